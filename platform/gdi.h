@@ -1,0 +1,39 @@
+// The GDI drawing calls that quillMote paints its triangles with, provided on Linux.
+//
+// A device context belongs to a DirectDraw surface (IDirectDrawSurface::GetDC). Colours map to the
+// nearest entry of the surface's palette; drawing is clipped to the surface and coordinates anywhere
+// in the 32-bit range neither overflow nor crash.
+#pragma once
+
+#include "platform/win32.h"
+
+using COLORREF = DWORD;  // 0x00BBGGRR
+
+inline COLORREF RGB(BYTE red, BYTE green, BYTE blue) {
+    return static_cast<COLORREF>(red) | (static_cast<COLORREF>(green) << 8) |
+           (static_cast<COLORREF>(blue) << 16);
+}
+
+// Stock objects.
+constexpr int WHITE_BRUSH = 0;
+constexpr int BLACK_BRUSH = 4;
+constexpr int NULL_BRUSH = 5;
+constexpr int HOLLOW_BRUSH = NULL_BRUSH;
+constexpr int WHITE_PEN = 6;
+constexpr int BLACK_PEN = 7;
+constexpr int NULL_PEN = 8;
+
+// Polygon fill modes.
+constexpr int ALTERNATE = 1;
+constexpr int WINDING = 2;
+
+HGDIOBJ GetStockObject(int stockObject);
+// Returns the object of the same kind (pen or brush) that was selected before, or null on error.
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+// Returns the previous fill mode, or 0 on error.
+int SetPolyFillMode(HDC dc, int mode);
+// Fills the interior with the brush by the fill mode: a pixel is inside when its centre is, left and
+// top edges included, right and bottom edges not, so polygons that share an edge neither overlap nor
+// leave a gap. With a pen, each edge is a 1-pixel line up to but not including its end point, and
+// the polygon is closed from its last point to its first.
+BOOL Polygon(HDC dc, const POINT* points, int count);

@@ -1,0 +1,90 @@
+// The headless host: a virtual 640 by 480 screen, a virtual clock that jumps straight to every timer
+// tick, input fed by the caller, shown frames kept for inspection, message boxes on standard error.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+
+namespace platform {
+
+class HeadlessHost final : public Host {
+public:
+    struct MessageBoxRecord {
+        std::string text;
+        std::string caption;
+    };
+
+    HeadlessHost();
+
+    int screenWidth() const override;
+    int screenHeight() const override;
+    Millis now() override;
+    // Delivers the next queued step: an input event is posted; a Tick moves the clock to
+    // `deadline` (the timer's next tick) and counts it; a call runs. With nothing queued, ticks go on
+    // until the tick limit, if one is set; then (or at once, without a limit) the window is closed as
+    // Escape would close it, and if the program still waits after that, the quit is posted.
+    void waitForInput(Millis deadline) override;
+    bool windowCreated(const char* title, bool fullScreen, int width, int height) override;
+    void windowDestroyed() override;
+    POINT clientOrigin() const override;
+    HRESULT setDisplayMode(int width, int height, int bitsPerPixel) override;
+    void present(const Frame& frame) override;
+    void messageBox(const char* text, const char* caption) override;
+    void setCursor(bool crosshair) override;
+    void showCursor(bool visible) override;
+    void setScript(std::vector<InputEvent> events) override;
+
+    // Queue further steps after those already queued.
+    void enqueue(const InputEvent& event);
+    void enqueueCall(std::function<void()> call);
+
+    // Timer ticks to run in all (script ticks included) before the window is closed.
+    void setTickLimit(std::optional<std::uint64_t> ticks);
+    std::uint64_t ticksRun() const;
+
+    // Where a window placed by the system (CW_USEDEFAULT) has its client area; (0, 0) by default.
+    void setDefaultClientOrigin(POINT origin);
+
+    // Shown frames: how many, the last one, and a listener called with each as it is shown.
+    std::size_t framesShown() const;
+    const std::optional<Frame>& lastFrame() const;
+    void setFrameListener(std::function<void(const Frame&)> listener);
+
+    const std::vector<MessageBoxRecord>& messageBoxes() const;
+    bool cursorVisible() const;
+    bool cursorIsCrosshair() const;
+    bool windowOpen() const;
+    bool windowFullScreen() const;
+
+private:
+    struct Step {
+        InputEvent event;
+        std::function<void()> call;  // when set, the step runs this instead of delivering `event`
+    };
+
+    std::vector<Step> steps_;
+    std::size_t nextStep_ = 0;
+    int pendingTicks_ = 0;  // ticks left of the Tick step under way
+    Millis clock_ = 0;
+    std::optional<std::uint64_t> tickLimit_;
+    std::uint64_t ticksRun_ = 0;
+    bool closeSent_ = false;
+    POINT defaultClientOrigin_{0, 0};
+    POINT clientOrigin_{0, 0};
+    bool windowOpen_ = false;
+    bool windowFullScreen_ = false;
+    std::size_t framesShown_ = 0;
+    std::optional<Frame> lastFrame_;
+    std::function<void(const Frame&)> frameListener_;
+    std::vector<MessageBoxRecord> messageBoxes_;
+    bool cursorVisible_ = true;
+    bool cursorCrosshair_ = false;
+};
+
+}  // namespace platform

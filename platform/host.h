@@ -1,0 +1,110 @@
+// The host under the Win32/DirectDraw/GDI stand-in: where input, time, the screen and message boxes
+// really come from. One host is installed per run: the headless one (platform/headless_host.h) or the
+// SDL2 window (platform/sdl_host.h).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "platform/ddraw.h"
+#include "platform/win32.h"
+
+namespace platform {
+
+// One input event as a host delivers it, or as a script or recording holds it.
+struct InputEvent {
+    enum class Kind {
+        Tick,        // `count` timer ticks pass
+        KeyDown,     // WM_KEYDOWN with `virtualKey`; `character` is what TranslateMessage makes of it
+        ButtonDown,  // WM_LBUTTONDOWN / WM_RBUTTONDOWN at (x, y), client coordinates
+        ButtonUp,    // WM_LBUTTONUP / WM_RBUTTONUP at (x, y)
+        MouseMove,   // WM_MOUSEMOVE to (x, y)
+    };
+    enum class Button { Left, Right };
+
+    Kind kind = Kind::Tick;
+    int count = 1;
+    UINT virtualKey = 0;
+    std::int32_t character = NO_TYPED_CHARACTER;
+    Button button = Button::Left;
+    int x = 0;
+    int y = 0;
+
+    bool operator==(const InputEvent& other) const;
+};
+
+// A frame as the screen showed it: palette indices, row by row, and the palette in force.
+struct Frame {
+    int width = 0;
+    int height = 0;
+    std::vector<BYTE> pixels;  // width * height indices
+    std::array<PALETTEENTRY, 256> palette{};
+};
+
+// Time in milliseconds on the host's clock.
+using Millis = std::uint64_t;
+constexpr Millis NO_DEADLINE = std::numeric_limits<Millis>::max();
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // The screen's size in pixels, as GetSystemMetrics reports it.
+    virtual int screenWidth() const = 0;
+    virtual int screenHeight() const = 0;
+    virtual Millis now() = 0;
+
+    // Called by GetMessageA when the queue is empty: deliver input with postInput, or let the
+    // clock run on to `deadline` (the next timer tick), whichever comes first. Returns after
+    // either; it may also return early with nothing done.
+    virtual void waitForInput(Millis deadline) = 0;
+
+    // The window the program made: its style, size and the client area's screen origin. The host
+    // opens whatever it shows the screen in. Returns false when the window cannot be made.
+    virtual bool windowCreated(const char* title, bool fullScreen, int width, int height) = 0;
+    virtual void windowDestroyed() = 0;
+    virtual POINT clientOrigin() const = 0;
+
+    // The display mode asked for by a full-screen program (SetDisplayMode).
+    virtual HRESULT setDisplayMode(int width, int height, int bitsPerPixel) = 0;
+
+    // A finished frame, shown with its palette: after Flip, or, in windowed mode, when the message
+    // queue runs dry and the screen changed since it was last shown.
+    virtual void present(const Frame& frame) = 0;
+
+    // A modal message box; returns once the user has closed it.
+    virtual void messageBox(const char* text, const char* caption) = 0;
+
+    // The cursor: crosshair or arrow, shown or hidden.
+    virtual void setCursor(bool crosshair) = 0;
+    virtual void showCursor(bool visible) = 0;
+
+    // Scripted input: events to deliver as if the user made them, ticks counted on the timer.
+    // Events before the first Tick reach the program before its first frame.
+    virtual void setScript(std::vector<InputEvent> events) = 0;
+};
+
+// Installs the host for the rest of the run (the caller keeps ownership). Must precede every other
+// platform call.
+void setHost(Host* host);
+Host* host();
+
+// Hosts deliver input through these: the message goes to the queue of the program's window, in
+// client coordinates; a key press carries the character it types. Messages are taken in the order
+// they were posted. A Tick event is ignored here: ticks come from the timer.
+void postInput(const InputEvent& event);
+void postActivation(bool active);
+void postClose();
+
+// Receives every input event the program is given (through postInput) and one Tick event for every
+// WM_TIMER that GetMessageA produces, in order, as they happen; empty to stop recording.
+void setRecorder(std::function<void(const InputEvent&)> recorder);
+
+// Forgets every window, class, timer, queued message and DirectDraw object, so that one test
+// process can run several programs in a row.
+void resetForTesting();
+
+}  // namespace platform
