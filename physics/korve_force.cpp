@@ -1,0 +1,105 @@
+// The global force, the damped spring and the damped angle spring.
+#include "physics/korve_force.h"
+
+#include <cmath>
+#include <cstddef>
+
+void KORVEforce::reportDamping(KORVEdampingSink&) const {}
+
+KORVEforceGlobal::KORVEforceGlobal(KORVEparticleList* targets, const KORVEvector& gravity,
+                                   double drag)
+    : gravity(gravity), drag(drag), targets(targets) {}
+
+void KORVEforceGlobal::apply() {
+    if (targets == nullptr) {
+        return;
+    }
+    const std::size_t count = targets->size();
+    for (std::size_t i = 0; i < count; ++i) {
+        KORVEparticle& target = *(*targets)[i];
+        target.acceleration = gravity - target.velocity * drag;
+    }
+}
+
+bool KORVEforceGlobal::isSame(const KORVEforce* other) const {
+    return dynamic_cast<const KORVEforceGlobal*>(other) == this;
+}
+
+void KORVEforceGlobal::reportDamping(KORVEdampingSink& sink) const {
+    // The drag acts on each target's own velocity alone, whatever its mass.
+    sink.dampsEveryTarget(&drag);
+}
+
+KORVEforceSpring::KORVEforceSpring(KORVEparticle* first, KORVEparticle* second, double restLength,
+                                   double stiffness, double damping)
+    : restLength(restLength), stiffness(stiffness), damping(damping), first(first),
+      second(second) {}
+
+void KORVEforceSpring::apply() {
+    const KORVEvector d = first->position - second->position;
+    const double length = std::sqrt(d.dot(d));
+    // Coinciding ends give the spring no direction to push along.
+    if (length == 0) {
+        return;
+    }
+    double f = (restLength - length) * stiffness;
+    if (damping != 0) {
+        f = f - ((first->velocity - second->velocity).dot(d) / length) * damping;
+    }
+    const KORVEvector push = d * (f / length);
+    first->acceleration += push * (1.0 / first->mass);
+    second->acceleration = second->acceleration - push * (1.0 / second->mass);
+}
+
+bool KORVEforceSpring::isSame(const KORVEforce* other) const {
+    return dynamic_cast<const KORVEforceSpring*>(other) == this;
+}
+
+void KORVEforceSpring::reportDamping(KORVEdampingSink& sink) const {
+    // Each end's acceleration depends on its own velocity and the other end's, each with
+    // weight damping / mass.
+    sink.dampsParticle(first, 2 * damping / first->mass);
+    sink.dampsParticle(second, 2 * damping / second->mass);
+}
+
+KORVEforceAngleSpring::KORVEforceAngleSpring(KORVEparticle* first, KORVEparticle* pivot,
+                                             KORVEparticle* last, double restAngle,
+                                             double stiffness, double damping)
+    : restAngle(restAngle), stiffness(stiffness), damping(damping), first(first), pivot(pivot),
+      last(last) {}
+
+void KORVEforceAngleSpring::apply() {
+    KORVEvector u = first->position - pivot->position;
+    KORVEvector w = last->position - pivot->position;
+    // An edge of length 0 has no direction: there is no angle to restore.
+    if (u.dot(u) == 0 || w.dot(w) == 0) {
+        return;
+    }
+    u.normalize();
+    w.normalize();
+    const double torque = (u.angleTo(w) - restAngle) * stiffness;
+    // u turned a quarter turn clockwise and w a quarter turn counter-clockwise (on the screen):
+    // pushing first along t1 or last along t2 makes the angle smaller.
+    KORVEvector t1(-u.y, u.x, 0);
+    KORVEvector t2(w.y, -w.x, 0);
+    double s1 = torque;
+    double s2 = torque;
+    if (damping != 0) {
+        s1 = torque - first->velocity.dot(t1) * damping;
+        s2 = torque - last->velocity.dot(t2) * damping;
+    }
+    t1 *= s1;
+    t2 *= s2;
+    first->acceleration += t1 * (1.0 / first->mass);
+    last->acceleration += t2 * (1.0 / last->mass);
+}
+
+bool KORVEforceAngleSpring::isSame(const KORVEforce* other) const {
+    return dynamic_cast<const KORVEforceAngleSpring*>(other) == this;
+}
+
+void KORVEforceAngleSpring::reportDamping(KORVEdampingSink& sink) const {
+    // Each pushed end is damped through its own velocity along a unit direction.
+    sink.dampsParticle(first, damping / first->mass);
+    sink.dampsParticle(last, damping / last->mass);
+}

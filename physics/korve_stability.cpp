@@ -1,0 +1,40 @@
+// Gathering of damping rates per particle and the substep count derived from them.
+#include "physics/korve_stability.h"
+
+#include <cmath>
+
+void KORVEstabilityBound::dampsParticle(const KORVEparticle* particle, double rate) {
+    // Only damping that removes speed limits the step: no rate (0, negative, not-a-number) is
+    // helped by shorter steps.
+    if (!(rate > 0)) {
+        return;
+    }
+    double& sum = rateByParticle[particle];
+    sum += rate;
+    if (sum > largestParticleRate) {
+        largestParticleRate = sum;
+    }
+}
+
+void KORVEstabilityBound::dampsEveryTarget(const double* rate) {
+    everyTargetRates.push_back(rate);
+}
+
+double KORVEstabilityBound::largestRate() const {
+    double largest = largestParticleRate;
+    for (const double* rate : everyTargetRates) {
+        if (*rate > 0) {
+            largest += *rate;
+        }
+    }
+    return largest;
+}
+
+int KORVEstabilityBound::substeps(double dt) const {
+    const double wanted = std::ceil(largestRate() * dt / 2);
+    // Written so that not-a-number, like any count up to 1, asks for a single step.
+    if (!(wanted > 1)) {
+        return 1;
+    }
+    return wanted < kMostSubsteps ? static_cast<int>(wanted) : kMostSubsteps;
+}

@@ -1,0 +1,39 @@
+// Bound on the damping rates of a system's forces, and from it the number of substeps that keeps
+// the semi-implicit Euler step stable.
+//
+// Why the bound holds: the damping terms make each velocity obey dv/dt = -C v, C the damping
+// matrix (per second). Explicit Euler on dv/dt = -c v multiplies v by (1 - c h) per step of h
+// seconds, which does not grow exactly when c h <= 2. For a matrix C the same holds for each of
+// its eigenvalues, and every eigenvalue is at most the largest row sum of |C| (Gershgorin). A
+// spring of damping c between particles of mass m1 and m2 puts c/m1 on particle 1's diagonal and
+// c/m1 beside it (the velocity of particle 2): a row sum of 2c/m1 (for unit masses the relative
+// velocity along the spring decays at 2c). An angle spring damps each end it pushes by its own
+// velocity only: c/m. A drag d gives d to every target. So with L the largest per-particle sum,
+// n = max(1, ceil(L dt / 2)) substeps of dt / n seconds keep L (dt / n) <= 2.
+#pragma once
+
+#include <unordered_map>
+#include <vector>
+
+#include "physics/korve_force.h"
+
+class KORVEstabilityBound final : public KORVEdampingSink {
+public:
+    void dampsParticle(const KORVEparticle* particle, double rate) override;
+    void dampsEveryTarget(const double* rate) override;
+
+    // L above, per second: the largest per-particle sum of the fixed rates plus every rate
+    // reported through dampsEveryTarget, read now (as if all of them met that same particle).
+    double largestRate() const;
+    // The number of equal substeps for a step of dt seconds: 1 whenever one step is stable.
+    int substeps(double dt) const;
+
+    // Caps the substep count so that absurd rates (an infinite damping, a zero mass) cannot ask
+    // for an endless loop.
+    static constexpr int kMostSubsteps = 4096;
+
+private:
+    std::unordered_map<const KORVEparticle*, double> rateByParticle;
+    double largestParticleRate = 0;
+    std::vector<const double*> everyTargetRates;
+};
