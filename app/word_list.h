@@ -1,0 +1,33 @@
+// The words of the word file: runs of ASCII letters, in file order, handed out one per left click.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// An ordered list of words, each one to maxWordLetters ASCII letters long; never holds an empty word.
+class WordList {
+public:
+    std::size_t count() const;
+    // The word at index, 0 to count() - 1, in file order.
+    const std::string& word(std::size_t index) const;
+    void append(std::string word);
+    // Frees every word and leaves the list empty; the list keeps its storage for the words.
+    void clear();
+
+private:
+    std::vector<std::string> entries_;
+};
+
+// The longest word the reader makes; a longer run of letters is split into words of this length
+// followed by the rest, so no letter is lost.
+constexpr std::size_t maxWordLetters = 511;
+
+// Makes the list if `list` holds none, empties it and fills it with the words of the file. Letters
+// are A to Z and a to z; space, tab, line feed, vertical tab, form feed and carriage return end a
+// word; every other byte is skipped without ending the word under way; byte 26 ends the file. A
+// file that cannot be opened leaves the list empty; a read error ends the file where it happens.
+void readWordFile(const char* fileName, WordList*& list);
+
+// Frees every word of the list, keeping its storage.
+void clearWordList(WordList& list);
