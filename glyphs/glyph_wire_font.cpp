@@ -1,0 +1,84 @@
+// The program's font object: loading, sizes, the selection of a glyph, triangulation and advance widths.
+#include "glyphs/glyph_wire_font.h"
+
+#include "glyphs/glyph_wire_list.h"
+#include "glyphs/glyph_wire_triangulator.h"
+#include "glyphs/outline_face.h"
+#include "glyphs/outline_font.h"
+#include "glyphs/outline_glyph.h"
+
+GlyphWireFont::GlyphWireFont() : wire(std::make_unique<GlyphWireList>()) {
+  triangulator = std::make_unique<GLTTGlyphWireTriangulator>(wire.get());
+}
+
+GlyphWireFont::~GlyphWireFont() = default;
+
+bool GlyphWireFont::load(const char* fileName, int newSize) {
+  forgetSelection();
+  font.reset();
+  face.reset();
+  size = 0;
+
+  face = std::make_unique<OutlineFace>();
+  if (!face->open(fileName)) {
+    face.reset();
+    return false;
+  }
+  font = std::make_unique<OutlineFont>(face.get());
+  setSize(newSize);
+  return true;
+}
+
+bool GlyphWireFont::setSize(int newSize) {
+  if (font == nullptr || newSize == size || newSize < 1) return false;
+  size = newSize;
+  // Building replaces the glyph table and frees the glyphs of the old size, so a selection
+  // made before must not be answered from the cache again. When the size cannot be built the
+  // old table stays, and glyphs keep coming from it.
+  forgetSelection();
+  font->build(size);
+  return true;
+}
+
+void GlyphWireFont::forgetSelection() {
+  glyph = nullptr;
+  cachedChar = 0;
+  cachedSize = 0;
+  cachedPrecision = 0.0;
+}
+
+const OutlineGlyph* GlyphWireFont::lookUp(char ch) const {
+  const signed char code = static_cast<signed char>(ch);
+  if (font == nullptr || code < 0) return nullptr;
+  return font->glyph(code);
+}
+
+bool GlyphWireFont::selectGlyph(char ch, double precision) {
+  if (glyph != nullptr && static_cast<signed char>(ch) == cachedChar && size == cachedSize &&
+      precision == cachedPrecision) {
+    return true;
+  }
+  if (font == nullptr) return false;
+  triangulator->setPrecision(precision);
+  const OutlineGlyph* found = lookUp(ch);
+  if (found == nullptr) return false;
+  glyph = found;
+  cachedChar = static_cast<signed char>(ch);
+  cachedSize = size;
+  cachedPrecision = precision;
+  return true;
+}
+
+bool GlyphWireFont::triangulate(char ch, double precision) {
+  if (!selectGlyph(ch, precision)) return false;
+  if (!triangulator->init(glyph)) return false;
+  triangulator->clearWireList();
+  triangulator->triangulate();
+  return true;
+}
+
+double GlyphWireFont::advance(char ch) {
+  const OutlineGlyph* found = lookUp(ch);
+  if (found == nullptr) return 0.0;
+  return static_cast<double>(found->advance) * 0.015625;
+}

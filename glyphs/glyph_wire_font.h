@@ -1,0 +1,68 @@
+// The program's font object: loads a TrueType font, changes its size, triangulates characters and gives advance widths.
+#pragma once
+
+#include <memory>
+
+#include "physics/korve_particle.h"
+
+class GLTTGlyphWireTriangulator;
+class GlyphWireList;
+class KORVEsystem;
+class OutlineFace;
+class OutlineFont;
+struct OutlineGlyph;
+
+// States: made (no font), loaded (a font at a size), failed (no font after an unsuccessful
+// load). Without a font every operation does nothing and gives false, or 0 for advance.
+// Character codes are taken as signed 8-bit values: codes 128 to 255 have no glyph.
+class GlyphWireFont {
+ public:
+  GlyphWireFont();
+  ~GlyphWireFont();
+  GlyphWireFont(const GlyphWireFont&) = delete;
+  GlyphWireFont& operator=(const GlyphWireFont&) = delete;
+
+  // Opens the font file and builds the font at the size (the size's own result does not
+  // count). False, leaving no font, when the file cannot be opened as a font. A second load
+  // first drops the font it had.
+  bool load(const char* fileName, int size);
+  // True when the size was changed: the font is rebuilt at that size (96 dots per inch, so one
+  // em is size * 4 / 3 pixels) and the selection is forgotten. False, changing nothing, without
+  // a font, for the current size, or for a size below 1.
+  bool setSize(int size);
+  // Makes the glyph of ch at the current size current; true when there is one. Repeating the
+  // last successful call (same ch, size and precision) is answered at once.
+  bool selectGlyph(char ch, double precision);
+  // On true, the wire list holds the triangles of ch's glyph, flattened at the precision (in
+  // pixels; 30.0 in the program), and nothing else. On false it keeps what it held.
+  bool triangulate(char ch, double precision);
+  // The advance width of ch at the current size in pixels; 0 when there is no glyph.
+  double advance(char ch);
+  // Triangulates ch and adds to the system, for each triangle P, Q, R of the wire list, a
+  // closed chain over P, Q, R; then fills the corner list with every particle of the system,
+  // in order. False, changing neither system nor list, when the triangulation fails or when
+  // system or cornerList is null.
+  bool glyphToBody(char ch, KORVEsystem* system, double precision, double stiffness, double damping,
+                   KORVEparticleList* cornerList);
+
+  // The triangles of the last successful triangulate.
+  const GlyphWireList& wireList() const { return *wire; }
+  // The selected glyph, or null when none is selected.
+  const OutlineGlyph* selectedGlyph() const { return glyph; }
+  int currentSize() const { return size; }
+
+ private:
+  const OutlineGlyph* lookUp(char ch) const;
+  void forgetSelection();
+
+  std::unique_ptr<OutlineFace> face;
+  std::unique_ptr<OutlineFont> font;
+  int size = 0;
+  // The selection cache: valid only while glyph is not null.
+  const OutlineGlyph* glyph = nullptr;
+  signed char cachedChar = 0;
+  int cachedSize = 0;
+  double cachedPrecision = 0.0;
+  std::unique_ptr<GLTTGlyphWireTriangulator> triangulator;
+  std::unique_ptr<GlyphWireList> wire;
+};

@@ -1,0 +1,100 @@
+// The font face over FreeType 2: the process-wide library, opening, the character map, sizes and glyph loading.
+#include "glyphs/outline_face.h"
+
+#include FT_DRIVER_H
+#include FT_MODULE_H
+
+#include <cstdint>
+
+namespace {
+
+// Glyphs are scaled and hinted by the font's bytecode, for monochrome output, which is how a
+// classic TrueType engine treated them; embedded bitmaps and the autohinter never take part.
+constexpr FT_Int32 glyphLoadFlags = FT_LOAD_NO_BITMAP | FT_LOAD_NO_AUTOHINT | FT_LOAD_TARGET_MONO;
+
+constexpr FT_UInt dotsPerInch = 96;
+
+FT_Library makeEngine() {
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return nullptr;
+  // Version 40 (the default) ignores most horizontal hinting; version 35 runs every
+  // instruction in both directions. A FreeType built without it keeps its default.
+  FT_UInt interpreterVersion = TT_INTERPRETER_VERSION_35;
+  FT_Property_Set(library, "truetype", "interpreter-version", &interpreterVersion);
+  return library;
+}
+
+OutlinePointKind pointKind(unsigned char tag) {
+  switch (FT_CURVE_TAG(tag)) {
+    case FT_CURVE_TAG_ON:
+      return OutlinePointKind::on;
+    case FT_CURVE_TAG_CUBIC:
+      return OutlinePointKind::cubicControl;
+    default:
+      return OutlinePointKind::quadraticControl;
+  }
+}
+
+}  // namespace
+
+FT_Library outlineFontEngine() {
+  static const FT_Library engine = makeEngine();
+  return engine;
+}
+
+OutlineFace::~OutlineFace() { close(); }
+
+void OutlineFace::close() {
+  if (face != nullptr) FT_Done_Face(face);
+  face = nullptr;
+}
+
+bool OutlineFace::open(const char* fileName) {
+  close();
+  FT_Library engine = outlineFontEngine();
+  if (engine == nullptr || fileName == nullptr) return false;
+  if (FT_New_Face(engine, fileName, 0, &face) != 0) {
+    face = nullptr;
+    return false;
+  }
+  for (FT_Int i = 0; i < face->num_charmaps; ++i) {
+    const FT_CharMap map = face->charmaps[i];
+    const bool windowsUnicode = map->platform_id == 3 && map->encoding_id == 1;
+    const bool unicode10 = map->platform_id == 0 && map->encoding_id == 0;
+    if (windowsUnicode || unicode10) {
+      FT_Set_Charmap(face, map);
+      break;
+    }
+  }
+  return true;
+}
+
+unsigned OutlineFace::glyphIndex(unsigned long code) const {
+  if (face == nullptr) return 0;
+  return FT_Get_Char_Index(face, code);
+}
+
+bool OutlineFace::setPointSize(int points) {
+  if (face == nullptr) return false;
+  const FT_F26Dot6 height = static_cast<FT_F26Dot6>(points < 1 ? 1 : points) * 64;
+  return FT_Set_Char_Size(face, 0, height, dotsPerInch, dotsPerInch) == 0;
+}
+
+bool OutlineFace::loadGlyph(unsigned glyphIndex, OutlineGlyph* glyph) const {
+  *glyph = OutlineGlyph();
+  if (face == nullptr || FT_Load_Glyph(face, glyphIndex, glyphLoadFlags) != 0) return false;
+  const FT_GlyphSlot slot = face->glyph;
+  glyph->advance = slot->advance.x;
+  if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return true;
+  const FT_Outline& outline = slot->outline;
+  glyph->hasOutline = true;
+  glyph->points.reserve(static_cast<std::size_t>(outline.n_points));
+  for (int i = 0; i < outline.n_points; ++i) {
+    glyph->points.push_back({outline.points[i].x, outline.points[i].y, pointKind(outline.tags[i])});
+  }
+  glyph->contourEnds.reserve(static_cast<std::size_t>(outline.n_contours));
+  for (int c = 0; c < outline.n_contours; ++c) {
+    glyph->contourEnds.push_back(static_cast<std::size_t>(outline.contours[c]));
+  }
+  return true;
+}

@@ -1,0 +1,28 @@
+// One glyph of a font at one size: its hinted advance width and a copy of its outline, in 26.6 pixels.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// What a control point of a glyph outline is: a point on the curve, the middle control point
+// of a quadratic arc, or one of the two middle control points of a cubic arc.
+enum class OutlinePointKind : std::uint8_t { on, quadraticControl, cubicControl };
+
+// A control point in 26.6 fixed point pixels (1/64 pixel), x to the right, y upwards, relative
+// to the glyph's origin (the pen position on the baseline).
+struct OutlineControlPoint {
+  std::int64_t x;
+  std::int64_t y;
+  OutlinePointKind kind;
+};
+
+// A glyph as loaded at one size. contourEnds[c] is the index in points of the last point of
+// contour c, so contour c runs from contourEnds[c - 1] + 1 (or 0) to contourEnds[c]; the
+// indices grow strictly.
+struct OutlineGlyph {
+  std::int64_t advance = 0;  // horizontal advance width, 26.6 pixels, after hinting
+  bool hasOutline = false;   // false for a glyph that loaded in a form other than an outline
+  std::vector<OutlineControlPoint> points;
+  std::vector<std::size_t> contourEnds;
+};
