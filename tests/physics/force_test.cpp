@@ -1,0 +1,218 @@
+// Tests of the global force, the spring and the angle spring, each applied once on its own.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "physics/korve_force.h"
+#include "tests/physics/physics_test_support.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+KORVEparticle at(double x, double y, double mass = 1.0) {
+    return KORVEparticle(KORVEvector(x, y, 0), mass);
+}
+
+TEST(GlobalForceTest, OverwritesEveryTargetWithGravityLessDrag) {
+    struct Case {
+        double drag;
+        KORVEvector velocity;
+        double mass;
+        KORVEvector acceleration;
+    };
+    const Case cases[] = {
+        {0, {10, -4, 0}, 1, {0, 100, 0}},
+        {2, {10, 0, 0}, 1, {-20, 100, 0}},
+        {2, {10, 0, 0}, 2, {-20, 100, 0}},  // the mass plays no part
+    };
+    for (const Case& c : cases) {
+        KORVEparticle p = at(5, 5, c.mass);
+        p.velocity = c.velocity;
+        p.acceleration = KORVEvector(123, -456, 789);  // whatever an earlier force left
+        KORVEparticleList targets{&p};
+        KORVEforceGlobal(&targets, KORVEvector(0, 100, 0), c.drag).apply();
+        expectVector(p.acceleration, c.acceleration);
+    }
+}
+
+TEST(GlobalForceTest, ReadsItsTargetListAfreshAtEveryApply) {
+    KORVEparticleList targets;
+    KORVEforceGlobal gravity(&targets, KORVEvector(0, 100, 0), 0);
+    gravity.apply();  // empty: nothing to do
+
+    KORVEparticle p = at(0, 0);
+    targets.push_back(&p);
+    gravity.apply();
+    expectVector(p.acceleration, KORVEvector(0, 100, 0));
+}
+
+TEST(GlobalForceTest, WithoutATargetListDoesNothing) {
+    KORVEforceGlobal(nullptr, KORVEvector(0, 100, 0), 0).apply();
+}
+
+struct SpringCase {
+    const char* name;
+    KORVEvector firstPosition, secondPosition, firstVelocity, secondVelocity;
+    double restLength, stiffness, damping, secondMass;
+    KORVEvector firstGets, secondGets;
+};
+
+class SpringTest : public testing::TestWithParam<SpringCase> {};
+
+TEST_P(SpringTest, AddsItsPushToBothEnds) {
+    const SpringCase& c = GetParam();
+    KORVEparticle first(c.firstPosition, 1.0);
+    KORVEparticle second(c.secondPosition, c.secondMass);
+    first.velocity = c.firstVelocity;
+    second.velocity = c.secondVelocity;
+    // Springs add to what is already there.
+    first.acceleration = KORVEvector(1, 2, 3);
+    second.acceleration = KORVEvector(1, 2, 3);
+    KORVEforceSpring(&first, &second, c.restLength, c.stiffness, c.damping).apply();
+    expectVector(first.acceleration, KORVEvector(1, 2, 3) + c.firstGets);
+    expectVector(second.acceleration, KORVEvector(1, 2, 3) + c.secondGets);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpringTest,
+    testing::Values(
+        // Stretched from 8 to 10: the ends are pulled together.
+        SpringCase{"Stretched", {0, 0, 0}, {0, 10, 0}, {}, {}, 8, 5, 0, 1, {0, 10, 0}, {0, -10, 0}},
+        SpringCase{"HeavySecondEnd", {0, 0, 0}, {0, 10, 0}, {}, {}, 8, 5, 0, 2, {0, 10, 0}, {0, -5, 0}},
+        SpringCase{"Compressed", {0, 0, 0}, {0, 10, 0}, {}, {}, 12, 5, 0, 1, {0, -10, 0}, {0, 10, 0}},
+        SpringCase{"AtRestMovingTogether", {0, 0, 0}, {0, 10, 0}, {3, 4, 0}, {3, 4, 0}, 10, 5, 2, 1,
+                   {0, 0, 0}, {0, 0, 0}},
+        // The second end moves away at 3: damping 2 gives a pull of 6 against the separation.
+        SpringCase{"DampsSeparation", {0, 0, 0}, {0, 10, 0}, {0, 0, 0}, {0, 3, 0}, 10, 5, 2, 1,
+                   {0, 6, 0}, {0, -6, 0}},
+        // With damping exactly 0 the velocities are never read.
+        SpringCase{"UndampedIgnoresVelocity", {0, 0, 0}, {0, 10, 0}, {kNaN, kNaN, kNaN}, {}, 8, 5, 0, 1,
+                   {0, 10, 0}, {0, -10, 0}},
+        // Coinciding ends have no direction to push along: no force, rather than 0 / 0.
+        SpringCase{"CoincidingEnds", {4, 4, 0}, {4, 4, 0}, {1, 0, 0}, {0, 1, 0}, 10, 5, 5, 1,
+                   {0, 0, 0}, {0, 0, 0}}),
+    [](const testing::TestParamInfo<SpringCase>& info) { return std::string(info.param.name); });
+
+struct AngleSpringCase {
+    const char* name;
+    KORVEvector firstPosition, lastPosition;
+    KORVEvector firstVelocity, pivotVelocity, lastVelocity;
+    double restAngle, stiffness, damping, firstMass;
+    KORVEvector firstGets, lastGets;
+};
+
+class AngleSpringTest : public testing::TestWithParam<AngleSpringCase> {};
+
+// The pivot sits at the origin in every case.
+TEST_P(AngleSpringTest, PushesBothEndsButNeverThePivot) {
+    const AngleSpringCase& c = GetParam();
+    KORVEparticle first(c.firstPosition, c.firstMass);
+    KORVEparticle pivot(KORVEvector(0, 0, 0), 1.0);
+    KORVEparticle last(c.lastPosition, 1.0);
+    first.velocity = c.firstVelocity;
+    pivot.velocity = c.pivotVelocity;
+    last.velocity = c.lastVelocity;
+    KORVEforceAngleSpring(&first, &pivot, &last, c.restAngle, c.stiffness, c.damping).apply();
+    expectVector(first.acceleration, c.firstGets);
+    expectVector(pivot.acceleration, KORVEvector(0, 0, 0));
+    expectVector(last.acceleration, c.lastGets);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AngleSpringTest,
+    testing::Values(
+        AngleSpringCase{"AtRestAngle", {1, 0, 0}, {0, 1, 0}, {}, {}, {}, kPi / 2, 1, 1, 1, {}, {}},
+        // A quarter turn beyond a rest angle of 0: each end is pushed by pi/2 to close it.
+        AngleSpringCase{"QuarterTurnOpen", {1, 0, 0}, {0, 1, 0}, {}, {}, {}, 0, 1, 0, 1,
+                        {0, kPi / 2, 0}, {kPi / 2, 0, 0}},
+        // The push does not depend on the lengths of the edges.
+        AngleSpringCase{"LongEdges", {50, 0, 0}, {0, 7, 0}, {}, {}, {}, 0, 1, 0, 1,
+                        {0, kPi / 2, 0}, {kPi / 2, 0, 0}},
+        AngleSpringCase{"HeavyFirstEnd", {1, 0, 0}, {0, 1, 0}, {}, {}, {}, 0, 1, 0, 2,
+                        {0, kPi / 4, 0}, {kPi / 2, 0, 0}},
+        // Damping works on each end's own velocity; the pivot's velocity is not subtracted.
+        AngleSpringCase{"DampsOwnVelocities", {1, 0, 0}, {0, 1, 0}, {0, 2, 0}, {9, 9, 0}, {1, 0, 0},
+                        kPi / 2, 1, 3, 1, {0, -6, 0}, {-3, 0, 0}},
+        AngleSpringCase{"UndampedIgnoresVelocity", {1, 0, 0}, {0, 1, 0}, {kNaN, kNaN, 0}, {},
+                        {kNaN, kNaN, 0}, 0, 1, 0, 1, {0, kPi / 2, 0}, {kPi / 2, 0, 0}},
+        // An edge of length 0 has no direction: no force, rather than not-a-number.
+        AngleSpringCase{"FirstOnPivot", {0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {}, {1, 1, 0}, 1, 5, 5, 1, {}, {}},
+        AngleSpringCase{"LastOnPivot", {1, 0, 0}, {0, 0, 0}, {1, 1, 0}, {}, {1, 1, 0}, 1, 5, 5, 1, {}, {}}),
+    [](const testing::TestParamInfo<AngleSpringCase>& info) { return std::string(info.param.name); });
+
+TEST(IsSameTest, TrueOnlyForTheVeryObject) {
+    KORVEparticle a = at(0, 0);
+    KORVEparticle b = at(1, 0);
+    KORVEparticle c = at(0, 1);
+    KORVEparticleList targets;
+    KORVEforceGlobal global(&targets, KORVEvector(0, 100, 0), 0);
+    KORVEforceSpring spring(&a, &b, 1, 5, 5);
+    KORVEforceSpring twin(&a, &b, 1, 5, 5);
+    KORVEforceAngleSpring angle(&a, &b, &c, 1, 5, 5);
+    const KORVEforce* all[] = {&global, &spring, &twin, &angle};
+    for (const KORVEforce* asked : all) {
+        for (const KORVEforce* other : all) {
+            EXPECT_EQ(asked->isSame(other), asked == other);
+        }
+        EXPECT_FALSE(asked->isSame(nullptr));
+    }
+}
+
+// Records what a force reports about its damping.
+class RecordingSink : public KORVEdampingSink {
+public:
+    struct Entry {
+        const KORVEparticle* particle;
+        double rate;
+    };
+    std::vector<Entry> entries;
+    std::vector<const double*> everyTarget;
+
+    void dampsParticle(const KORVEparticle* particle, double rate) override {
+        entries.push_back({particle, rate});
+    }
+    void dampsEveryTarget(const double* rate) override { everyTarget.push_back(rate); }
+};
+
+TEST(ReportDampingTest, SpringDampsBothEndsTwiceItsDampingOverTheirMass) {
+    KORVEparticle a = at(0, 0, 1);
+    KORVEparticle b = at(1, 0, 4);
+    RecordingSink sink;
+    KORVEforceSpring(&a, &b, 1, 5, 3).reportDamping(sink);
+    ASSERT_EQ(sink.entries.size(), 2u);
+    EXPECT_EQ(sink.entries[0].particle, &a);
+    EXPECT_EQ(sink.entries[0].rate, 6);
+    EXPECT_EQ(sink.entries[1].particle, &b);
+    EXPECT_EQ(sink.entries[1].rate, 1.5);
+    EXPECT_TRUE(sink.everyTarget.empty());
+}
+
+TEST(ReportDampingTest, AngleSpringDampsTheEndsItPushesNotThePivot) {
+    KORVEparticle a = at(1, 0, 1);
+    KORVEparticle pivot = at(0, 0, 1);
+    KORVEparticle c = at(0, 1, 2);
+    RecordingSink sink;
+    KORVEforceAngleSpring(&a, &pivot, &c, 1, 5, 3).reportDamping(sink);
+    ASSERT_EQ(sink.entries.size(), 2u);
+    EXPECT_EQ(sink.entries[0].particle, &a);
+    EXPECT_EQ(sink.entries[0].rate, 3);
+    EXPECT_EQ(sink.entries[1].particle, &c);
+    EXPECT_EQ(sink.entries[1].rate, 1.5);
+}
+
+TEST(ReportDampingTest, GlobalForceDampsEveryTargetAtItsLiveDrag) {
+    KORVEparticleList targets;
+    KORVEforceGlobal global(&targets, KORVEvector(0, 100, 0), 2);
+    RecordingSink sink;
+    global.reportDamping(sink);
+    EXPECT_TRUE(sink.entries.empty());
+    ASSERT_EQ(sink.everyTarget.size(), 1u);
+    global.drag = 7;
+    EXPECT_EQ(*sink.everyTarget[0], 7);
+}
+
+}  // namespace
