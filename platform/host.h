@@ -62,6 +62,12 @@ public:
     // either; it may also return early with nothing done.
     virtual void waitForInput(Millis deadline) = 0;
 
+    // Called by GetMessageA when a timer's time (`due`) has come, before it makes the WM_TIMER:
+    // post the input that arrived meanwhile, without waiting, so that input is taken ahead of the
+    // tick even when the program is too busy ever to find its queue empty. A host whose input
+    // only arrives in waitForInput does nothing.
+    virtual void pollInput(Millis due) { static_cast<void>(due); }
+
     // The window the program made: its style, size and the client area's screen origin. The host
     // opens whatever it shows the screen in. Returns false when the window cannot be made.
     virtual bool windowCreated(const char* title, bool fullScreen, int width, int height) = 0;
