@@ -1,0 +1,41 @@
+// Letters: spawning a character as a soft body at the pen, the pen's advance and the scroll at
+// the right margin, and the buffer of screen points the letters are drawn from.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "physics/korve_particle.h"
+#include "platform/win32.h"
+
+// Builds the letter of the character in the low byte of `code` at the pen, sets it spinning at
+// `spinValue` radians per second, moves the pen on by the character's advance width and scrolls
+// the whole text left, by the stored widths oldest first, while the pen is past the right margin
+// (the scroll ends when no stored width is left). Grows the point buffer to hold every letter and
+// appends the letter to `letters`, `cornerLists` and `advanceWidths`. A character the font has no
+// glyph for makes a letter without particles.
+void spawnLetter(std::int32_t code, double spinValue);
+
+// The right margin of the pen at the current font size, in pixels: 640 - fontSize / 4, the
+// division truncated.
+std::int32_t rightMargin();
+
+// Stores the rounded positions of the particles of `corners` in trianglePoints from index `start`
+// on. Points that would fall past pointCapacity are not written.
+void refreshLetterPoints(const KORVEparticleList& corners, std::int32_t start);
+
+// One particle coordinate as a screen coordinate: rounded half away from zero, clamped into the
+// 32-bit range; not-a-number becomes 0.
+LONG toScreenCoordinate(double value);
+
+// Makes room for n points: when n exceeds pointCapacity, the buffer is replaced by a zeroed one
+// of n points (the old points are not kept). The buffer never shrinks.
+void growTrianglePoints(std::int32_t n);
+
+// Removes letter `index` from `letters` and `cornerLists`, keeping the order of the others, and
+// frees it with its corner list. Nothing happens for an index past the end.
+void removeLetter(std::size_t index);
+
+// Removes and frees every letter and forgets every stored advance width. The pen, the point
+// buffer and pointCount are left as they are.
+void clearLetters();
