@@ -1,4 +1,4 @@
-// Vector arithmetic and the directed angle of the soft-body physics.
+// Normalising and the directed angle of the soft-body physics.
 #include "physics/korve_vector.h"
 
 #include <cmath>
@@ -8,31 +8,11 @@ namespace {
 constexpr double kFullTurn = 6.283185308;
 }  // namespace
 
-KORVEvector::KORVEvector(double x, double y, double z) : x(x), y(y), z(z) {}
-
-double KORVEvector::dot(const KORVEvector& other) const {
-    return x * other.x + y * other.y + z * other.z;
-}
-
 void KORVEvector::normalize() {
     const double length = std::sqrt(x * x + y * y + z * z);
     x = x / length;
     y = y / length;
     z = z / length;
-}
-
-KORVEvector& KORVEvector::operator*=(double factor) {
-    x *= factor;
-    y *= factor;
-    z *= factor;
-    return *this;
-}
-
-KORVEvector& KORVEvector::operator+=(const KORVEvector& other) {
-    x += other.x;
-    y += other.y;
-    z += other.z;
-    return *this;
 }
 
 double KORVEvector::angleTo(const KORVEvector& other) const {
@@ -47,19 +27,4 @@ double KORVEvector::angleTo(const KORVEvector& other) const {
     }
     const double angle = std::acos(cosine);
     return sine < 0 ? kFullTurn - angle : angle;
-}
-
-KORVEvector operator*(KORVEvector vector, double factor) {
-    return vector *= factor;
-}
-
-KORVEvector operator+(KORVEvector first, const KORVEvector& second) {
-    return first += second;
-}
-
-KORVEvector operator-(KORVEvector first, const KORVEvector& second) {
-    first.x -= second.x;
-    first.y -= second.y;
-    first.z -= second.z;
-    return first;
 }

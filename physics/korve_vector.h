@@ -5,16 +5,27 @@
 struct KORVEvector {
     double x, y, z;
 
-    KORVEvector(double x = 0, double y = 0, double z = 0);
+    KORVEvector(double x = 0, double y = 0, double z = 0) : x(x), y(y), z(z) {}
 
-    double dot(const KORVEvector& other) const;
+    double dot(const KORVEvector& other) const { return x * other.x + y * other.y + z * other.z; }
 
     // Divides every component by the length. The zero vector becomes not-a-number in every
     // component; callers that may meet it check the length first.
     void normalize();
 
-    KORVEvector& operator*=(double factor);
-    KORVEvector& operator+=(const KORVEvector& other);
+    KORVEvector& operator*=(double factor) {
+        x *= factor;
+        y *= factor;
+        z *= factor;
+        return *this;
+    }
+
+    KORVEvector& operator+=(const KORVEvector& other) {
+        x += other.x;
+        y += other.y;
+        z += other.z;
+        return *this;
+    }
 
     // The angle, in radians from 0 up to (not including) 6.283185308, through which this vector
     // turns clockwise on the screen (y downward) to point along `other`. Only x and y take part.
@@ -23,6 +34,19 @@ struct KORVEvector {
     double angleTo(const KORVEvector& other) const;
 };
 
-KORVEvector operator*(KORVEvector vector, double factor);
-KORVEvector operator+(KORVEvector first, const KORVEvector& second);
-KORVEvector operator-(KORVEvector first, const KORVEvector& second);
+// The arithmetic is inline: the forces and the step run it for every particle in every frame.
+inline KORVEvector operator*(KORVEvector vector, double factor) {
+    return vector *= factor;
+}
+
+inline KORVEvector operator+(KORVEvector first, const KORVEvector& second) {
+    return first += second;
+}
+
+// First minus second, component by component.
+inline KORVEvector operator-(KORVEvector first, const KORVEvector& second) {
+    first.x -= second.x;
+    first.y -= second.y;
+    first.z -= second.z;
+    return first;
+}
