@@ -27,5 +27,11 @@ test: build
 test-asan: build-asan
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
+# Benchmarks build in Release into their own tree; every *_bench executable runs in turn.
+bench: deps
+	cmake -S . -B build-bench -DQUILLMOTE_BENCH=ON -DCMAKE_BUILD_TYPE=Release -DQUILLMOTE_WERROR=$(WERROR) $(CMAKE_ARGS)
+	cmake --build build-bench -j $(JOBS)
+	set -e; for b in build-bench/bench/*_bench; do echo "== $$b"; $$b; done
+
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-bench
