@@ -25,10 +25,10 @@ std::unique_ptr<KORVEsystem> makeLetter(int triangles) {
     return system;
 }
 
-void setCounters(benchmark::State& state, const KORVEsystem& system) {
+void setCounters(benchmark::State& state, KORVEsystem& system) {
     state.counters["particles"] = static_cast<double>(system.particles.size());
     state.counters["forces"] = static_cast<double>(system.forces.size());
-    state.counters["substeps"] = const_cast<KORVEsystem&>(system).substepsFor(kDt);
+    state.counters["substeps"] = system.substepsFor(kDt);
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(system.particles.size()));
 }
 

@@ -41,8 +41,8 @@ int KORVEsystem::substepsFor(double dt) {
 
 void KORVEsystem::step(double dt) {
     const int substeps = substepsFor(dt);
-    // A single step uses dt itself, so a light body moves exactly as one plain step moves it.
-    const double substepDt = substeps == 1 ? dt : dt / substeps;
+    // dt / 1 is dt exactly, so a light body moves exactly as one plain step moves it.
+    const double substepDt = dt / substeps;
     for (int i = 0; i < substeps; ++i) {
         integrate(substepDt);
     }
