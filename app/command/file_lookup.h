@@ -1,0 +1,34 @@
+// Finding the font and the word file a run uses when the command line names none.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillmote {
+
+struct FileSearch {
+    std::optional<std::string> found;
+    std::string tried;  // every place looked at, for the message when nothing was found
+};
+
+// arial.ttf in `workingDirectory` ("" for the current one), else the system's scalable font for the
+// family Arial as fontconfig matches it (Liberation Sans on Debian).
+FileSearch findFont(const std::string& workingDirectory);
+
+// The fontconfig match for `family` among scalable fonts, if its file can be read.
+std::optional<std::string> systemFontFile(const std::string& family);
+
+// Where the word file is looked for, in order: Tollivane.txt in `workingDirectory`, the copy next
+// to the executable (data/ beside it, or ../share/quillmote as installed), the installed data
+// folder, and the data folder of the source tree the program was built from.
+std::vector<std::string> wordFileCandidates(const std::string& workingDirectory,
+                                            const std::string& executableDirectory);
+FileSearch findWordFile(const std::string& workingDirectory, const std::string& executableDirectory);
+
+// The folder of the running executable, from /proc/self/exe; "" when it cannot be told.
+std::string executableDirectory();
+
+bool isReadableFile(const std::string& path);
+
+}  // namespace quillmote

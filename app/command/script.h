@@ -1,0 +1,65 @@
+// Input scripts: the text form of a run's input events, read for --script and written by --record.
+//
+// One event a line; `#` starts a comment; blank lines are skipped:
+//   tick [N]            N timer ticks pass (default 1); every tick runs one frame
+//   type TEXT           the key presses that type each character of TEXT (the rest of the line)
+//   key NAME            one key press: a single character, ctrl+LETTER, enter, backspace, tab,
+//                       escape, f12 or space
+//   keycode VK CHAR     one key press by its virtual-key code and the character it types (0 to
+//                       255, or `none`); what a recording writes for keys that have no name
+//   click X Y           left button down and up at (X, Y); rclick X Y: the same, right button
+//   press BUTTON X Y    one button down (left or right); release BUTTON X Y: one button up
+//   move X Y            a mouse move to (X, Y)
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host.h"
+
+namespace quillmote {
+
+struct ScriptError {
+    int line = 0;  // counted from 1
+    std::string message;
+};
+
+// Parses a whole script. Returns false, with the first bad line in `error`, when a line is not one
+// of the forms above; `events` then holds the events of the lines before it.
+bool parseScript(std::string_view text, std::vector<platform::InputEvent>* events,
+                 ScriptError* error);
+
+// The key press that types `character` on a US keyboard (shifted characters press the key that
+// carries them), for printable ASCII from space to '~'; nothing for any other character.
+std::optional<platform::InputEvent> keyTyping(char character);
+// The key press that `key NAME` stands for; nothing for an unknown name.
+std::optional<platform::InputEvent> keyNamed(std::string_view name);
+
+// Writes events as a script that reads back to the same events: consecutive ticks become one
+// `tick N`, runs of typed characters a `type` line, a press and its release at the same place a
+// `click`. Lines are written as soon as they are complete; finish() writes what is still held.
+class ScriptWriter {
+public:
+    explicit ScriptWriter(std::ostream& out);
+    void add(const platform::InputEvent& event);
+    void finish();
+
+private:
+    void flushTicks();
+    void flushText();
+    void flushPress();
+    void flushAll();
+
+    std::ostream& out_;
+    std::uint64_t pendingTicks_ = 0;
+    std::string pendingText_;
+    std::optional<platform::InputEvent> pendingPress_;
+};
+
+std::string writeScript(const std::vector<platform::InputEvent>& events);
+
+}  // namespace quillmote

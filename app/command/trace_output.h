@@ -1,0 +1,50 @@
+// The per-frame trace: one JSON object a line with the program's state after a frame was shown.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "physics/korve_particle.h"
+#include "platform/host.h"
+
+namespace quillmote {
+
+// One letter's body: how many particles it has, their mean position and their bounding box, in
+// screen pixels. With no particles the position and the box are not numbers (written as null).
+struct BodySummary {
+    std::size_t particles = 0;
+    double cx = 0, cy = 0;
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+};
+
+struct TraceRecord {
+    std::uint64_t frame = 0;  // counted from 1
+    std::size_t letters = 0;
+    std::int64_t points = 0;
+    double penX = 0, penY = 0;
+    double typingSpin = 0;
+    std::int32_t fontSize = 0;
+    bool running = false;
+    bool outline = false;
+    std::int32_t wordIndex = 0;
+    std::uint64_t ink = 0;
+    std::vector<BodySummary> bodies;  // oldest letter first
+};
+
+// The palette index that the screen is cleared to: the last entry, white.
+constexpr unsigned char BACKGROUND_INDEX = 0xFF;
+
+// The count, mean position and bounding box of `particles`.
+BodySummary summarizeBody(const KORVEparticleList& particles);
+
+// Pixels of `frame` that are not the background.
+std::uint64_t countInk(const platform::Frame& frame);
+
+// The record as one line of JSON, ending in a newline, keys in the order of TraceRecord. Numbers
+// are written the same way on every machine and in every locale: integers in decimal, doubles in
+// the shortest form that reads back to the same value; a double that is not finite is null.
+std::string formatTraceLine(const TraceRecord& record);
+
+}  // namespace quillmote
