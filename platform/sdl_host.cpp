@@ -189,14 +189,11 @@ void SdlHost::destroyWindow() {
     hasFrame_ = false;
 }
 
-// The display keeps its own mode: the program's screen, whatever its size, is scaled into the
-// window. Only 8-bit palette-indexed modes can be shown.
+// The display keeps its own mode, into which the screen is scaled; the mode granted is the
+// screen's own: 640 by 480 at 8 bits per pixel.
 HRESULT SdlHost::setDisplayMode(int width, int height, int bitsPerPixel) {
-    constexpr int LARGEST_SIDE = 16384;
-    if (width <= 0 || height <= 0 || width > LARGEST_SIDE || height > LARGEST_SIDE || bitsPerPixel != 8) {
-        return DDERR_INVALIDMODE;
-    }
-    return DD_OK;
+    const bool supported = width == SCREEN_WIDTH && height == SCREEN_HEIGHT && bitsPerPixel == 8;
+    return supported ? DD_OK : DDERR_INVALIDMODE;
 }
 
 bool SdlHost::prepareTexture(int width, int height) {
@@ -413,17 +410,38 @@ void SdlHost::requestClose() {
     delivered_ = true;
 }
 
+// SDL's drivers that need no display: they would open a window nobody can see.
+bool isDisplaylessDriver(const char* name) {
+    return SDL_strcmp(name, "offscreen") == 0 || SDL_strcmp(name, "dummy") == 0 || SDL_strcmp(name, "evdev") == 0;
+}
+
 }  // namespace
 
 std::unique_ptr<Host> makeSdlHost(std::string* reason) {
     // Nearest-neighbour scaling keeps the screen's pixels crisp at any size.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        if (reason != nullptr) *reason = SDL_GetError();
-        SDL_Quit();
-        return nullptr;
+    std::string failures;
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    if (chosen != nullptr && *chosen != '\0') {
+        // The user's choice of driver, displayless ones included, is taken as it is.
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return std::make_unique<SdlHost>();
+        failures = SDL_GetError();
+    } else {
+        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+            const char* name = SDL_GetVideoDriver(i);
+            if (isDisplaylessDriver(name)) continue;
+            // Without WAYLAND_DISPLAY there is no compositor to find, and looking for one makes
+            // the Wayland library print a complaint of its own.
+            if (SDL_strcmp(name, "wayland") == 0 && SDL_getenv("WAYLAND_DISPLAY") == nullptr) continue;
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, name);
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return std::make_unique<SdlHost>();
+            if (!failures.empty()) failures += "; ";
+            failures += SDL_GetError();
+        }
     }
-    return std::make_unique<SdlHost>();
+    SDL_Quit();
+    if (reason != nullptr) *reason = failures.empty() ? "SDL has no video driver" : failures;
+    return nullptr;
 }
 
 }  // namespace platform

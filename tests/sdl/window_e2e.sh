@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# End-to-end run of quillmote in a real full-screen window on a virtual X display: typed letters
+# and a clicked word appear where they should, the motion runs, and Escape ends the program with
+# exit code 0.
+#
+#   window_e2e.sh QUILLMOTE XWD_INK
+#
+# Exits 77 (skipped) when xvfb-run is not installed.
+set -euo pipefail
+
+if [[ "${1:-}" != --inside-display ]]; then
+  if ! command -v xvfb-run >/dev/null 2>&1; then
+    echo "window_e2e: xvfb-run is not installed; skipped"
+    exit 77
+  fi
+  # -a finds a free display number, so parallel runs do not meet.
+  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inside-display "$@"
+fi
+shift
+program=$(realpath "$1")
+probe=$(realpath "$2")
+
+work=$(mktemp -d)
+pid=""
+watchdog=""
+cleanup() {
+  [[ -n "$watchdog" ]] && kill "$watchdog" 2>/dev/null || true
+  [[ -n "$pid" ]] && kill -9 "$pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "window_e2e: FAILED: $*" >&2
+  if [[ -s "$work/program.log" ]]; then
+    echo "--- the program's output:" >&2
+    cat "$work/program.log" >&2
+  fi
+  exit 1
+}
+
+setxkbmap us 2>/dev/null || true
+
+# One known word, so that the clicked word's extent is known.
+printf 'Quill\n' >"$work/words.txt"
+cd "$work"
+"$program" --words words.txt >"$work/program.log" 2>&1 &
+pid=$!
+# Whatever happens, the program does not outlive two minutes.
+( sleep 120; kill -9 "$pid" 2>/dev/null ) &
+watchdog=$!
+
+window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -n 1) ||
+  fail "no window appeared"
+[[ -n "$window" ]] || fail "no window appeared"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+geometry=("$X" "$Y" "$WIDTH" "$HEIGHT")
+echo "window_e2e: window $window at ${X},${Y}, ${WIDTH}x${HEIGHT}"
+
+# The root pixel at the centre of screen pixel (x, y), as the window scales the screen to fit.
+root_point() {
+  awk -v x="$1" -v y="$2" -v wx="$X" -v wy="$Y" -v ww="$WIDTH" -v wh="$HEIGHT" 'BEGIN {
+    s = ww / 640; if (wh / 480 < s) s = wh / 480
+    printf "%d %d\n", wx + (ww - 640 * s) / 2 + (x + 0.5) * s, wy + (wh - 480 * s) / 2 + (y + 0.5) * s }'
+}
+
+# measure LEFT TOP RIGHT BOTTOM...: one line "dark=N light=N meany=Y" per box of screen pixels.
+measure() {
+  xwd -root -silent -out "$work/shot.xwd" || fail "xwd could not take a screenshot"
+  "$probe" "$work/shot.xwd" "${geometry[@]}" "$@"
+}
+field() { sed -n "s/.*$1=\([-0-9]*\).*/\1/p"; }
+
+# wait_until SECONDS DESCRIPTION COMMAND...: polls COMMAND every 0.2 s until it succeeds.
+wait_until() {
+  local seconds=$1 description=$2
+  shift 2
+  local end=$((SECONDS + seconds))
+  until "$@"; do
+    kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for: $description"
+    ((SECONDS < end)) || fail "timed out waiting for: $description"
+    sleep 0.2
+  done
+}
+
+click() {  # click BUTTON X Y, in screen pixels
+  local point
+  point=$(root_point "$2" "$3")
+  # shellcheck disable=SC2086
+  xdotool mousemove $point
+  sleep 0.1
+  xdotool click "$1"
+}
+
+# Frames run once the screen is white: the whole screen light but for a few pixels.
+screen_is_white() { (($(measure 0 0 640 480 | field light) > 640 * 480 * 99 / 100)); }
+
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window" || true
+point=$(root_point 320 240)
+# shellcheck disable=SC2086
+xdotool mousemove $point
+wait_until 30 "a white screen" screen_is_white
+
+# Pause the motion (right button), so that what appears stays where it was placed.
+click 3 600 40
+
+# Typed letters sit on the first line: the pen starts at the left edge, the baseline at 240.
+typed_box=(0 150 140 260)
+xdotool type --delay 150 "HI"
+typed_ink() { (($(measure "${typed_box[@]}" | field dark) > 300)); }
+wait_until 20 "ink of the typed letters near the left edge of line 240" typed_ink
+
+# A left click drops the word at the pointer: its first letter's baseline starts there.
+word_box=(290 310 600 400)
+click 1 300 380
+word_ink() { (($(measure "${word_box[@]}" | field dark) > 300)); }
+wait_until 20 "ink of the clicked word at (300, 380)" word_ink
+
+# Nothing else is drawn: the rest of the screen is white.
+read -r top_right bottom_left < <(measure 300 0 640 300 150 400 290 480 | field dark | tr '\n' ' ')
+((top_right == 0)) || fail "$top_right dark pixels above and right of the letters"
+((bottom_left == 0)) || fail "$bottom_left dark pixels below the typed letters"
+
+# Resume: the letters fall, so the ink moves down the screen (or has fallen out of sight).
+start_row=$(measure 0 0 640 480 | field meany)
+click 3 600 40
+ink_fell() {
+  local row
+  row=$(measure 0 0 640 480 | field meany)
+  ((row == -1 || row > start_row + 15))
+}
+wait_until 20 "the letters to fall from mean row $start_row" ink_fell
+
+xdotool key Escape
+status=0
+for _ in $(seq 1 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "the program did not end after Escape"
+wait "$pid" || status=$?
+pid=""
+((status == 0)) || fail "exit code $status after Escape"
+echo "window_e2e: passed"
