@@ -27,6 +27,11 @@ test: build
 test-asan: build-asan
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
+# Starts quillMote from the repository's folder, where it finds the word file and the font;
+# `make run ARGS=--windowed` passes options on.
+run: build
+	cd $(CURDIR) && $(BUILD)/app/command/quillmote $(ARGS)
+
 # Benchmarks build in Release into their own tree; every *_bench executable runs in turn.
 bench: deps
 	cmake -S . -B build-bench -DQUILLMOTE_BENCH=ON -DCMAKE_BUILD_TYPE=Release -DQUILLMOTE_WERROR=$(WERROR) $(CMAKE_ARGS)
