@@ -1,0 +1,443 @@
+// Tests of the frame update and the key and mouse commands, calling the callbacks directly.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/callbacks.h"
+#include "app/letters.h"
+#include "app/random.h"
+#include "app/word_list.h"
+#include "glyphs/glyph_wire_font.h"
+#include "physics/korve_system.h"
+#include "tests/app/app_fixture.h"
+
+namespace {
+
+constexpr std::uint32_t ctrlA = 1;
+constexpr std::uint32_t ctrlC = 3;
+constexpr std::uint32_t ctrlF = 6;
+constexpr std::uint32_t backspace = 8;
+constexpr std::uint32_t enter = 13;
+constexpr std::uint32_t ctrlS = 19;
+constexpr std::uint32_t ctrlV = 22;
+constexpr std::uint32_t ctrlW = 23;
+constexpr std::uint32_t ctrlZ = 26;
+
+// The callbacks do not read the framework object, except init, shutdown and draw.
+void key(std::uint32_t code) { onKey(nullptr, code); }
+void frame() { onFrame(nullptr); }
+void click(double x, double y) { onMouse(nullptr, LeftDown, x, y); }
+
+bool samePositions(const std::vector<KORVEvector>& a, const std::vector<KORVEvector>& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].x != b[i].x || a[i].y != b[i].y) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void useWords(const std::vector<std::string>& list) {
+    if (words == nullptr) {
+        words = new WordList();
+    }
+    clearWordList(*words);
+    for (const std::string& word : list) {
+        words->append(word);
+    }
+}
+
+// After the first frame, so that keys are taken.
+class KeyTest : public LoadedFontTest {
+protected:
+    void SetUp() override {
+        LoadedFontTest::SetUp();
+        frame();
+        typingSpin = 12.0;
+    }
+};
+
+using MouseTest = LoadedFontTest;
+using FrameTest = LoadedFontTest;
+
+TEST_F(LoadedFontTest, KeysBeforeTheFirstFrameAreIgnored) {
+    for (std::uint32_t code : {ctrlA, ctrlC, ctrlF, enter, ctrlS, ctrlV, ctrlW, ctrlZ,
+                               std::uint32_t{'a'}, std::uint32_t{' '}}) {
+        key(code);
+    }
+    EXPECT_TRUE(letters.empty());
+    EXPECT_EQ(typingSpin, 12.0);
+    EXPECT_EQ(fontSize, 48);
+    EXPECT_FALSE(stepRequested);
+    EXPECT_FALSE(outlineMode);
+    EXPECT_TRUE(running);
+
+    frame();
+    EXPECT_TRUE(framesStarted);
+    key('a');
+    EXPECT_EQ(letters.size(), 1u) << "the gate opens with the first frame";
+}
+
+TEST_F(KeyTest, CtrlCShrinksTheFontBySixDownToSix) {
+    const std::vector<int> sizes = {42, 36, 30, 24, 18, 12, 6, 6, 6};
+    for (int expected : sizes) {
+        key(ctrlC);
+        EXPECT_EQ(fontSize, expected);
+        EXPECT_EQ(glyphFont->currentSize(), expected);
+    }
+}
+
+TEST_F(KeyTest, CtrlVGrowsTheFontBySix) {
+    for (int expected : {54, 60, 66}) {
+        key(ctrlV);
+        EXPECT_EQ(fontSize, expected);
+        EXPECT_EQ(glyphFont->currentSize(), expected);
+    }
+}
+
+TEST_F(KeyTest, SizeKeysChangeTheSizeEvenWithoutAFont) {
+    delete glyphFont;
+    glyphFont = nullptr;
+    key(ctrlV);
+    EXPECT_EQ(fontSize, 54);
+    key(ctrlC);
+    key(ctrlC);
+    EXPECT_EQ(fontSize, 42);
+}
+
+TEST_F(KeyTest, LaterLettersAreCutAtTheNewSize) {
+    key('M');
+    key(ctrlV);
+    key(ctrlV);
+    key('M');
+    EXPECT_GT(advanceWidths[1], advanceWidths[0]);
+}
+
+TEST_F(KeyTest, SpinKeysAdjustTheNextTypedLetterOnly) {
+    for (int i = 0; i < 5; ++i) {
+        key(ctrlA);
+    }
+    EXPECT_EQ(typingSpin, 7.0);
+    key('o');
+    EXPECT_NEAR(measuredSpin(*letters.back()), 7.0, 1e-9);
+    EXPECT_EQ(typingSpin, 12.0) << "every spawn resets the spin";
+
+    key(ctrlS);
+    key(ctrlS);
+    EXPECT_EQ(typingSpin, 14.0);
+}
+
+TEST_F(KeyTest, ANegativeSpinIsZeroAfterTheNextFrame) {
+    for (int i = 0; i < 13; ++i) {
+        key(ctrlA);
+    }
+    EXPECT_EQ(typingSpin, -1.0);
+    frame();
+    EXPECT_EQ(typingSpin, 0.0);
+}
+
+TEST_F(KeyTest, StepRequestWhilePausedAdvancesOnlyTheNewestLetter) {
+    key('a');
+    key('b');
+    key(ctrlZ);
+    ASSERT_FALSE(running);
+    frame();
+    const std::vector<KORVEvector> oldest = positionsOf(*letters[0]);
+    const std::vector<KORVEvector> newest = positionsOf(*letters[1]);
+
+    key(ctrlF);
+    EXPECT_TRUE(stepRequested);
+    frame();
+    EXPECT_FALSE(stepRequested);
+    EXPECT_TRUE(samePositions(positionsOf(*letters[0]), oldest));
+    EXPECT_FALSE(samePositions(positionsOf(*letters[1]), newest)) << "the newest took a step";
+
+    const std::vector<KORVEvector> afterStep = positionsOf(*letters[1]);
+    frame();
+    EXPECT_TRUE(samePositions(positionsOf(*letters[1]), afterStep)) << "one step only";
+}
+
+TEST_F(KeyTest, StepRequestWithNoLetterWaitsForOne) {
+    key(ctrlZ);
+    key(ctrlF);
+    frame();
+    frame();
+    EXPECT_TRUE(stepRequested);
+    key('a');
+    const std::vector<KORVEvector> before = positionsOf(*letters[0]);
+    frame();
+    EXPECT_FALSE(stepRequested);
+    EXPECT_FALSE(samePositions(positionsOf(*letters[0]), before));
+}
+
+TEST_F(KeyTest, BackspaceRemovesTheNewestLetterOnly) {
+    key(backspace);
+    EXPECT_TRUE(letters.empty()) << "nothing to remove";
+
+    key('a');
+    key('b');
+    key('c');
+    frame();
+    const KORVEsystem* first = letters[0];
+    const KORVEsystem* second = letters[1];
+    const KORVEvector penBefore = pen;
+    const std::int32_t pointsBefore = pointCount;
+
+    key(backspace);
+
+    ASSERT_EQ(letters.size(), 2u);
+    EXPECT_EQ(cornerLists.size(), 2u);
+    EXPECT_EQ(letters[0], first);
+    EXPECT_EQ(letters[1], second);
+    EXPECT_EQ(pen.x, penBefore.x) << "the pen does not move back";
+    EXPECT_EQ(advanceWidths.size(), 3u);
+    EXPECT_EQ(pointCount, pointsBefore);
+
+    key('d');
+    EXPECT_NEAR(positionsOf(*letters[2])[0].x, glyphCornersAtOrigin('d')[0].x + penBefore.x, 1e-9)
+        << "the next letter goes where it would have gone anyway";
+}
+
+TEST_F(KeyTest, EnterClearsTheScreenAndReturnsThePenToTheLeftEdge) {
+    click(200, 333);
+    key('a');
+    key(ctrlV);
+    key(ctrlW);
+    key(ctrlZ);
+    typingSpin = 4.0;
+    const std::int32_t clicks = wordIndex;
+
+    key(enter);
+
+    EXPECT_TRUE(letters.empty());
+    EXPECT_TRUE(cornerLists.empty());
+    EXPECT_TRUE(advanceWidths.empty());
+    EXPECT_EQ(pen.x, 0);
+    EXPECT_EQ(pen.y, 333);
+    EXPECT_EQ(fontSize, 54);
+    EXPECT_EQ(typingSpin, 4.0);
+    EXPECT_FALSE(running);
+    EXPECT_TRUE(outlineMode);
+    EXPECT_EQ(wordIndex, clicks);
+
+    key('b');
+    EXPECT_NEAR(positionsOf(*letters[0])[0].x, glyphCornersAtOrigin('b')[0].x, 1e-9)
+        << "typing starts again at x = 0";
+}
+
+TEST_F(KeyTest, SwitchKeysToggle) {
+    key(ctrlW);
+    EXPECT_TRUE(outlineMode);
+    key(ctrlW);
+    EXPECT_FALSE(outlineMode);
+    key(ctrlZ);
+    EXPECT_FALSE(running);
+    key(ctrlZ);
+    EXPECT_TRUE(running);
+}
+
+TEST_F(KeyTest, OnlyTheLowByteSelectsTheCommand) {
+    key(0x100 + ctrlV);
+    EXPECT_EQ(fontSize, 54);
+    key(0xFFFFFF00u + ctrlW);
+    EXPECT_TRUE(outlineMode);
+}
+
+TEST_F(KeyTest, EveryOtherCodeSpawnsOneLetter) {
+    const std::uint32_t codes[] = {'a', 'Z', '0', '!', ' ', 0, 2, 4, 5, 7, 9, 10, 11, 12,
+                                   14, 18, 20, 21, 24, 25, 27, 127, 0xE9, 0xFF};
+    std::size_t spawned = 0;
+    for (std::uint32_t code : codes) {
+        key(code);
+        ++spawned;
+        EXPECT_EQ(letters.size(), spawned) << "code " << code;
+    }
+}
+
+TEST_F(KeyTest, AKeyArrivingDuringASpawnIsDropped) {
+    spawnBusy = true;
+    key('a');
+    EXPECT_TRUE(letters.empty());
+    EXPECT_TRUE(spawnBusy);
+    spawnBusy = false;
+    key('a');
+    EXPECT_EQ(letters.size(), 1u);
+    EXPECT_FALSE(spawnBusy);
+}
+
+TEST_F(MouseTest, LeftClickSpawnsTheNextWordAtThePointerWithRandomSpins) {
+    useWords({"Hi", "yo"});
+    ASSERT_FALSE(framesStarted) << "a click is taken before the first frame";
+    const std::vector<KORVEvector> glyphH = glyphCornersAtOrigin('H');
+    const double widths = glyphFont->advance('H') + glyphFont->advance('i');
+
+    click(100, 300);
+
+    ASSERT_EQ(letters.size(), 2u);
+    EXPECT_NEAR(measuredSpin(*letters[0]), clickSpin(41), 1e-9);
+    EXPECT_NEAR(measuredSpin(*letters[1]), clickSpin(18467), 1e-9);
+    EXPECT_NEAR(positionsOf(*letters[0])[0].x, glyphH[0].x + 100, 1e-9);
+    EXPECT_NEAR(positionsOf(*letters[0])[0].y, glyphH[0].y + 300, 1e-9);
+    EXPECT_EQ(pen.x, 100 + widths) << "the pen stays behind the word";
+    EXPECT_EQ(pen.y, 300);
+    EXPECT_EQ(typingSpin, 12.0);
+    EXPECT_EQ(wordIndex, 1);
+
+    click(50, 400);
+    ASSERT_EQ(letters.size(), 4u);
+    EXPECT_NEAR(measuredSpin(*letters[2]), clickSpin(6334), 1e-9);
+    EXPECT_NEAR(measuredSpin(*letters[3]), clickSpin(26500), 1e-9);
+    EXPECT_EQ(wordIndex, 2);
+}
+
+TEST_F(MouseTest, WordsComeRoundAgainAfterTheLast) {
+    useWords({"ab", "c"});
+    const std::size_t expectedLetters[] = {2, 3, 5, 6, 8};
+    for (std::size_t total : expectedLetters) {
+        click(10, 100);
+        pen.x = 10;
+        EXPECT_EQ(letters.size(), total);
+    }
+    EXPECT_EQ(wordIndex, 5);
+}
+
+TEST_F(MouseTest, WithNoWordsAClickOnlyMovesThePen) {
+    for (bool haveList : {false, true}) {
+        resetAppState();
+        if (haveList) {
+            useWords({});
+        }
+        click(123, 45);
+        EXPECT_TRUE(letters.empty());
+        EXPECT_EQ(pen.x, 123);
+        EXPECT_EQ(pen.y, 45);
+        EXPECT_EQ(wordIndex, 1);
+        EXPECT_EQ(drawRandom(), 41) << "no random draw was taken";
+    }
+}
+
+TEST_F(MouseTest, RightClickPausesAndResumes) {
+    onMouse(nullptr, RightDown, 5, 5);
+    EXPECT_FALSE(running);
+    onMouse(nullptr, RightDown, 5, 5);
+    EXPECT_TRUE(running);
+}
+
+TEST_F(MouseTest, OtherEventsDoNothing) {
+    useWords({"word"});
+    for (std::uint32_t event : {std::uint32_t{LeftUp}, std::uint32_t{RightUp},
+                                std::uint32_t{Move}, 5u, 0xFFFFFFFFu}) {
+        onMouse(nullptr, event, 300, 100);
+    }
+    EXPECT_TRUE(letters.empty());
+    EXPECT_EQ(pen.x, 0);
+    EXPECT_EQ(pen.y, 240);
+    EXPECT_TRUE(running);
+    EXPECT_EQ(wordIndex, 0);
+}
+
+TEST_F(FrameTest, PointsAreFilledNewestLetterFirst) {
+    spawnLetter('a', 0);
+    spawnLetter('b', 0);
+    running = false;
+    frame();
+    const KORVEparticleList& oldest = *cornerLists[0];
+    const KORVEparticleList& newest = *cornerLists[1];
+    ASSERT_EQ(pointCount, static_cast<std::int32_t>(oldest.size() + newest.size()));
+    for (std::size_t j = 0; j < newest.size(); ++j) {
+        EXPECT_EQ(trianglePoints[j].x, toScreenCoordinate(newest[j]->position.x));
+        EXPECT_EQ(trianglePoints[j].y, toScreenCoordinate(newest[j]->position.y));
+    }
+    for (std::size_t j = 0; j < oldest.size(); ++j) {
+        EXPECT_EQ(trianglePoints[newest.size() + j].x, toScreenCoordinate(oldest[j]->position.x));
+    }
+}
+
+TEST_F(FrameTest, LettersMoveOnlyWhileRunning) {
+    spawnLetter('a', 0);
+    const std::vector<KORVEvector> start = positionsOf(*letters[0]);
+    running = false;
+    frame();
+    EXPECT_TRUE(samePositions(positionsOf(*letters[0]), start));
+    running = true;
+    frame();
+    for (const KORVEparticle* particle : letters[0]->particles) {
+        EXPECT_GT(particle->velocity.y, 0.0) << "gravity acts from the first step";
+    }
+}
+
+TEST_F(FrameTest, ALetterOffTheScreenIsRemovedEvenWhilePausedAndDrawnOnceMore) {
+    struct Case {
+        const char* where;
+        KORVEvector offset;
+    };
+    const Case cases[] = {
+        {"above", KORVEvector(0, -1000, 0)},
+        {"left", KORVEvector(-1000, 0, 0)},
+        {"right", KORVEvector(1000, 0, 0)},
+        {"below", KORVEvector(0, 1000, 0)},
+    };
+    for (const Case& c : cases) {
+        clearLetters();
+        pen = KORVEvector(100, 240, 0);
+        spawnLetter('a', 0);
+        spawnLetter('b', 0);
+        spawnLetter('c', 0);
+        KORVEsystem* first = letters[0];
+        KORVEsystem* last = letters[2];
+        letters[1]->translate(c.offset);
+        const std::int32_t leavingPoints = static_cast<std::int32_t>(cornerLists[1]->size());
+        const std::int32_t allPoints = pointCount;
+        running = false;
+
+        frame();
+
+        ASSERT_EQ(letters.size(), 2u) << c.where;
+        EXPECT_EQ(cornerLists.size(), 2u);
+        EXPECT_EQ(letters[0], first) << "the others keep their order";
+        EXPECT_EQ(letters[1], last);
+        EXPECT_EQ(pointCount, allPoints) << "counted and drawn once more: " << c.where;
+        EXPECT_EQ(advanceWidths.size(), 3u) << "its width stays";
+
+        frame();
+        EXPECT_EQ(pointCount, allPoints - leavingPoints) << c.where;
+    }
+}
+
+TEST_F(FrameTest, ALetterWithOneParticleOnScreenStays) {
+    spawnLetter('a', 0);
+    // Move the letter right until only its leftmost particle is left of x = 640.
+    double leftmost = letters[0]->particles[0]->position.x;
+    for (const KORVEparticle* particle : letters[0]->particles) {
+        leftmost = std::min(leftmost, particle->position.x);
+    }
+    letters[0]->translate(KORVEvector(639.5 - leftmost, 0, 0));
+    running = false;
+    frame();
+    EXPECT_EQ(letters.size(), 1u);
+}
+
+TEST_F(FrameTest, AnEmptyLetterIsGoneAfterOneFrame) {
+    spawnLetter(' ', 0);
+    spawnLetter(0xC0, 0);
+    ASSERT_EQ(letters.size(), 2u);
+    frame();
+    EXPECT_TRUE(letters.empty());
+    EXPECT_EQ(pointCount, 0);
+}
+
+TEST_F(FrameTest, TypingSpinDecaysByTenElevenths) {
+    frame();
+    EXPECT_EQ(typingSpin, 12.0 * (10.0 / 11.0));
+    EXPECT_TRUE(framesStarted);
+    running = false;
+    frame();
+    EXPECT_EQ(typingSpin, 12.0 * (10.0 / 11.0) * (10.0 / 11.0)) << "paused or not";
+}
+
+}  // namespace
