@@ -28,7 +28,7 @@ enum MouseEvent : std::uint32_t {
 
 // One per program: made by the entry, never destroyed. The window procedure reaches it through
 // theBlitpane; the callbacks, background colour and size are read through the virtual accessors.
-class Blitpane {
+class Blitpane final {
 public:
     Blitpane(HINSTANCE instance, int showCommand);
 
@@ -111,6 +111,7 @@ LRESULT windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // close, 0 when init left no window, 1 when the framework object could not be made.
 int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand);
 
-// Puts the program-wide framework state back to its values at start (for tests that run the
-// entry several times in one process). The object is never destroyed; this forgets it.
+// Puts the program-wide framework state back to its values at start, freeing the object the entry
+// made, for tests that run the entry several times in one process. A running program never
+// calls it: its framework object lives until the process ends.
 void resetFrameworkState();
