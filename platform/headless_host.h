@@ -29,12 +29,18 @@ public:
     // `deadline` (the timer's next tick) and counts it; a call runs. With nothing queued, ticks go on
     // until the tick limit, if one is set; then (or at once, without a limit) the window is closed as
     // Escape would close it, and if the program still waits after that, the quit is posted.
+    // A Tick while no timer runs (deadline NO_DEADLINE) passes without moving the clock and is not
+    // counted. The tick limit bounds the script's ticks too: once it is reached, the steps left
+    // before the next Tick are still delivered, and the rest of the script is dropped.
     void waitForInput(Millis deadline) override;
     bool windowCreated(const char* title, bool fullScreen, int width, int height) override;
     void windowDestroyed() override;
     POINT clientOrigin() const override;
+    // The screen has one mode, 640 by 480 at 8 bits per pixel; any other is DDERR_INVALIDMODE.
     HRESULT setDisplayMode(int width, int height, int bitsPerPixel) override;
     void present(const Frame& frame) override;
+    // Written to standard error as "CAPTION: TEXT" (a line break added when the text has none),
+    // kept, and closed at once.
     void messageBox(const char* text, const char* caption) override;
     void setCursor(bool crosshair) override;
     void showCursor(bool visible) override;
@@ -62,15 +68,29 @@ public:
     bool windowOpen() const;
     bool windowFullScreen() const;
 
+    struct DisplayMode {
+        int width;
+        int height;
+        int bitsPerPixel;
+    };
+    // The last mode a program asked for (accepted or not), if any.
+    const std::optional<DisplayMode>& requestedDisplayMode() const;
+
 private:
     struct Step {
         InputEvent event;
         std::function<void()> call;  // when set, the step runs this instead of delivering `event`
     };
 
+    // One tick of the timer due at `deadline`; nothing happens without a timer.
+    void runTick(Millis deadline);
+    bool tickLimitReached() const;
+    // After the script: ticks up to the limit, then the close, then the quit.
+    void finish(Millis deadline);
+
     std::vector<Step> steps_;
     std::size_t nextStep_ = 0;
-    int pendingTicks_ = 0;  // ticks left of the Tick step under way
+    int pendingTicks_ = 0;  // ticks left of the Tick step under way; 0 before it starts
     Millis clock_ = 0;
     std::optional<std::uint64_t> tickLimit_;
     std::uint64_t ticksRun_ = 0;
@@ -79,6 +99,7 @@ private:
     POINT clientOrigin_{0, 0};
     bool windowOpen_ = false;
     bool windowFullScreen_ = false;
+    std::optional<DisplayMode> requestedDisplayMode_;
     std::size_t framesShown_ = 0;
     std::optional<Frame> lastFrame_;
     std::function<void(const Frame&)> frameListener_;

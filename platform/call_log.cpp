@@ -1,0 +1,103 @@
+// The call log of the stand-in: one line per platform call, kept for tests.
+#include "platform/call_log.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/state.h"
+#include "platform/testhooks.h"
+
+namespace platform::detail {
+namespace {
+
+// A long interactive run would otherwise grow the log without end; past this many lines the
+// log records one final line saying so and then stays as it is.
+constexpr std::size_t CALL_LOG_LIMIT = 200000;
+const char* const CALL_LOG_FULL = "... call log full";
+
+struct CallLog {
+    std::vector<std::string> lines;
+    bool enabled = true;
+};
+
+CallLog& theLog() {
+    static CallLog log;
+    return log;
+}
+
+}  // namespace
+
+bool callLogging() { return theLog().enabled && theLog().lines.size() < CALL_LOG_LIMIT; }
+
+void logCall(std::string line) {
+    CallLog& log = theLog();
+    if (!log.enabled || log.lines.size() >= CALL_LOG_LIMIT) return;
+    if (log.lines.size() + 1 == CALL_LOG_LIMIT) {
+        log.lines.emplace_back(CALL_LOG_FULL);
+        return;
+    }
+    log.lines.push_back(std::move(line));
+}
+
+std::string hex(std::uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(value));
+    return text;
+}
+
+std::string quoted(const char* text) {
+    if (text == nullptr) return "null";
+    std::string out = "\"";
+    for (const char* c = text; *c != '\0'; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        switch (byte) {
+            case '\\': out += "\\\\"; break;
+            case '"': out += "\\\""; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (byte < 0x20 || byte == 0x7F) {
+                    char escape[8];
+                    std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+                    out += escape;
+                } else {
+                    out += static_cast<char>(byte);
+                }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+std::string instanceName(const void* instance) {
+    if (instance == nullptr) return "null";
+    return instance == programModule() ? "program" : "other";
+}
+
+void resetCallLog() {
+    theLog().lines.clear();
+    theLog().enabled = true;
+}
+
+}  // namespace platform::detail
+
+namespace platform::testing {
+
+const std::vector<std::string>& callLog() { return detail::theLog().lines; }
+
+void clearCallLog() { detail::theLog().lines.clear(); }
+
+void setCallLogEnabled(bool enabled) { detail::theLog().enabled = enabled; }
+
+std::vector<std::string> callsNamed(const std::string& name) {
+    std::vector<std::string> matches;
+    for (const std::string& line : detail::theLog().lines) {
+        if (line.compare(0, name.size(), name) != 0) continue;
+        if (line.size() == name.size() || line[name.size()] == ' ') matches.push_back(line);
+    }
+    return matches;
+}
+
+}  // namespace platform::testing

@@ -1,0 +1,185 @@
+// DirectDraw surfaces: 8-bit palette-indexed pixel buffers with colour fill, device contexts,
+// flipping and palettes. Every surface starts filled with index 0, black in the default palette,
+// as a freshly switched display mode is.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "platform/call_log.h"
+#include "platform/ddraw_objects.h"
+#include "platform/faults.h"
+#include "platform/state.h"
+
+using platform::testing::Call;
+
+namespace platform::detail {
+namespace {
+
+std::string resultText(HRESULT result) { return " -> " + hex(static_cast<DWORD>(result)); }
+
+std::string rectText(const RECT* rect) {
+    if (rect == nullptr) return "null";
+    return std::to_string(rect->left) + "," + std::to_string(rect->top) + "," + std::to_string(rect->right) + "," +
+           std::to_string(rect->bottom);
+}
+
+}  // namespace
+
+SurfaceObject::SurfaceObject(Role role, int width, int height)
+    : role(role), width(width), height(height), pixels(static_cast<std::size_t>(width) * height, 0) {}
+
+// A back buffer belongs to its flipping chain: the front holds it, and releasing the front gives
+// it back. Releasing the back buffer itself leaves the chain's reference, so it never frees it.
+ULONG SurfaceObject::Release() {
+    ULONG left = 0;
+    if (role == Role::BackBuffer) {
+        left = 1;
+    } else {
+        destroySurface(this);
+    }
+    logCall("Release Surface -> " + std::to_string(left));
+    return left;
+}
+
+// The back buffer is handed out without a reference of its own, so it needs no Release.
+HRESULT SurfaceObject::GetAttachedSurface(DDSCAPS* caps, IDirectDrawSurface** attached) {
+    HRESULT result = DD_OK;
+    if (attached != nullptr) *attached = nullptr;
+    if (const auto fault = injectedFault(Call::GetAttachedSurface)) {
+        result = *fault;
+    } else if (caps == nullptr || attached == nullptr) {
+        result = DDERR_INVALIDPARAMS;
+    } else if (backBuffer == nullptr || (caps->dwCaps & DDSCAPS_BACKBUFFER) == 0) {
+        result = DDERR_NOTFOUND;
+    } else {
+        *attached = backBuffer;
+    }
+    logCall("GetAttachedSurface caps=" + hex(caps != nullptr ? caps->dwCaps : 0) + resultText(result));
+    return result;
+}
+
+// Only the colour fill: the destination rectangle (right and bottom exclusive; the whole surface
+// when null) clipped to the surface takes the low 8 bits of the fill value.
+HRESULT SurfaceObject::Blt(RECT* destination, IDirectDrawSurface* /*source*/, RECT* /*sourceRect*/, DWORD flags,
+                           DDBLTFX* fx) {
+    HRESULT result = DD_OK;
+    if (const auto fault = injectedFault(Call::Blt)) {
+        result = *fault;
+    } else if ((flags & DDBLT_COLORFILL) == 0 || fx == nullptr) {
+        result = DDERR_INVALIDPARAMS;
+    } else {
+        const auto index = static_cast<BYTE>(fx->dwFillColor & 0xFF);
+        const LONG left = destination != nullptr ? std::max<LONG>(destination->left, 0) : 0;
+        const LONG top = destination != nullptr ? std::max<LONG>(destination->top, 0) : 0;
+        const LONG right = destination != nullptr ? std::min<LONG>(destination->right, width) : width;
+        const LONG bottom = destination != nullptr ? std::min<LONG>(destination->bottom, height) : height;
+        for (LONG y = top; y < bottom; ++y) {
+            BYTE* row = pixels.data() + static_cast<std::size_t>(y) * width;
+            if (left < right) std::fill(row + left, row + right, index);
+        }
+        changedSinceShown = true;
+    }
+    std::string fill = fx != nullptr ? hex(fx->dwFillColor) : "none";
+    logCall("Blt flags=" + hex(flags) + " fill=" + fill + " rect=" + rectText(destination) + resultText(result));
+    return result;
+}
+
+HRESULT SurfaceObject::GetDC(HDC* dc) {
+    HRESULT result = DD_OK;
+    if (dc != nullptr) *dc = nullptr;
+    if (const auto fault = injectedFault(Call::GetDC)) {
+        result = *fault;
+    } else if (dc == nullptr) {
+        result = DDERR_INVALIDPARAMS;
+    } else if (deviceContext != nullptr) {
+        // One device context at a time, until ReleaseDC gives it back.
+        result = DDERR_CANTCREATEDC;
+    } else {
+        deviceContext = std::make_unique<DeviceContext>(makeDeviceContext(this));
+        *dc = deviceContext.get();
+    }
+    logCall("GetDC" + resultText(result));
+    return result;
+}
+
+HRESULT SurfaceObject::ReleaseDC(HDC dc) {
+    HRESULT result = DD_OK;
+    if (const auto fault = injectedFault(Call::ReleaseDC)) {
+        result = *fault;
+    } else if (deviceContext == nullptr) {
+        result = DDERR_NODC;
+    } else if (dc != deviceContext.get()) {
+        result = DDERR_INVALIDPARAMS;
+    } else {
+        deviceContext.reset();
+        changedSinceShown = true;
+    }
+    logCall("ReleaseDC" + resultText(result));
+    return result;
+}
+
+// The front and back buffers trade their pixels; the surface objects stay where they are, so
+// the front keeps its palette. The new front buffer is shown at once with the palette in force.
+HRESULT SurfaceObject::Flip(IDirectDrawSurface* targetOverride, DWORD flags) {
+    HRESULT result = DD_OK;
+    if (const auto sequenced = takeFlipResult()) {
+        result = *sequenced;
+    } else if (const auto fault = injectedFault(Call::Flip)) {
+        result = *fault;
+    }
+    if (result == DD_OK) {
+        if (role != Role::FlippingFront) {
+            result = DDERR_NOTFLIPPABLE;
+        } else if (targetOverride != nullptr && targetOverride != backBuffer) {
+            result = DDERR_INVALIDPARAMS;
+        } else {
+            std::swap(pixels, backBuffer->pixels);
+            changedSinceShown = false;
+            requireHost().present(frame());
+        }
+    }
+    logCall("Flip flags=" + hex(flags) + resultText(result));
+    return result;
+}
+
+HRESULT SurfaceObject::Restore() {
+    HRESULT result = DD_OK;
+    if (const auto fault = injectedFault(Call::Restore)) result = *fault;
+    logCall("Restore" + resultText(result));
+    return result;
+}
+
+// The surface holds a reference to its palette while it is attached; null detaches it.
+HRESULT SurfaceObject::SetPalette(IDirectDrawPalette* newPalette) {
+    HRESULT result = DD_OK;
+    PaletteObject* found = findPalette(newPalette);
+    if (const auto fault = injectedFault(Call::SurfaceSetPalette)) {
+        result = *fault;
+    } else if (newPalette != nullptr && found == nullptr) {
+        result = DDERR_INVALIDOBJECT;
+    } else if (found != palette) {
+        if (found != nullptr) found->addReference();
+        if (palette != nullptr) palette->dropReference();
+        palette = found;
+    }
+    logCall(std::string("SetPalette") + (newPalette == nullptr ? " palette=null" : "") + resultText(result));
+    return result;
+}
+
+const PaletteEntries& SurfaceObject::paletteInForce() const {
+    if (palette != nullptr) return palette->entries;
+    if (front != nullptr && front->palette != nullptr) return front->palette->entries;
+    return defaultPaletteEntries();
+}
+
+Frame SurfaceObject::frame() const {
+    Frame shown;
+    shown.width = width;
+    shown.height = height;
+    shown.pixels = pixels;
+    shown.palette = paletteInForce();
+    return shown;
+}
+
+}  // namespace platform::detail

@@ -1,0 +1,97 @@
+// The stand-in's program-wide state: the installed host, window lookup and the reset for tests.
+#include "platform/state.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/call_log.h"
+#include "platform/ddraw_objects.h"
+#include "platform/testhooks.h"
+
+namespace platform {
+namespace detail {
+
+State& state() {
+    static State instance = [] {
+        State fresh;
+        fresh.cursor = arrowCursor();
+        return fresh;
+    }();
+    return instance;
+}
+
+Host& requireHost() {
+    Host* installed = state().host;
+    if (installed == nullptr) {
+        std::fputs("platform: a platform call was made before platform::setHost\n", stderr);
+        std::abort();
+    }
+    return *installed;
+}
+
+WindowObject* findWindow(HWND window) {
+    if (window == nullptr) return nullptr;
+    for (const auto& candidate : state().windows) {
+        if (candidate.get() == window) return candidate.get();
+    }
+    return nullptr;
+}
+
+WindowObject* findLiveWindow(HWND window) {
+    WindowObject* found = findWindow(window);
+    return found != nullptr && !found->destroyed ? found : nullptr;
+}
+
+HWND programWindow() {
+    const auto& windows = state().windows;
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        if (!(*it)->destroyed) return it->get();
+    }
+    return nullptr;
+}
+
+LRESULT deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    WindowObject* target = findLiveWindow(window);
+    if (target == nullptr || target->procedure == nullptr) return 0;
+    return target->procedure(window, message, wParam, lParam);
+}
+
+MSG makeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    MSG msg{};
+    msg.hwnd = window;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    Host* installed = state().host;
+    msg.time = installed != nullptr ? static_cast<DWORD>(installed->now()) : 0;
+    msg.pt = state().cursorPosition;
+    msg.typedCharacter = NO_TYPED_CHARACTER;
+    return msg;
+}
+
+}  // namespace detail
+
+void setHost(Host* newHost) { detail::state().host = newHost; }
+
+Host* host() { return detail::state().host; }
+
+void resetForTesting() {
+    detail::State& s = detail::state();
+    detail::releaseAllDirectDrawObjects();
+    s.classes.clear();
+    s.windows.clear();
+    s.activeWindow = nullptr;
+    s.queue.clear();
+    s.quitRequested = false;
+    s.quitCode = 0;
+    s.timers.clear();
+    s.cursor = detail::arrowCursor();
+    s.cursorDisplayCount = 0;
+    s.cursorShownToHost = true;
+    s.cursorPosition = POINT{0, 0};
+    s.recorder = nullptr;
+    testing::resetFaults();
+    detail::resetCallLog();
+}
+
+}  // namespace platform
