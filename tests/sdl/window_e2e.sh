@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# End-to-end run of quillmote in a real full-screen window on a virtual X display: typed letters
-# and a clicked word appear where they should, the motion runs, and Escape ends the program with
-# exit code 0.
+# End-to-end run of quillmote in a real window on a virtual X display: typed letters and a clicked
+# word appear where they should on the screen scaled into the window, the motion runs, and Escape
+# ends the program with exit code 0.
+#
+# The window is the windowed mode's: a virtual display has no window manager, which full screen
+# needs to cover the display. The window is resized to an aspect unlike the screen's, so that the
+# screen is shown scaled between black bars and the pointer is mapped through that scaling.
 #
 #   window_e2e.sh QUILLMOTE XWD_INK
 #
@@ -14,7 +18,7 @@ if [[ "${1:-}" != --inside-display ]]; then
     exit 77
   fi
   # -a finds a free display number, so parallel runs do not meet.
-  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inside-display "$@"
+  exec xvfb-run -a -s "-screen 0 1024x768x24" bash ${E2E_TRACE:+-x} "$0" --inside-display "$@"
 fi
 shift
 program=$(realpath "$1")
@@ -44,7 +48,7 @@ setxkbmap us 2>/dev/null || true
 # One known word, so that the clicked word's extent is known.
 printf 'Quill\n' >"$work/words.txt"
 cd "$work"
-"$program" --words words.txt >"$work/program.log" 2>&1 &
+"$program" --windowed --words words.txt >"$work/program.log" 2>&1 &
 pid=$!
 # Whatever happens, the program does not outlive two minutes.
 ( sleep 120; kill -9 "$pid" 2>/dev/null ) &
@@ -53,7 +57,17 @@ watchdog=$!
 window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -n 1) ||
   fail "no window appeared"
 [[ -n "$window" ]] || fail "no window appeared"
-eval "$(xdotool getwindowgeometry --shell "$window")"
+# 960 by 600 shows the screen 800 by 600 (scale 1.25) with bars 80 wide left and right. The
+# window is moved to the top left first, so that all of it is on the 1024 by 768 display.
+timeout 10 xdotool windowmove --sync "$window" 0 0 || xdotool windowmove "$window" 0 0
+timeout 10 xdotool windowsize --sync "$window" 960 600 || xdotool windowsize "$window" 960 600
+for _ in $(seq 1 50); do
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  [[ "$X,$Y,$WIDTH,$HEIGHT" == 0,0,960,600 ]] && break
+  sleep 0.1
+done
+[[ "$X,$Y,$WIDTH,$HEIGHT" == 0,0,960,600 ]] ||
+  fail "the window could not be placed (it is ${WIDTH}x${HEIGHT} at ${X},${Y})"
 geometry=("$X" "$Y" "$WIDTH" "$HEIGHT")
 echo "window_e2e: window $window at ${X},${Y}, ${WIDTH}x${HEIGHT}"
 
@@ -117,9 +131,9 @@ word_ink() { (($(measure "${word_box[@]}" | field dark) > 300)); }
 wait_until 20 "ink of the clicked word at (300, 380)" word_ink
 
 # Nothing else is drawn: the rest of the screen is white.
-read -r top_right bottom_left < <(measure 300 0 640 300 150 400 290 480 | field dark | tr '\n' ' ')
-((top_right == 0)) || fail "$top_right dark pixels above and right of the letters"
-((bottom_left == 0)) || fail "$bottom_left dark pixels below the typed letters"
+mapfile -t elsewhere < <(measure 300 0 640 300 150 400 290 480 | field dark)
+((elsewhere[0] == 0)) || fail "${elsewhere[0]} dark pixels above and right of the letters"
+((elsewhere[1] == 0)) || fail "${elsewhere[1]} dark pixels below the typed letters"
 
 # Resume: the letters fall, so the ink moves down the screen (or has fallen out of sight).
 start_row=$(measure 0 0 640 480 | field meany)
