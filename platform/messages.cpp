@@ -21,7 +21,8 @@ std::string messageArguments(UINT message, WPARAM wParam, LPARAM lParam) {
 
 // Order of taking, as on Windows: posted messages first, then the quit request, then a timer
 // whose time has come. WM_TIMER is never queued: it is made when nothing else is there, so
-// however many periods went by while the program was busy, one WM_TIMER comes of them.
+// however many periods went by while the program was busy, one WM_TIMER comes of them. Before it
+// is made, the host posts the input that arrived meanwhile, which then goes first.
 BOOL GetMessageA(MSG* msg, HWND /*window*/, UINT /*filterMin*/, UINT /*filterMax*/) {
     if (msg == nullptr) return -1;
     State& s = state();
@@ -40,6 +41,10 @@ BOOL GetMessageA(MSG* msg, HWND /*window*/, UINT /*filterMin*/, UINT /*filterMax
         }
         platform::Host& host = platform::detail::requireHost();
         const platform::Millis now = host.now();
+        if (const platform::detail::Timer* due = platform::detail::dueTimer(now)) {
+            host.pollInput(due->due);
+            if (!s.queue.empty() || s.quitRequested) continue;
+        }
         if (platform::detail::Timer* timer = platform::detail::dueTimer(now)) {
             timer->due = now + timer->periodMs;
             *msg = platform::detail::makeMessage(timer->window, WM_TIMER, timer->id, 0);

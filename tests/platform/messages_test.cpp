@@ -23,6 +23,10 @@ public:
     int screenWidth() const override { return 640; }
     int screenHeight() const override { return 480; }
     Millis now() override { return clock; }
+    void pollInput(Millis due) override {
+        polls.push_back(due);
+        if (onPoll) onPoll();
+    }
     void waitForInput(Millis deadline) override {
         deadlines.push_back(deadline);
         if (onWait) {
@@ -44,6 +48,8 @@ public:
     Millis clock = 0;
     std::vector<Millis> deadlines;
     std::function<void(Millis)> onWait;
+    std::vector<Millis> polls;
+    std::function<void()> onPoll;
     int presents = 0;
 };
 
@@ -99,6 +105,26 @@ TEST_F(MessagesTest, OneTimerMessageHoweverManyPeriodsWentBy) {
     EXPECT_EQ(lastResult, FALSE);
     EXPECT_EQ(msg.message, WM_QUIT);
     EXPECT_EQ(manual.deadlines, std::vector<Millis>{1016});
+    platform::setHost(&host);
+}
+
+TEST_F(MessagesTest, InputThatArrivedBeforeADueTickIsTakenFirst) {
+    ManualClockHost manual;
+    platform::setHost(&manual);
+    SetTimer(window, 1, 16, nullptr);
+    manual.clock = 20;
+    InputEvent key;
+    key.kind = InputEvent::Kind::KeyDown;
+    key.virtualKey = 'Q';
+    manual.onPoll = [&] {
+        platform::postInput(key);
+        manual.onPoll = nullptr;  // the input arrives once
+    };
+    EXPECT_EQ(take().message, WM_KEYDOWN);
+    EXPECT_EQ(take().message, WM_TIMER);
+    // Asked with the timer's due time each time the tick was about to be made.
+    EXPECT_EQ(manual.polls, (std::vector<Millis>{16, 16}));
+    EXPECT_TRUE(manual.deadlines.empty());  // no waiting: the tick was already due
     platform::setHost(&host);
 }
 
