@@ -42,7 +42,6 @@ void tellHostVisibility() {
 }  // namespace
 
 HCURSOR platform::detail::arrowCursor() { return &arrow; }
-HCURSOR platform::detail::crosshairCursor() { return &crosshair; }
 
 // The program has no resources of its own, so only the system's stock icon (no instance) exists.
 HICON LoadIconA(HINSTANCE instance, LPCSTR name) {
@@ -77,7 +76,8 @@ int ShowCursor(BOOL show) {
     s.cursorDisplayCount += show ? 1 : -1;
     platform::detail::logCall("ShowCursor show=" + std::to_string(show ? 1 : 0) +
                               " count=" + std::to_string(s.cursorDisplayCount));
-    platform::detail::requireHost().showCursor(s.cursorDisplayCount >= 0 && s.cursor != nullptr);
+    // The host hears of every call, also when the visibility stays as it was.
     s.cursorShownToHost = s.cursorDisplayCount >= 0 && s.cursor != nullptr;
+    platform::detail::requireHost().showCursor(s.cursorShownToHost);
     return s.cursorDisplayCount;
 }

@@ -13,7 +13,6 @@
 
 struct ModuleObject {};
 struct IconObject {};
-struct MenuObject {};
 struct CursorObject {
     bool crosshair;
 };
@@ -92,8 +91,8 @@ MSG makeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // PostQuitMessage without a call-log line, for hosts.
 void requestQuit(int exitCode);
 
+// The system's arrow, the cursor before any SetCursor.
 HCURSOR arrowCursor();
-HCURSOR crosshairCursor();
 HINSTANCE programModule();
 
 // Timers (timers.cpp).

@@ -269,4 +269,15 @@ TEST_F(WindowsTest, CallLogCanBeTurnedOffAndNamesMatchWholeWords) {
     EXPECT_TRUE(platform::testing::callLog().empty());
 }
 
+TEST_F(WindowsTest, CallLogOfALongRunStopsGrowingAndSaysSo) {
+    for (int i = 0; i < 200005; ++i) UpdateWindow(nullptr);
+    const auto& log = platform::testing::callLog();
+    EXPECT_EQ(log.size(), 200000u);
+    EXPECT_EQ(log[199998], "UpdateWindow");
+    EXPECT_EQ(log.back(), "... call log full");
+    platform::testing::clearCallLog();
+    UpdateWindow(nullptr);
+    EXPECT_EQ(platform::testing::callLog().size(), 1u);
+}
+
 }  // namespace
