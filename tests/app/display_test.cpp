@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/app_state.h"
 #include "app/callbacks.h"
 #include "app/letters.h"
@@ -174,9 +176,6 @@ protected:
     }
 
     void TearDown() override {
-        // The entry's framework object is never destroyed; keep it reachable to the end.
-        static auto* finishedPanes = new std::vector<Blitpane*>();
-        finishedPanes->push_back(theBlitpane);
         platform::resetForTesting();
         resetFrameworkState();
         resetAppState();
@@ -220,7 +219,10 @@ protected:
     }
 
     platform::HeadlessHost host;
-    std::string wordPath_ = (std::filesystem::path(::testing::TempDir()) / "program_run_words.txt").string();
+    // One file per test process: CTest runs the cases of this suite in parallel.
+    std::string wordPath_ = (std::filesystem::path(::testing::TempDir()) /
+                             ("program_run_words_" + std::to_string(::getpid()) + ".txt"))
+                                .string();
 };
 
 TEST_F(ProgramRunTest, InitOpensTheDisplayAndLoadsTheFontAndTheWords) {
