@@ -286,6 +286,31 @@ TEST_F(SdlHostTest, ScriptEventsWaitForTheirTicksOnTheRealTimer) {
     EXPECT_EQ(kinds, (std::vector<UINT>{WM_KEYDOWN, WM_TIMER, WM_TIMER, WM_LBUTTONDOWN, WM_TIMER}));
 }
 
+TEST_F(SdlHostTest, ScriptEventsBeforeTheFirstTickComeFirstEvenWhenTheTimerIsAlreadyDue) {
+    ASSERT_NO_FATAL_FAILURE(open(false));
+    InputEvent tick;
+    tick.kind = InputEvent::Kind::Tick;
+    host->setScript({keyDown('Q', 'q'), tick});
+    SetTimer(window, 1, 1, nullptr);
+    SDL_Delay(10);
+    MSG msg{};
+    ASSERT_NE(GetMessageA(&msg, nullptr, 0, 0), 0);
+    EXPECT_EQ(msg.message, WM_KEYDOWN);
+}
+
+TEST_F(SdlHostTest, InputGoesAheadOfATickThatIsAlreadyDue) {
+    // A program busier than its timer finds a tick due whenever it asks for a message; the
+    // keyboard must still get through.
+    ASSERT_NO_FATAL_FAILURE(open(false));
+    SetTimer(window, 1, 1, nullptr);
+    pushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, KMOD_NONE);
+    SDL_Delay(10);
+    MSG msg{};
+    ASSERT_NE(GetMessageA(&msg, nullptr, 0, 0), 0);
+    EXPECT_EQ(msg.message, WM_KEYDOWN);
+    EXPECT_EQ(msg.wParam, VK_ESCAPE);
+}
+
 TEST_F(SdlHostTest, WaitEndsAtTheDeadlineWithoutInput) {
     ASSERT_NO_FATAL_FAILURE(open(false));
     const Millis start = host->now();
