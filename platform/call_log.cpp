@@ -16,9 +16,10 @@ namespace {
 constexpr std::size_t CALL_LOG_LIMIT = 200000;
 const char* const CALL_LOG_FULL = "... call log full";
 
+// Off until a test resets the platform: a real run keeps no log.
 struct CallLog {
     std::vector<std::string> lines;
-    bool enabled = true;
+    bool enabled = false;
 };
 
 CallLog& theLog() {

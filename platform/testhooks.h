@@ -92,7 +92,7 @@ const std::vector<std::string>& callLog();
 void clearCallLog();
 // The lines of the call log that start with `name` followed by a space or the end of the line.
 std::vector<std::string> callsNamed(const std::string& name);
-// Logging is on after every reset; a long run that nobody inspects may turn it off.
+// Logging is off in a real run and on after every resetForTesting; a test may turn it off.
 void setCallLogEnabled(bool enabled);
 
 // Live DirectDraw objects (display objects, surfaces, palettes), for leak checks after Release.
