@@ -32,6 +32,11 @@ test-asan: build-asan
 run: build
 	cd $(CURDIR) && $(BUILD)/app/command/quillmote $(ARGS)
 
+# Renders the demo script (600 ticks) headless into an animated GIF and says where it is.
+demo: build
+	$(BUILD)/app/command/quillmote --headless --frames 600 --script data/demo.script --gif $(BUILD)/demo.gif
+	@echo "demo: the animation is in $$(realpath $(BUILD)/demo.gif)"
+
 # Benchmarks build in Release into their own tree; every *_bench executable runs in turn.
 bench: deps
 	cmake -S . -B build-bench -DQUILLMOTE_BENCH=ON -DCMAKE_BUILD_TYPE=Release -DQUILLMOTE_WERROR=$(WERROR) $(CMAKE_ARGS)
