@@ -68,8 +68,8 @@ FileSearch findFont(const std::string& workingDirectory) {
         return search;
     }
     search.found = systemFontFile(FONT_FAMILY);
-    search.tried = describeWorkingDirectoryFile(workingDirectory, FONT_FILE) + " and the system font for the family " +
-                   FONT_FAMILY + " (fontconfig)";
+    search.tried = describeWorkingDirectoryFile(workingDirectory, FONT_FILE) + " and fontconfig's font for the family " +
+                   FONT_FAMILY;
     return search;
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,12 @@ struct RunResult {
     std::string standardError;
 };
 
-// Runs quillmote with `args` in `directory`, with `unsetVariables` removed from its environment.
+// Environment variables to set for a run, or to remove (no value).
+using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+// Runs quillmote with `args` in `directory`, its environment changed by `environment`.
 RunResult runQuillmote(const std::vector<std::string>& args, const TempDir& directory,
-                       const std::vector<std::string>& unsetVariables = {}) {
+                       const Environment& environment = {}) {
     const std::string out = directory.file("stdout.txt");
     const std::string err = directory.file("stderr.txt");
     std::vector<std::string> argvStrings{QUILLMOTE_EXECUTABLE};
@@ -44,7 +48,13 @@ RunResult runQuillmote(const std::vector<std::string>& args, const TempDir& dire
         const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (outFd < 0 || errFd < 0 || ::dup2(outFd, 1) < 0 || ::dup2(errFd, 2) < 0) ::_exit(126);
-        for (const std::string& name : unsetVariables) ::unsetenv(name.c_str());
+        for (const auto& [name, value] : environment) {
+            if (value) {
+                ::setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                ::unsetenv(name.c_str());
+            }
+        }
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
@@ -321,11 +331,30 @@ TEST_F(QuillmoteRun, HelpAndVersionExitWithZero) {
 
 TEST_F(QuillmoteRun, WithoutADisplayOrHeadlessTheRunExitsWithOne) {
     RunResult result = runQuillmote({"--trace", dir_.file("never.jsonl")}, dir_,
-                                    {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+                                    {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt},
+                                     {"SDL_VIDEODRIVER", std::nullopt}});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.standardError.rfind("quillmote: no display available (", 0), 0u) << result.standardError;
     EXPECT_NE(result.standardError.find("); use --headless to run without one\n"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir_.file("never.jsonl")));
+}
+
+TEST_F(QuillmoteRun, WithoutAnyFontTheRunSaysWhatItTriedAndGoesOn) {
+    // A fontconfig that knows no fonts, and no arial.ttf here.
+    const std::string config = dir_.write(
+        "fonts.conf", "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig><cachedir>" +
+                          dir_.file("cache") + "</cachedir></fontconfig>\n");
+    RunResult result = runQuillmote({"--headless", "--frames", "4", "--script", dir_.write("k.script", "tick\ntype ab\ntick 3\n"),
+                                     "--trace", dir_.file("t.jsonl")},
+                                    dir_, {{"FONTCONFIG_FILE", config}});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.standardError,
+              "quillmote: no font found (tried arial.ttf in the working directory and fontconfig's font for the family "
+              "Arial); letters will not appear\n");
+    std::string problem;
+    const std::vector<TraceFrame> trace = readTrace(readFile(dir_.file("t.jsonl")), &problem);
+    ASSERT_EQ(trace.size(), 4u) << problem;
+    EXPECT_EQ(trace.back().ink, 0);
 }
 
 TEST_F(QuillmoteRun, WithoutWordsTheShippedWordFileIsUsedAndAWordlessOneDropsNothing) {
