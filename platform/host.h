@@ -33,6 +33,11 @@ struct InputEvent {
     int x = 0;
     int y = 0;
 
+    // The three shapes an event takes.
+    static InputEvent tick(int count = 1);
+    static InputEvent keyDown(UINT virtualKey, std::int32_t character = NO_TYPED_CHARACTER);
+    static InputEvent mouse(Kind kind, Button button, int x, int y);
+
     bool operator==(const InputEvent& other) const;
 };
 

@@ -7,6 +7,30 @@
 
 namespace platform {
 
+InputEvent InputEvent::tick(int count) {
+    InputEvent event;
+    event.kind = Kind::Tick;
+    event.count = count;
+    return event;
+}
+
+InputEvent InputEvent::keyDown(UINT virtualKey, std::int32_t character) {
+    InputEvent event;
+    event.kind = Kind::KeyDown;
+    event.virtualKey = virtualKey;
+    event.character = character;
+    return event;
+}
+
+InputEvent InputEvent::mouse(Kind kind, Button button, int x, int y) {
+    InputEvent event;
+    event.kind = kind;
+    event.button = button;
+    event.x = x;
+    event.y = y;
+    return event;
+}
+
 bool InputEvent::operator==(const InputEvent& other) const {
     return kind == other.kind && count == other.count && virtualKey == other.virtualKey &&
            character == other.character && button == other.button && x == other.x && y == other.y;

@@ -21,30 +21,6 @@ constexpr long long MIN_COORDINATE = -32768;
 constexpr long long MAX_COORDINATE = 65535;
 constexpr long long MAX_TICKS = std::numeric_limits<int>::max();
 
-InputEvent keyDown(UINT virtualKey, std::int32_t character) {
-    InputEvent event;
-    event.kind = InputEvent::Kind::KeyDown;
-    event.virtualKey = virtualKey;
-    event.character = character;
-    return event;
-}
-
-InputEvent mouseEvent(InputEvent::Kind kind, InputEvent::Button button, int x, int y) {
-    InputEvent event;
-    event.kind = kind;
-    event.button = button;
-    event.x = x;
-    event.y = y;
-    return event;
-}
-
-InputEvent ticks(int count) {
-    InputEvent event;
-    event.kind = InputEvent::Kind::Tick;
-    event.count = count;
-    return event;
-}
-
 // The punctuation keys of a US keyboard: the character typed without and with Shift.
 struct PunctuationKey {
     char plain;
@@ -191,7 +167,7 @@ std::string parseLine(std::string_view line, std::vector<InputEvent>* events) {
         if (std::string error = expectArgs(0, 1, "at most a count of ticks"); !error.empty()) return error;
         std::optional<long long> count = args.empty() ? 1 : parseNumber(args[0], 1, MAX_TICKS);
         if (!count) return "tick: the count must be a whole number from 1 to 2147483647, not " + quoted(args[0]);
-        events->push_back(ticks(static_cast<int>(*count)));
+        events->push_back(InputEvent::tick(static_cast<int>(*count)));
         return {};
     }
     if (command == "key") {
@@ -214,7 +190,7 @@ std::string parseLine(std::string_view line, std::vector<InputEvent>* events) {
             if (!code) return "keycode: the character must be from 0 to 255 or none, not " + quoted(args[1]);
             character = static_cast<std::int32_t>(*code);
         }
-        events->push_back(keyDown(static_cast<UINT>(*virtualKey), character));
+        events->push_back(InputEvent::keyDown(static_cast<UINT>(*virtualKey), character));
         return {};
     }
     if (command == "click" || command == "rclick" || command == "move") {
@@ -223,12 +199,12 @@ std::string parseLine(std::string_view line, std::vector<InputEvent>* events) {
         int y = 0;
         if (std::string error = coordinates(0, &x, &y); !error.empty()) return error;
         if (command == "move") {
-            events->push_back(mouseEvent(InputEvent::Kind::MouseMove, InputEvent::Button::Left, x, y));
+            events->push_back(InputEvent::mouse(InputEvent::Kind::MouseMove, InputEvent::Button::Left, x, y));
         } else {
             const InputEvent::Button button =
                 command == "click" ? InputEvent::Button::Left : InputEvent::Button::Right;
-            events->push_back(mouseEvent(InputEvent::Kind::ButtonDown, button, x, y));
-            events->push_back(mouseEvent(InputEvent::Kind::ButtonUp, button, x, y));
+            events->push_back(InputEvent::mouse(InputEvent::Kind::ButtonDown, button, x, y));
+            events->push_back(InputEvent::mouse(InputEvent::Kind::ButtonUp, button, x, y));
         }
         return {};
     }
@@ -247,7 +223,7 @@ std::string parseLine(std::string_view line, std::vector<InputEvent>* events) {
         if (std::string error = coordinates(1, &x, &y); !error.empty()) return error;
         const InputEvent::Kind kind =
             command == "press" ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp;
-        events->push_back(mouseEvent(kind, button, x, y));
+        events->push_back(InputEvent::mouse(kind, button, x, y));
         return {};
     }
     return "unknown command " + quoted(command) +
@@ -261,16 +237,16 @@ const char* buttonName(InputEvent::Button button) {
 }  // namespace
 
 std::optional<InputEvent> keyTyping(char character) {
-    if (character >= 'a' && character <= 'z') return keyDown(static_cast<UINT>(character - 'a' + 'A'), character);
-    if (character >= 'A' && character <= 'Z') return keyDown(static_cast<UINT>(character), character);
-    if (character >= '0' && character <= '9') return keyDown(static_cast<UINT>(character), character);
-    if (character == ' ') return keyDown(VK_SPACE, ' ');
+    if (character >= 'a' && character <= 'z') return InputEvent::keyDown(static_cast<UINT>(character - 'a' + 'A'), character);
+    if (character >= 'A' && character <= 'Z') return InputEvent::keyDown(static_cast<UINT>(character), character);
+    if (character >= '0' && character <= '9') return InputEvent::keyDown(static_cast<UINT>(character), character);
+    if (character == ' ') return InputEvent::keyDown(VK_SPACE, ' ');
     if (std::size_t digit = SHIFTED_DIGITS.find(character); digit != std::string_view::npos) {
         // '!' is Shift+1, ..., '(' Shift+9, ')' Shift+0.
-        return keyDown(static_cast<UINT>(digit == 9 ? '0' : '1' + digit), character);
+        return InputEvent::keyDown(static_cast<UINT>(digit == 9 ? '0' : '1' + digit), character);
     }
     for (const PunctuationKey& key : PUNCTUATION_KEYS) {
-        if (character == key.plain || character == key.shifted) return keyDown(key.virtualKey, character);
+        if (character == key.plain || character == key.shifted) return InputEvent::keyDown(key.virtualKey, character);
     }
     return std::nullopt;
 }
@@ -284,10 +260,10 @@ std::optional<InputEvent> keyNamed(std::string_view name) {
     const std::string lower = lowerCase(name);
     if (lower.size() == 6 && lower.compare(0, 5, "ctrl+") == 0 && lower[5] >= 'a' && lower[5] <= 'z') {
         // Ctrl with a letter types the control character 1 (Ctrl+A) to 26 (Ctrl+Z).
-        return keyDown(static_cast<UINT>(lower[5] - 'a' + 'A'), lower[5] - 'a' + 1);
+        return InputEvent::keyDown(static_cast<UINT>(lower[5] - 'a' + 'A'), lower[5] - 'a' + 1);
     }
     for (const NamedKey& key : NAMED_KEYS) {
-        if (lower == key.name) return keyDown(key.virtualKey, key.character);
+        if (lower == key.name) return InputEvent::keyDown(key.virtualKey, key.character);
     }
     return std::nullopt;
 }
@@ -346,7 +322,7 @@ void ScriptWriter::add(const InputEvent& event) {
             }
             flushText();
             for (const NamedKey& key : NAMED_KEYS) {
-                if (sameKey(keyDown(key.virtualKey, key.character), event)) {
+                if (sameKey(InputEvent::keyDown(key.virtualKey, key.character), event)) {
                     out_ << "key " << key.name << '\n';
                     return;
                 }

@@ -185,20 +185,12 @@ protected:
     int run() { return WinMain(GetModuleHandleA(nullptr), nullptr, nullptr, SW_SHOWDEFAULT); }
 
     void press(char character) {
-        InputEvent event;
-        event.kind = InputEvent::Kind::KeyDown;
-        event.virtualKey = static_cast<UINT>(std::toupper(static_cast<unsigned char>(character)));
-        event.character = static_cast<unsigned char>(character);
-        host.enqueue(event);
+        host.enqueue(InputEvent::keyDown(static_cast<UINT>(std::toupper(static_cast<unsigned char>(character))),
+                                         static_cast<unsigned char>(character)));
     }
 
     void button(InputEvent::Kind kind, InputEvent::Button which, int x, int y) {
-        InputEvent event;
-        event.kind = kind;
-        event.button = which;
-        event.x = x;
-        event.y = y;
-        host.enqueue(event);
+        host.enqueue(InputEvent::mouse(kind, which, x, y));
     }
 
     void leftClick(int x, int y) {

@@ -178,29 +178,10 @@ TEST(ScriptParseTest, ErrorsGiveTheLineAndWhatIsWrong) {
     }
 }
 
-InputEvent key(UINT virtualKey, std::int32_t character) {
-    InputEvent event;
-    event.kind = Kind::KeyDown;
-    event.virtualKey = virtualKey;
-    event.character = character;
-    return event;
-}
-
-InputEvent mouse(Kind kind, Button button, int x, int y) {
-    InputEvent event;
-    event.kind = kind;
-    event.button = button;
-    event.x = x;
-    event.y = y;
-    return event;
-}
-
-InputEvent tick(int count = 1) {
-    InputEvent event;
-    event.kind = Kind::Tick;
-    event.count = count;
-    return event;
-}
+// Short names for the event shapes the tables are written in.
+InputEvent key(UINT virtualKey, std::int32_t character) { return InputEvent::keyDown(virtualKey, character); }
+InputEvent tick(int count = 1) { return InputEvent::tick(count); }
+constexpr auto mouse = InputEvent::mouse;
 
 std::vector<InputEvent> typed(const std::string& text) {
     std::vector<InputEvent> events;

@@ -42,14 +42,8 @@ TEST_F(EntryTest, RunsTicksThenEscapeClosesAndShutdownFindsNothingToRelease) {
         blitpane->setInitCallback(createFullScreenAndStartTimer);
         blitpane->setShutdownCallback(releasingShutdown);
     };
-    platform::InputEvent tick;
-    tick.kind = platform::InputEvent::Kind::Tick;
-    tick.count = 3;
-    platform::InputEvent escape;
-    escape.kind = platform::InputEvent::Kind::KeyDown;
-    escape.virtualKey = VK_ESCAPE;
-    escape.character = 27;
-    host.setScript({tick, escape, tick});
+    using platform::InputEvent;
+    host.setScript({InputEvent::tick(3), InputEvent::keyDown(VK_ESCAPE, 27), InputEvent::tick(3)});
 
     EXPECT_EQ(runEntry(), 0);
 
@@ -71,12 +65,8 @@ TEST_F(EntryTest, F12EndsTheProgramLikeEscape) {
         setRecordingCallbacks(blitpane);
         blitpane->setInitCallback(createFullScreenAndStartTimer);
     };
-    platform::InputEvent tick;
-    tick.kind = platform::InputEvent::Kind::Tick;
-    platform::InputEvent f12;
-    f12.kind = platform::InputEvent::Kind::KeyDown;
-    f12.virtualKey = VK_F12;
-    host.setScript({tick, f12});
+    using platform::InputEvent;
+    host.setScript({InputEvent::tick(), InputEvent::keyDown(VK_F12)});
     host.setTickLimit(1000);
 
     EXPECT_EQ(runEntry(), 0);
@@ -90,10 +80,7 @@ TEST_F(EntryTest, DisplayFailureAfterTheWindowExistedEndsThroughTheQuitWithExitC
         setRecordingCallbacks(blitpane);
         blitpane->setInitCallback(createFullScreenAndStartTimer);
     };
-    platform::InputEvent tick;
-    tick.kind = platform::InputEvent::Kind::Tick;
-    tick.count = 5;
-    host.setScript({tick});
+    host.setScript({platform::InputEvent::tick(5)});
 
     EXPECT_EQ(runEntry(), 0);
     // The timer started after the failure has no effect: no frame ever runs.
@@ -108,13 +95,8 @@ TEST_F(EntryTest, ScriptInputBeforeTheFirstTickArrivesBeforeTheFirstFrame) {
         setRecordingCallbacks(blitpane);
         blitpane->setInitCallback(createFullScreenAndStartTimer);
     };
-    platform::InputEvent key;
-    key.kind = platform::InputEvent::Kind::KeyDown;
-    key.virtualKey = 'A';
-    key.character = 'a';
-    platform::InputEvent tick;
-    tick.kind = platform::InputEvent::Kind::Tick;
-    host.setScript({key, tick});
+    using platform::InputEvent;
+    host.setScript({InputEvent::keyDown('A', 'a'), InputEvent::tick()});
 
     EXPECT_EQ(runEntry(), 0);
     ASSERT_GE(callbackLog.lines.size(), 3u);

@@ -10,20 +10,6 @@ namespace {
 
 using platform::InputEvent;
 
-InputEvent ticks(int count) {
-    InputEvent tick;
-    tick.count = count;
-    return tick;
-}
-
-InputEvent keyPress(UINT virtualKey, std::int32_t character) {
-    InputEvent key;
-    key.kind = InputEvent::Kind::KeyDown;
-    key.virtualKey = virtualKey;
-    key.character = character;
-    return key;
-}
-
 class HeadlessHostTest : public PlatformTest {
 protected:
     // A program like the real one: a window with a 16 ms timer that quits when destroyed.
@@ -41,7 +27,7 @@ TEST_F(HeadlessHostTest, ScriptStepsComeInOrderAndTheRunEndsWithAClose) {
     startProgram();
     InputEvent move;
     move.kind = InputEvent::Kind::MouseMove;
-    host.setScript({keyPress('A', 'a'), ticks(2), move});
+    host.setScript({InputEvent::keyDown('A', 'a'), InputEvent::tick(2), move});
     EXPECT_EQ(runMessageLoop(), 0);
     EXPECT_EQ(receivedKinds(), (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_TIMER, WM_TIMER, WM_MOUSEMOVE, WM_CLOSE,
                                                   WM_DESTROY}));
@@ -52,7 +38,7 @@ TEST_F(HeadlessHostTest, ScriptStepsComeInOrderAndTheRunEndsWithAClose) {
 
 TEST_F(HeadlessHostTest, TickLimitRunsTheTimerOnAfterTheScript) {
     startProgram();
-    host.setScript({ticks(2)});
+    host.setScript({InputEvent::tick(2)});
     host.setTickLimit(5);
     runMessageLoop();
     EXPECT_EQ(receivedOf(WM_TIMER).size(), 5u);
@@ -63,7 +49,7 @@ TEST_F(HeadlessHostTest, TickLimitRunsTheTimerOnAfterTheScript) {
 
 TEST_F(HeadlessHostTest, TickLimitCutsTheScriptAtTheTickThatWouldPassIt) {
     startProgram();
-    host.setScript({ticks(2), keyPress('B', 'b'), ticks(3), keyPress('C', 'c')});
+    host.setScript({InputEvent::tick(2), InputEvent::keyDown('B', 'b'), InputEvent::tick(3), InputEvent::keyDown('C', 'c')});
     host.setTickLimit(2);
     runMessageLoop();
     EXPECT_EQ(receivedOf(WM_TIMER).size(), 2u);
@@ -90,7 +76,7 @@ TEST_F(HeadlessHostTest, WaitingWithoutWindowOrTimerEndsAtOnce) {
 TEST_F(HeadlessHostTest, TicksWhileNoTimerRunsPassWithoutMovingTheClock) {
     quitOnDestroy();
     window = makeWindow(true);
-    host.setScript({ticks(3), keyPress('A', 'a')});
+    host.setScript({InputEvent::tick(3), InputEvent::keyDown('A', 'a')});
     host.setTickLimit(10);  // no timer: the limit cannot be reached, so the close comes at once
     runMessageLoop();
     EXPECT_EQ(receivedKinds(), (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_CLOSE, WM_DESTROY}));
@@ -101,12 +87,12 @@ TEST_F(HeadlessHostTest, TicksWhileNoTimerRunsPassWithoutMovingTheClock) {
 TEST_F(HeadlessHostTest, QueuedCallsRunAtTheirPlace) {
     startProgram();
     std::vector<std::uint64_t> ticksSeen;
-    host.enqueue(ticks(1));
+    host.enqueue(InputEvent::tick(1));
     host.enqueueCall([&] {
         ticksSeen.push_back(host.ticksRun());
         host.enqueueCall([&] { ticksSeen.push_back(host.ticksRun()); });  // queued from a call
     });
-    host.enqueue(ticks(2));
+    host.enqueue(InputEvent::tick(2));
     runMessageLoop();
     EXPECT_EQ(ticksSeen, (std::vector<std::uint64_t>{1, 3}));
 }
@@ -120,7 +106,7 @@ TEST_F(HeadlessHostTest, RecorderSeesScriptInputAndTicksInOrder) {
     press.button = InputEvent::Button::Right;
     press.x = 7;
     press.y = 9;
-    host.setScript({ticks(1), press, ticks(1)});
+    host.setScript({InputEvent::tick(1), press, InputEvent::tick(1)});
     runMessageLoop();
     EXPECT_EQ(recorded, (std::vector<InputEvent>{InputEvent{}, press, InputEvent{}}));
     platform::setRecorder(nullptr);

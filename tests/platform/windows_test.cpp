@@ -162,15 +162,6 @@ struct InputCase {
 
 void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
 
-InputEvent mouse(InputEvent::Kind kind, InputEvent::Button button, int x, int y) {
-    InputEvent event;
-    event.kind = kind;
-    event.button = button;
-    event.x = x;
-    event.y = y;
-    return event;
-}
-
 class InputTest : public WindowsTest, public ::testing::WithParamInterface<InputCase> {};
 
 TEST_P(InputTest, HostInputBecomesTheWindowsMessage) {
@@ -194,27 +185,20 @@ using Button = InputEvent::Button;
 INSTANTIATE_TEST_SUITE_P(
     Events, InputTest,
     ::testing::Values(
-        InputCase{"leftDown", mouse(Kind::ButtonDown, Button::Left, 10, 20), WM_LBUTTONDOWN, 0, MAKELPARAM(10, 20)},
-        InputCase{"leftUp", mouse(Kind::ButtonUp, Button::Left, 639, 479), WM_LBUTTONUP, 0, MAKELPARAM(639, 479)},
-        InputCase{"rightDown", mouse(Kind::ButtonDown, Button::Right, 1, 2), WM_RBUTTONDOWN, 0, MAKELPARAM(1, 2)},
-        InputCase{"rightUp", mouse(Kind::ButtonUp, Button::Right, 0, 0), WM_RBUTTONUP, 0, 0},
+        InputCase{"leftDown", InputEvent::mouse(Kind::ButtonDown, Button::Left, 10, 20), WM_LBUTTONDOWN, 0, MAKELPARAM(10, 20)},
+        InputCase{"leftUp", InputEvent::mouse(Kind::ButtonUp, Button::Left, 639, 479), WM_LBUTTONUP, 0, MAKELPARAM(639, 479)},
+        InputCase{"rightDown", InputEvent::mouse(Kind::ButtonDown, Button::Right, 1, 2), WM_RBUTTONDOWN, 0, MAKELPARAM(1, 2)},
+        InputCase{"rightUp", InputEvent::mouse(Kind::ButtonUp, Button::Right, 0, 0), WM_RBUTTONUP, 0, 0},
         // Positions travel as 16-bit values: -1 becomes 0xFFFF.
-        InputCase{"moveOutside", mouse(Kind::MouseMove, Button::Left, -1, 70000), WM_MOUSEMOVE, 0,
+        InputCase{"moveOutside", InputEvent::mouse(Kind::MouseMove, Button::Left, -1, 70000), WM_MOUSEMOVE, 0,
                   static_cast<LPARAM>(0xFFFFu | (static_cast<DWORD>(70000 & 0xFFFF) << 16))},
-        InputCase{"key", [] {
-                      InputEvent key;
-                      key.kind = Kind::KeyDown;
-                      key.virtualKey = VK_ESCAPE;
-                      key.character = 27;
-                      return key;
-                  }(),
-                  WM_KEYDOWN, VK_ESCAPE, 1}),
+        InputCase{"key", InputEvent::keyDown(VK_ESCAPE, 27), WM_KEYDOWN, VK_ESCAPE, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowsTest, InputActivationAndCloseNeedALiveWindow) {
     std::vector<InputEvent> recorded;
     platform::setRecorder([&](const InputEvent& event) { recorded.push_back(event); });
-    platform::postInput(mouse(Kind::ButtonDown, Button::Left, 1, 1));
+    platform::postInput(InputEvent::mouse(Kind::ButtonDown, Button::Left, 1, 1));
     platform::postActivation(true);
     platform::postClose();
     EXPECT_TRUE(platform::testing::queuedMessages().empty());
