@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end run of quillmote in a real window on a virtual X display: typed letters and a clicked
-# word appear where they should on the screen scaled into the window, the motion runs, and Escape
-# ends the program with exit code 0.
+# word appear where they should on the screen scaled into the window, the motion runs, Enter clears
+# the screen, and Escape ends the program with exit code 0.
 #
 # The window is the windowed mode's: a virtual display has no window manager, which full screen
 # needs to cover the display. The window is resized to an aspect unlike the screen's, so that the
@@ -23,6 +23,10 @@ fi
 shift
 program=$(realpath "$1")
 probe=$(realpath "$2")
+# In a sanitizer build, leaks are not checked here: SDL unloads the D-Bus library at exit, and what
+# that library kept on the heap then looks leaked. The program's own memory is leak-checked by its
+# headless runs, and the SDL host's by its tests on the display-less driver.
+export LSAN_OPTIONS="detect_leaks=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 work=$(mktemp -d)
 pid=""
@@ -50,8 +54,15 @@ printf 'Quill\n' >"$work/words.txt"
 cd "$work"
 "$program" --windowed --words words.txt >"$work/program.log" 2>&1 &
 pid=$!
-# Whatever happens, the program does not outlive two minutes.
-( sleep 120; kill -9 "$pid" 2>/dev/null ) &
+# Whatever happens, the program does not outlive two minutes. The watchdog takes its sleep with it
+# when it is stopped, and holds none of the test's output open.
+(
+  trap 'kill "$sleeper" 2>/dev/null; exit 0' TERM
+  sleep 120 &
+  sleeper=$!
+  wait "$sleeper"
+  kill -9 "$pid" 2>/dev/null
+) >/dev/null 2>&1 &
 watchdog=$!
 
 window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -n 1) ||
@@ -144,6 +155,10 @@ ink_fell() {
   ((row == -1 || row > start_row + 15))
 }
 wait_until 20 "the letters to fall from mean row $start_row" ink_fell
+
+# Enter clears the screen: every letter goes.
+xdotool key Return
+wait_until 20 "a white screen after Enter" screen_is_white
 
 xdotool key Escape
 status=0
