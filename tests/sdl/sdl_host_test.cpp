@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -188,6 +190,9 @@ struct LetterboxCase {
     int x, y;                  // in the window
     int screenX, screenY;      // expected, on the 640 by 480 screen
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const LetterboxCase& c, std::ostream* os) { *os << c.name; }
 
 class SdlHostMouseTest : public SdlHostTest, public testing::WithParamInterface<LetterboxCase> {};
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -19,6 +21,9 @@ struct VirtualKeyCase {
     Uint16 modifiers;
     UINT expected;
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const VirtualKeyCase& c, std::ostream* os) { *os << c.name; }
 
 class VirtualKeyTest : public testing::TestWithParam<VirtualKeyCase> {};
 
@@ -94,6 +99,9 @@ struct ControlCharacterCase {
     std::int32_t expected;
 };
 
+// Test names and failure messages show the case by its name.
+void PrintTo(const ControlCharacterCase& c, std::ostream* os) { *os << c.name; }
+
 class ControlCharacterTest : public testing::TestWithParam<ControlCharacterCase> {};
 
 TEST_P(ControlCharacterTest, GivesTheCharacterTextInputNeverDelivers) {
@@ -134,6 +142,9 @@ struct HasTextCase {
     bool expected;
 };
 
+// Test names and failure messages show the case by its name.
+void PrintTo(const HasTextCase& c, std::ostream* os) { *os << c.name; }
+
 class KeyHasTextTest : public testing::TestWithParam<HasTextCase> {};
 
 TEST_P(KeyHasTextTest, TellsWhetherTextInputFollows) {
@@ -166,6 +177,9 @@ struct TextCase {
     std::string utf8;
     std::vector<std::int32_t> expected;
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 class TextDecodingTest : public testing::TestWithParam<TextCase> {};
 

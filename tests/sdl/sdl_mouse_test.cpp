@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace platform {
 namespace {
 
@@ -11,6 +13,9 @@ struct MouseCase {
     int x, y;
     int expectedX, expectedY;
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const MouseCase& c, std::ostream* os) { *os << c.name; }
 
 class ScreenPointTest : public testing::TestWithParam<MouseCase> {};
 
