@@ -120,7 +120,7 @@ click() {  # click BUTTON X Y, in screen pixels
 # Frames run once the screen is white: the whole screen light but for a few pixels.
 screen_is_white() { (($(measure 0 0 640 480 | field light) > 640 * 480 * 99 / 100)); }
 
-xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window" || true
+timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window" || true
 point=$(root_point 320 240)
 # shellcheck disable=SC2086
 xdotool mousemove $point
