@@ -355,7 +355,14 @@ TEST(SdlHostStart, WithoutADisplayThereIsNoHostAndAReason) {
         GTEST_SKIP() << "a display is available";
     }
     std::string reason;
-    EXPECT_EQ(makeSdlHost(&reason), nullptr);
+    std::unique_ptr<Host> host = makeSdlHost(&reason);
+    if (host != nullptr) {
+        // A console's own graphics device (KMSDRM) is a display too; SDL's display-less drivers
+        // are not.
+        const std::string driver = SDL_GetCurrentVideoDriver();
+        EXPECT_TRUE(driver != "offscreen" && driver != "dummy" && driver != "evdev") << driver;
+        GTEST_SKIP() << "SDL found a display device: " << driver;
+    }
     EXPECT_FALSE(reason.empty());
 }
 
