@@ -39,6 +39,10 @@ BOOL GetMessageA(MSG* msg, HWND /*window*/, UINT /*filterMin*/, UINT /*filterMax
             *msg = platform::detail::makeMessage(nullptr, WM_QUIT, static_cast<WPARAM>(s.quitCode), 0);
             return FALSE;
         }
+        // The windowed screen is shown once the queue has run dry: a frame is then complete. This
+        // comes before a due tick too, so a program whose frames overrun the timer still shows
+        // every one of them.
+        platform::detail::presentScreenIfChanged();
         platform::Host& host = platform::detail::requireHost();
         const platform::Millis now = host.now();
         if (const platform::detail::Timer* due = platform::detail::dueTimer(now)) {
@@ -51,7 +55,6 @@ BOOL GetMessageA(MSG* msg, HWND /*window*/, UINT /*filterMin*/, UINT /*filterMax
             if (s.recorder) s.recorder(platform::InputEvent{});
             return TRUE;
         }
-        platform::detail::presentScreenIfChanged();
         host.waitForInput(platform::detail::nextTimerDue());
     }
 }

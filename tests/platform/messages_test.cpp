@@ -205,6 +205,34 @@ TEST_F(MessagesTest, WindowedScreenIsShownWhenTheQueueRunsDryAfterItChanged) {
     platform::setHost(&host);
 }
 
+TEST_F(MessagesTest, WindowedScreenIsShownEvenWhenEveryFrameOverrunsTheTimer) {
+    ManualClockHost manual;
+    platform::setHost(&manual);
+    IDirectDraw* directDraw = nullptr;
+    ASSERT_EQ(DirectDrawCreate(nullptr, &directDraw, nullptr), DD_OK);
+    directDraw->SetCooperativeLevel(window, DDSCL_NORMAL);
+    DDSURFACEDESC description{};
+    description.dwFlags = DDSD_CAPS;
+    description.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+    IDirectDrawSurface* screen = nullptr;
+    ASSERT_EQ(directDraw->CreateSurface(&description, &screen, nullptr), DD_OK);
+    SetTimer(window, 1, 16, nullptr);
+
+    // Each frame draws and takes longer than a period, so the next tick is always due at once.
+    for (int frame = 1; frame <= 3; ++frame) {
+        manual.clock += 40;
+        DDBLTFX fx{};
+        fx.dwFillColor = static_cast<DWORD>(frame);
+        screen->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx);
+        EXPECT_EQ(take().message, WM_TIMER);
+        EXPECT_EQ(manual.presents, frame);
+    }
+    EXPECT_TRUE(manual.deadlines.empty()) << "never waited";
+    screen->Release();
+    directDraw->Release();
+    platform::setHost(&host);
+}
+
 TEST_F(MessagesTest, SendMessageRunsTheProcedureBeforeItReturns) {
     windowReaction() = [](HWND, UINT message, WPARAM wParam, LPARAM) -> LRESULT {
         return message == WM_USER_TEST_A ? static_cast<LRESULT>(wParam * 2) : 0;
