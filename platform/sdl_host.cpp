@@ -317,11 +317,7 @@ void SdlHost::handleEvent(const SDL_Event& event) {
     case SDL_MOUSEMOTION: {
         flushKeys();
         const POINT point = screenPointFromLogical(event.motion.x, event.motion.y, textureWidth_, textureHeight_);
-        InputEvent move;
-        move.kind = InputEvent::Kind::MouseMove;
-        move.x = point.x;
-        move.y = point.y;
-        deliver(move);
+        deliver(InputEvent::mouse(InputEvent::Kind::MouseMove, InputEvent::Button::Left, point.x, point.y));
         break;
     }
     case SDL_WINDOWEVENT:
@@ -351,12 +347,9 @@ void SdlHost::handleMouseButton(const SDL_MouseButtonEvent& button) {
     if (button.button != SDL_BUTTON_LEFT && button.button != SDL_BUTTON_RIGHT) return;
     flushKeys();
     const POINT point = screenPointFromLogical(button.x, button.y, textureWidth_, textureHeight_);
-    InputEvent event;
-    event.kind = button.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp;
-    event.button = button.button == SDL_BUTTON_LEFT ? InputEvent::Button::Left : InputEvent::Button::Right;
-    event.x = point.x;
-    event.y = point.y;
-    deliver(event);
+    deliver(InputEvent::mouse(
+        button.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp,
+        button.button == SDL_BUTTON_LEFT ? InputEvent::Button::Left : InputEvent::Button::Right, point.x, point.y));
 }
 
 void SdlHost::handleWindowEvent(const SDL_WindowEvent& window) {

@@ -124,14 +124,6 @@ protected:
     std::vector<InputEvent> received;
 };
 
-InputEvent keyDown(UINT virtualKey, std::int32_t character) {
-    InputEvent event;
-    event.kind = InputEvent::Kind::KeyDown;
-    event.virtualKey = virtualKey;
-    event.character = character;
-    return event;
-}
-
 TEST_F(SdlHostTest, KeyPressAndItsTextBecomeOneKeyDownThatTypesTheCharacter) {
     ASSERT_NO_FATAL_FAILURE(open(false));
     pushKey(SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT);
@@ -140,8 +132,8 @@ TEST_F(SdlHostTest, KeyPressAndItsTextBecomeOneKeyDownThatTypesTheCharacter) {
     pushKey(SDLK_c, SDL_SCANCODE_C, KMOD_LCTRL);
     pushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, KMOD_NONE);
     pump();
-    EXPECT_EQ(received, (std::vector<InputEvent>{keyDown(VK_SHIFT, NO_TYPED_CHARACTER), keyDown('H', 'H'),
-                                                 keyDown('C', 3), keyDown(VK_ESCAPE, 27)}));
+    EXPECT_EQ(received, (std::vector<InputEvent>{InputEvent::keyDown(VK_SHIFT, NO_TYPED_CHARACTER), InputEvent::keyDown('H', 'H'),
+                                                 InputEvent::keyDown('C', 3), InputEvent::keyDown(VK_ESCAPE, 27)}));
     std::vector<UINT> kinds;
     for (const MSG& msg : messages()) {
         kinds.push_back(msg.message);
@@ -156,7 +148,7 @@ TEST_F(SdlHostTest, KeyWaitingForTextGoesAheadOfLaterInput) {
     pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20);
     pump();
     ASSERT_EQ(received.size(), 2u);
-    EXPECT_EQ(received[0], keyDown('A', NO_TYPED_CHARACTER));
+    EXPECT_EQ(received[0], InputEvent::keyDown('A', NO_TYPED_CHARACTER));
     EXPECT_EQ(received[1].kind, InputEvent::Kind::ButtonDown);
 }
 
@@ -166,7 +158,7 @@ TEST_F(SdlHostTest, KeyWhoseTextNeverComesArrivesWithinTheWait) {
     const Millis start = host->now();
     // The deadline is far off: the host must wake up by itself once the key's wait is over.
     host->waitForInput(start + 5000);
-    EXPECT_EQ(received, std::vector<InputEvent>{keyDown(VK_OEM_7, NO_TYPED_CHARACTER)});
+    EXPECT_EQ(received, std::vector<InputEvent>{InputEvent::keyDown(VK_OEM_7, NO_TYPED_CHARACTER)});
     EXPECT_GE(host->now() - start, KeyTextPairer::TEXT_WAIT_MS);
     EXPECT_LT(host->now() - start, 5000u);
 }
@@ -276,14 +268,8 @@ TEST_F(SdlHostTest, CloseButtonAsksOnceToClose) {
 
 TEST_F(SdlHostTest, ScriptEventsWaitForTheirTicksOnTheRealTimer) {
     ASSERT_NO_FATAL_FAILURE(open(false));
-    InputEvent ticks;
-    ticks.kind = InputEvent::Kind::Tick;
-    ticks.count = 2;
-    InputEvent click;
-    click.kind = InputEvent::Kind::ButtonDown;
-    click.x = 40;
-    click.y = 50;
-    host->setScript({keyDown('Q', 'q'), ticks, click});
+    host->setScript({InputEvent::keyDown('Q', 'q'), InputEvent::tick(2),
+                     InputEvent::mouse(InputEvent::Kind::ButtonDown, InputEvent::Button::Left, 40, 50)});
     SetTimer(window, 1, 20, nullptr);
     std::vector<UINT> kinds;
     MSG msg{};
@@ -293,9 +279,7 @@ TEST_F(SdlHostTest, ScriptEventsWaitForTheirTicksOnTheRealTimer) {
 
 TEST_F(SdlHostTest, ScriptEventsBeforeTheFirstTickComeFirstEvenWhenTheTimerIsAlreadyDue) {
     ASSERT_NO_FATAL_FAILURE(open(false));
-    InputEvent tick;
-    tick.kind = InputEvent::Kind::Tick;
-    host->setScript({keyDown('Q', 'q'), tick});
+    host->setScript({InputEvent::keyDown('Q', 'q'), InputEvent::tick()});
     SetTimer(window, 1, 1, nullptr);
     SDL_Delay(10);
     MSG msg{};

@@ -208,14 +208,6 @@ const TextCase textCases[] = {
 INSTANTIATE_TEST_SUITE_P(Text, TextDecodingTest, testing::ValuesIn(textCases),
                          [](const testing::TestParamInfo<TextCase>& info) { return info.param.name; });
 
-InputEvent keyDown(UINT virtualKey, std::int32_t character) {
-    InputEvent event;
-    event.kind = InputEvent::Kind::KeyDown;
-    event.virtualKey = virtualKey;
-    event.character = character;
-    return event;
-}
-
 // Feeds the pairer as the host does and keeps what it sent, at a clock the test moves.
 class PairingTest : public testing::Test {
 protected:
@@ -238,7 +230,7 @@ TEST_F(PairingTest, PrintableKeyWaitsForItsTextAndCarriesIt) {
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(pairer.heldUntil(), clock + KeyTextPairer::TEXT_WAIT_MS);
     type("a");
-    EXPECT_EQ(sent, std::vector<InputEvent>{keyDown('A', 'a')});
+    EXPECT_EQ(sent, std::vector<InputEvent>{InputEvent::keyDown('A', 'a')});
     EXPECT_EQ(pairer.heldUntil(), NO_DEADLINE);
 }
 
@@ -250,7 +242,7 @@ TEST_F(PairingTest, TextDecidesTheCharacterNotTheKey) {
     type("@");
     press(SDLK_e, SDL_SCANCODE_E);
     type("\xC3\xA9");
-    EXPECT_EQ(sent, (std::vector<InputEvent>{keyDown('A', 'A'), keyDown('Q', '@'), keyDown('E', 0xE9)}));
+    EXPECT_EQ(sent, (std::vector<InputEvent>{InputEvent::keyDown('A', 'A'), InputEvent::keyDown('Q', '@'), InputEvent::keyDown('E', 0xE9)}));
 }
 
 TEST_F(PairingTest, HeldKeyRepeatsAsSeparatePresses) {
@@ -258,7 +250,7 @@ TEST_F(PairingTest, HeldKeyRepeatsAsSeparatePresses) {
         press(SDLK_x, SDL_SCANCODE_X);
         type("x");
     }
-    EXPECT_EQ(sent, std::vector<InputEvent>(3, keyDown('X', 'x')));
+    EXPECT_EQ(sent, std::vector<InputEvent>(3, InputEvent::keyDown('X', 'x')));
 }
 
 TEST_F(PairingTest, KeysWithoutTextGoAtOnce) {
@@ -266,8 +258,8 @@ TEST_F(PairingTest, KeysWithoutTextGoAtOnce) {
     press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
     press(SDLK_RETURN, SDL_SCANCODE_RETURN);
     press(SDLK_a, SDL_SCANCODE_A, KMOD_LCTRL);
-    EXPECT_EQ(sent, (std::vector<InputEvent>{keyDown(VK_F1, NO_TYPED_CHARACTER), keyDown(VK_ESCAPE, 27),
-                                             keyDown(VK_RETURN, 13), keyDown('A', 1)}));
+    EXPECT_EQ(sent, (std::vector<InputEvent>{InputEvent::keyDown(VK_F1, NO_TYPED_CHARACTER), InputEvent::keyDown(VK_ESCAPE, 27),
+                                             InputEvent::keyDown(VK_RETURN, 13), InputEvent::keyDown('A', 1)}));
     EXPECT_EQ(pairer.heldUntil(), NO_DEADLINE);
 }
 
@@ -276,14 +268,14 @@ TEST_F(PairingTest, ShortcutDropsTheTextItsKeyTyped) {
     type("1");
     press(SDLK_a, SDL_SCANCODE_A, KMOD_LALT);
     type("a");
-    EXPECT_EQ(sent, (std::vector<InputEvent>{keyDown('1', NO_TYPED_CHARACTER), keyDown('A', NO_TYPED_CHARACTER)}));
+    EXPECT_EQ(sent, (std::vector<InputEvent>{InputEvent::keyDown('1', NO_TYPED_CHARACTER), InputEvent::keyDown('A', NO_TYPED_CHARACTER)}));
 }
 
 TEST_F(PairingTest, TextLongAfterAShortcutIsTyped) {
     press(SDLK_1, SDL_SCANCODE_1, KMOD_LCTRL);
     wait(KeyTextPairer::TEXT_WAIT_MS);
     type("z");
-    EXPECT_EQ(sent, (std::vector<InputEvent>{keyDown('1', NO_TYPED_CHARACTER), keyDown('Z', 'z')}));
+    EXPECT_EQ(sent, (std::vector<InputEvent>{InputEvent::keyDown('1', NO_TYPED_CHARACTER), InputEvent::keyDown('Z', 'z')}));
 }
 
 TEST_F(PairingTest, KeyWhoseTextNeverComesGoesAfterTheWait) {
@@ -292,7 +284,7 @@ TEST_F(PairingTest, KeyWhoseTextNeverComesGoesAfterTheWait) {
     wait(KeyTextPairer::TEXT_WAIT_MS - 1);
     EXPECT_TRUE(sent.empty());
     wait(1);
-    EXPECT_EQ(sent, std::vector<InputEvent>{keyDown(VK_OEM_7, NO_TYPED_CHARACTER)});
+    EXPECT_EQ(sent, std::vector<InputEvent>{InputEvent::keyDown(VK_OEM_7, NO_TYPED_CHARACTER)});
 }
 
 TEST_F(PairingTest, NextKeyOrFlushSendsTheWaitingKeyFirst) {
@@ -300,26 +292,26 @@ TEST_F(PairingTest, NextKeyOrFlushSendsTheWaitingKeyFirst) {
     press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
     press(SDLK_b, SDL_SCANCODE_B);
     pairer.flush(&sent);
-    EXPECT_EQ(sent, (std::vector<InputEvent>{keyDown('A', NO_TYPED_CHARACTER), keyDown(VK_ESCAPE, 27),
-                                             keyDown('B', NO_TYPED_CHARACTER)}));
+    EXPECT_EQ(sent, (std::vector<InputEvent>{InputEvent::keyDown('A', NO_TYPED_CHARACTER), InputEvent::keyDown(VK_ESCAPE, 27),
+                                             InputEvent::keyDown('B', NO_TYPED_CHARACTER)}));
 }
 
 TEST_F(PairingTest, KeyWhoseTextCannotBeShownStillGoes) {
     press(SDLK_e, SDL_SCANCODE_E, KMOD_RALT);
     type("\xE2\x82\xAC");
-    EXPECT_EQ(sent, std::vector<InputEvent>{keyDown('E', NO_TYPED_CHARACTER)});
+    EXPECT_EQ(sent, std::vector<InputEvent>{InputEvent::keyDown('E', NO_TYPED_CHARACTER)});
 }
 
 TEST_F(PairingTest, TextWithoutAKeyBecomesKeyPresses) {
     type("q\xC3\xA9" "7!");
-    EXPECT_EQ(sent, (std::vector<InputEvent>{keyDown('Q', 'q'), keyDown(VK_PACKET, 0xE9), keyDown('7', '7'),
-                                             keyDown(VK_PACKET, '!')}));
+    EXPECT_EQ(sent, (std::vector<InputEvent>{InputEvent::keyDown('Q', 'q'), InputEvent::keyDown(VK_PACKET, 0xE9), InputEvent::keyDown('7', '7'),
+                                             InputEvent::keyDown(VK_PACKET, '!')}));
 }
 
 TEST_F(PairingTest, KeyTakesOnlyTheFirstCharacterOfItsText) {
     press(SDLK_a, SDL_SCANCODE_A);
     type("ab");
-    EXPECT_EQ(sent, (std::vector<InputEvent>{keyDown('A', 'a'), keyDown('B', 'b')}));
+    EXPECT_EQ(sent, (std::vector<InputEvent>{InputEvent::keyDown('A', 'a'), InputEvent::keyDown('B', 'b')}));
 }
 
 }  // namespace
