@@ -11,18 +11,9 @@
 #include "glyphs/outline_face.h"
 #include "glyphs/outline_glyph.h"
 #include "tests/glyphs/test_font.h"
+#include "tests/glyphs/wire_points.h"
 
 namespace {
-
-std::vector<KORVEvector> pointsOf(const GlyphWireList& list) { return {list.begin(), list.end()}; }
-
-bool samePoints(const std::vector<KORVEvector>& a, const std::vector<KORVEvector>& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].z != b[i].z) return false;
-  }
-  return true;
-}
 
 struct Bounds {
   double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;

@@ -5,18 +5,9 @@
 
 #include "glyphs/glyph_wire_list.h"
 #include "glyphs/glyph_wire_triangulator.h"
+#include "tests/glyphs/wire_points.h"
 
 namespace {
-
-std::vector<KORVEvector> pointsOf(const GlyphWireList& list) { return {list.begin(), list.end()}; }
-
-bool samePoints(const std::vector<KORVEvector>& a, const std::vector<KORVEvector>& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].z != b[i].z) return false;
-  }
-  return true;
-}
 
 TEST(GlyphWireListTest, RoomForOneHundredPointsThatEmptyingKeeps) {
   GlyphWireList list;

@@ -67,6 +67,16 @@ protected:
         return msg;
     }
 
+    // A windowed program's display: the plain primary surface, which is the screen itself.
+    void openWindowedScreen(IDirectDraw** directDraw, IDirectDrawSurface** screen) {
+        ASSERT_EQ(DirectDrawCreate(nullptr, directDraw, nullptr), DD_OK);
+        (*directDraw)->SetCooperativeLevel(window, DDSCL_NORMAL);
+        DDSURFACEDESC description{};
+        description.dwFlags = DDSD_CAPS;
+        description.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+        ASSERT_EQ((*directDraw)->CreateSurface(&description, screen, nullptr), DD_OK);
+    }
+
     HWND window = nullptr;
     BOOL lastResult = 0;
 };
@@ -175,13 +185,8 @@ TEST_F(MessagesTest, WindowedScreenIsShownWhenTheQueueRunsDryAfterItChanged) {
     ManualClockHost manual;
     platform::setHost(&manual);
     IDirectDraw* directDraw = nullptr;
-    ASSERT_EQ(DirectDrawCreate(nullptr, &directDraw, nullptr), DD_OK);
-    directDraw->SetCooperativeLevel(window, DDSCL_NORMAL);
-    DDSURFACEDESC description{};
-    description.dwFlags = DDSD_CAPS;
-    description.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
     IDirectDrawSurface* screen = nullptr;
-    ASSERT_EQ(directDraw->CreateSurface(&description, &screen, nullptr), DD_OK);
+    ASSERT_NO_FATAL_FAILURE(openWindowedScreen(&directDraw, &screen));
 
     take();  // nothing drawn yet: nothing shown
     EXPECT_EQ(manual.presents, 0);
@@ -209,13 +214,8 @@ TEST_F(MessagesTest, WindowedScreenIsShownEvenWhenEveryFrameOverrunsTheTimer) {
     ManualClockHost manual;
     platform::setHost(&manual);
     IDirectDraw* directDraw = nullptr;
-    ASSERT_EQ(DirectDrawCreate(nullptr, &directDraw, nullptr), DD_OK);
-    directDraw->SetCooperativeLevel(window, DDSCL_NORMAL);
-    DDSURFACEDESC description{};
-    description.dwFlags = DDSD_CAPS;
-    description.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
     IDirectDrawSurface* screen = nullptr;
-    ASSERT_EQ(directDraw->CreateSurface(&description, &screen, nullptr), DD_OK);
+    ASSERT_NO_FATAL_FAILURE(openWindowedScreen(&directDraw, &screen));
     SetTimer(window, 1, 16, nullptr);
 
     // Each frame draws and takes longer than a period, so the next tick is always due at once.
