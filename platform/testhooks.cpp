@@ -60,7 +60,6 @@ std::vector<MSG> queuedMessages() { return {state().queue.begin(), state().queue
 
 bool quitRequested() { return state().quitRequested; }
 
-int quitCode() { return state().quitCode; }
 
 int cursorDisplayCount() { return state().cursorDisplayCount; }
 

@@ -142,9 +142,8 @@ std::vector<TimerInfo> timers();
 
 // Messages posted and not yet taken, in the order GetMessageA will take them.
 std::vector<MSG> queuedMessages();
-// Whether PostQuitMessage was called and GetMessageA has not yet taken the quit; its code.
+// Whether PostQuitMessage was called and GetMessageA has not yet taken the quit.
 bool quitRequested();
-int quitCode();
 
 // The ShowCursor display counter (the cursor shows while it is 0 or more).
 int cursorDisplayCount();
