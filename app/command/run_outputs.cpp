@@ -47,7 +47,6 @@ std::string RunOutputs::open(const Options& options, Snapshot snapshot) {
     return {};
 }
 
-bool RunOutputs::wantsFrames() const { return png_.file != nullptr || gif_.file != nullptr || trace_.file != nullptr; }
 bool RunOutputs::wantsInput() const { return scriptWriter_ != nullptr; }
 
 void RunOutputs::frameShown(const platform::Frame& frame, platform::Millis shownAt) {

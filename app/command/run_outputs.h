@@ -34,7 +34,7 @@ public:
     // the one-line message naming the option and the file; empty on success.
     std::string open(const Options& options, Snapshot snapshot);
 
-    bool wantsFrames() const;
+    // Whether a recording was asked for, so that the program's input must be listened to.
     bool wantsInput() const;
 
     // A frame was shown at `shownAt` on the host's clock.
