@@ -30,11 +30,11 @@ test-asan: build-asan
 # Starts quillMote from the repository's folder, where it finds the word file and the font;
 # `make run ARGS=--windowed` passes options on.
 run: build
-	cd $(CURDIR) && $(BUILD)/app/command/quillmote $(ARGS)
+	cd $(CURDIR) && $(BUILD)/cli/quillmote $(ARGS)
 
 # Renders the demo script (600 ticks) headless into an animated GIF and says where it is.
 demo: build
-	$(BUILD)/app/command/quillmote --headless --frames 600 --script data/demo.script --gif $(BUILD)/demo.gif
+	$(BUILD)/cli/quillmote --headless --frames 600 --script data/demo.script --gif $(BUILD)/demo.gif
 	@echo "demo: the animation is in $$(realpath $(BUILD)/demo.gif)"
 
 # Benchmarks build in Release into their own tree; every *_bench executable runs in turn.

@@ -2,8 +2,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/call_log.h"
-#include "platform/state.h"
+#include "platform/detail/log_text.h"
+#include "platform/detail/observer.h"
+#include "platform/detail/state.h"
 #include "platform/win32.h"
 
 using platform::detail::state;
@@ -45,15 +46,15 @@ HCURSOR platform::detail::arrowCursor() { return &arrow; }
 
 // The program has no resources of its own, so only the system's stock icon (no instance) exists.
 HICON LoadIconA(HINSTANCE instance, LPCSTR name) {
-    platform::detail::logCall("LoadIconA instance=" + platform::detail::instanceName(instance) + " " +
-                              resourceName(name));
+    platform::detail::logCall([&] { return "LoadIconA instance=" + platform::detail::instanceName(instance) + " " +
+                              resourceName(name); });
     if (instance != nullptr || name != IDI_APPLICATION) return nullptr;
     return &applicationIcon;
 }
 
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
-    platform::detail::logCall("LoadCursorA instance=" + platform::detail::instanceName(instance) + " " +
-                              resourceName(name));
+    platform::detail::logCall([&] { return "LoadCursorA instance=" + platform::detail::instanceName(instance) + " " +
+                              resourceName(name); });
     if (instance != nullptr) return nullptr;
     if (name == IDC_ARROW) return &arrow;
     if (name == IDC_CROSS) return &crosshair;
@@ -61,7 +62,7 @@ HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
-    platform::detail::logCall("SetCursor cursor=" + cursorName(cursor));
+    platform::detail::logCall([&] { return "SetCursor cursor=" + cursorName(cursor); });
     platform::detail::State& s = state();
     if (cursor != nullptr && cursor != &arrow && cursor != &crosshair) return nullptr;
     const HCURSOR previous = s.cursor;
@@ -74,8 +75,8 @@ HCURSOR SetCursor(HCURSOR cursor) {
 int ShowCursor(BOOL show) {
     platform::detail::State& s = state();
     s.cursorDisplayCount += show ? 1 : -1;
-    platform::detail::logCall("ShowCursor show=" + std::to_string(show ? 1 : 0) +
-                              " count=" + std::to_string(s.cursorDisplayCount));
+    platform::detail::logCall([&] { return "ShowCursor show=" + std::to_string(show ? 1 : 0) +
+                              " count=" + std::to_string(s.cursorDisplayCount); });
     // The host hears of every call, also when the visibility stays as it was.
     s.cursorShownToHost = s.cursorDisplayCount >= 0 && s.cursor != nullptr;
     platform::detail::requireHost().showCursor(s.cursorShownToHost);

@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/call_log.h"
-#include "platform/ddraw_objects.h"
-#include "platform/faults.h"
-#include "platform/state.h"
+#include "platform/detail/log_text.h"
+#include "platform/detail/observer.h"
+#include "platform/detail/ddraw_objects.h"
+#include "platform/detail/state.h"
 
 using platform::detail::hex;
 using platform::detail::logCall;
-using platform::testing::Call;
+using Call = platform::detail::DictatedCall;
 
 HRESULT DirectDrawCreate(GUID* driver, IDirectDraw** directDraw, IUnknown* outer) {
     HRESULT result = DD_OK;
     if (directDraw != nullptr) *directDraw = nullptr;
-    if (const auto fault = platform::detail::injectedFault(Call::DirectDrawCreate)) {
+    if (const auto fault = platform::detail::dictatedResult(Call::DirectDrawCreate)) {
         result = *fault;
     } else if (directDraw == nullptr || driver != nullptr || outer != nullptr) {
         // Only the display's own driver exists, and objects cannot be aggregated.
@@ -25,7 +25,7 @@ HRESULT DirectDrawCreate(GUID* driver, IDirectDraw** directDraw, IUnknown* outer
         platform::detail::objects().displays.push_back(display);
         *directDraw = display;
     }
-    logCall("DirectDrawCreate -> " + hex(static_cast<DWORD>(result)));
+    logCall([&] { return "DirectDrawCreate -> " + hex(static_cast<DWORD>(result)); });
     return result;
 }
 
@@ -37,7 +37,7 @@ ULONG DisplayObject::Release() {
     auto& displays = objects().displays;
     displays.erase(std::remove(displays.begin(), displays.end(), this), displays.end());
     delete this;
-    logCall("Release DirectDraw -> 0");
+    logCall([&] { return "Release DirectDraw -> 0"; });
     return 0;
 }
 
@@ -46,7 +46,7 @@ HRESULT DisplayObject::SetCooperativeLevel(HWND window, DWORD flags) {
     const bool exclusive = (flags & DDSCL_EXCLUSIVE) != 0;
     const bool fullScreen = (flags & DDSCL_FULLSCREEN) != 0;
     const bool normal = (flags & DDSCL_NORMAL) != 0;
-    if (const auto fault = injectedFault(Call::SetCooperativeLevel)) {
+    if (const auto fault = dictatedResult(Call::SetCooperativeLevel)) {
         result = *fault;
     } else if (exclusive != fullScreen || exclusive == normal || (exclusive && findLiveWindow(window) == nullptr)) {
         // Exclusive and full-screen go together and need the program's window; otherwise normal.
@@ -54,13 +54,13 @@ HRESULT DisplayObject::SetCooperativeLevel(HWND window, DWORD flags) {
     } else {
         cooperativeLevel = flags;
     }
-    logCall("SetCooperativeLevel flags=" + hex(flags) + " -> " + hex(static_cast<DWORD>(result)));
+    logCall([&] { return "SetCooperativeLevel flags=" + hex(flags) + " -> " + hex(static_cast<DWORD>(result)); });
     return result;
 }
 
 HRESULT DisplayObject::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel) {
     HRESULT result = DD_OK;
-    if (const auto fault = injectedFault(Call::SetDisplayMode)) {
+    if (const auto fault = dictatedResult(Call::SetDisplayMode)) {
         result = *fault;
     } else {
         result = requireHost().setDisplayMode(static_cast<int>(width), static_cast<int>(height),
@@ -69,8 +69,8 @@ HRESULT DisplayObject::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPi
             mode = Mode{static_cast<int>(width), static_cast<int>(height), static_cast<int>(bitsPerPixel)};
         }
     }
-    logCall("SetDisplayMode width=" + std::to_string(width) + " height=" + std::to_string(height) +
-            " bpp=" + std::to_string(bitsPerPixel) + " -> " + hex(static_cast<DWORD>(result)));
+    logCall([&] { return "SetDisplayMode width=" + std::to_string(width) + " height=" + std::to_string(height) +
+            " bpp=" + std::to_string(bitsPerPixel) + " -> " + hex(static_cast<DWORD>(result)); });
     return result;
 }
 
@@ -83,7 +83,7 @@ HRESULT DisplayObject::CreateSurface(DDSURFACEDESC* description, IDirectDrawSurf
     const bool flipping = (caps & DDSCAPS_FLIP) != 0;
     HRESULT result = DD_OK;
     if (surface != nullptr) *surface = nullptr;
-    if (const auto fault = injectedFault(flipping ? Call::CreateSurfaceFlipping : Call::CreateSurfacePlain)) {
+    if (const auto fault = dictatedResult(flipping ? Call::CreateSurfaceFlipping : Call::CreateSurfacePlain)) {
         result = *fault;
     } else if (description == nullptr || surface == nullptr || outer != nullptr || (flags & DDSD_CAPS) == 0 ||
                (caps & DDSCAPS_PRIMARYSURFACE) == 0) {
@@ -112,7 +112,7 @@ HRESULT DisplayObject::CreateSurface(DDSURFACEDESC* description, IDirectDrawSurf
     }
     std::string line = "CreateSurface flags=" + hex(flags) + " caps=" + hex(caps);
     if ((flags & DDSD_BACKBUFFERCOUNT) != 0) line += " backBuffers=" + std::to_string(description->dwBackBufferCount);
-    logCall(line + " -> " + hex(static_cast<DWORD>(result)));
+    logCall([&] { return line + " -> " + hex(static_cast<DWORD>(result)); });
     return result;
 }
 
@@ -120,7 +120,7 @@ HRESULT DisplayObject::CreatePalette(DWORD flags, PALETTEENTRY* entries, IDirect
                                      IUnknown* outer) {
     HRESULT result = DD_OK;
     if (palette != nullptr) *palette = nullptr;
-    if (const auto fault = injectedFault(Call::CreatePalette)) {
+    if (const auto fault = dictatedResult(Call::CreatePalette)) {
         result = *fault;
     } else if (palette == nullptr || entries == nullptr || outer != nullptr || (flags & DDPCAPS_8BIT) == 0) {
         // Only 256-entry palettes exist on the 8-bit display.
@@ -130,7 +130,7 @@ HRESULT DisplayObject::CreatePalette(DWORD flags, PALETTEENTRY* entries, IDirect
         objects().palettes.push_back(made);
         *palette = made;
     }
-    logCall("CreatePalette flags=" + hex(flags) + " -> " + hex(static_cast<DWORD>(result)));
+    logCall([&] { return "CreatePalette flags=" + hex(flags) + " -> " + hex(static_cast<DWORD>(result)); });
     return result;
 }
 

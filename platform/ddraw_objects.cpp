@@ -1,8 +1,8 @@
 // The registry of live DirectDraw objects and the presentation of the screen through the host.
 #include <algorithm>
 
-#include "platform/ddraw_objects.h"
-#include "platform/state.h"
+#include "platform/detail/ddraw_objects.h"
+#include "platform/detail/state.h"
 
 namespace platform::detail {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/call_log.h"
-#include "platform/ddraw_objects.h"
+#include "platform/detail/observer.h"
+#include "platform/detail/ddraw_objects.h"
 
 namespace platform::detail {
 namespace {
@@ -82,7 +82,7 @@ PaletteObject::PaletteObject(const PALETTEENTRY* source) { std::copy(source, sou
 
 ULONG PaletteObject::Release() {
     const ULONG left = dropReference();
-    logCall("Release Palette -> " + std::to_string(left));
+    logCall([&] { return "Release Palette -> " + std::to_string(left); });
     return left;
 }
 

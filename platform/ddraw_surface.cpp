@@ -6,12 +6,12 @@
 #include <string>
 #include <utility>
 
-#include "platform/call_log.h"
-#include "platform/ddraw_objects.h"
-#include "platform/faults.h"
-#include "platform/state.h"
+#include "platform/detail/log_text.h"
+#include "platform/detail/observer.h"
+#include "platform/detail/ddraw_objects.h"
+#include "platform/detail/state.h"
 
-using platform::testing::Call;
+using Call = platform::detail::DictatedCall;
 
 namespace platform::detail {
 namespace {
@@ -38,7 +38,7 @@ ULONG SurfaceObject::Release() {
     } else {
         destroySurface(this);
     }
-    logCall("Release Surface -> " + std::to_string(left));
+    logCall([&] { return "Release Surface -> " + std::to_string(left); });
     return left;
 }
 
@@ -46,7 +46,7 @@ ULONG SurfaceObject::Release() {
 HRESULT SurfaceObject::GetAttachedSurface(DDSCAPS* caps, IDirectDrawSurface** attached) {
     HRESULT result = DD_OK;
     if (attached != nullptr) *attached = nullptr;
-    if (const auto fault = injectedFault(Call::GetAttachedSurface)) {
+    if (const auto fault = dictatedResult(Call::GetAttachedSurface)) {
         result = *fault;
     } else if (caps == nullptr || attached == nullptr) {
         result = DDERR_INVALIDPARAMS;
@@ -55,7 +55,7 @@ HRESULT SurfaceObject::GetAttachedSurface(DDSCAPS* caps, IDirectDrawSurface** at
     } else {
         *attached = backBuffer;
     }
-    logCall("GetAttachedSurface caps=" + hex(caps != nullptr ? caps->dwCaps : 0) + resultText(result));
+    logCall([&] { return "GetAttachedSurface caps=" + hex(caps != nullptr ? caps->dwCaps : 0) + resultText(result); });
     return result;
 }
 
@@ -64,7 +64,7 @@ HRESULT SurfaceObject::GetAttachedSurface(DDSCAPS* caps, IDirectDrawSurface** at
 HRESULT SurfaceObject::Blt(RECT* destination, IDirectDrawSurface* /*source*/, RECT* /*sourceRect*/, DWORD flags,
                            DDBLTFX* fx) {
     HRESULT result = DD_OK;
-    if (const auto fault = injectedFault(Call::Blt)) {
+    if (const auto fault = dictatedResult(Call::Blt)) {
         result = *fault;
     } else if ((flags & DDBLT_COLORFILL) == 0 || fx == nullptr) {
         result = DDERR_INVALIDPARAMS;
@@ -81,14 +81,14 @@ HRESULT SurfaceObject::Blt(RECT* destination, IDirectDrawSurface* /*source*/, RE
         changedSinceShown = true;
     }
     std::string fill = fx != nullptr ? hex(fx->dwFillColor) : "none";
-    logCall("Blt flags=" + hex(flags) + " fill=" + fill + " rect=" + rectText(destination) + resultText(result));
+    logCall([&] { return "Blt flags=" + hex(flags) + " fill=" + fill + " rect=" + rectText(destination) + resultText(result); });
     return result;
 }
 
 HRESULT SurfaceObject::GetDC(HDC* dc) {
     HRESULT result = DD_OK;
     if (dc != nullptr) *dc = nullptr;
-    if (const auto fault = injectedFault(Call::GetDC)) {
+    if (const auto fault = dictatedResult(Call::GetDC)) {
         result = *fault;
     } else if (dc == nullptr) {
         result = DDERR_INVALIDPARAMS;
@@ -99,13 +99,13 @@ HRESULT SurfaceObject::GetDC(HDC* dc) {
         deviceContext = std::make_unique<DeviceContext>(makeDeviceContext(this));
         *dc = deviceContext.get();
     }
-    logCall("GetDC" + resultText(result));
+    logCall([&] { return "GetDC" + resultText(result); });
     return result;
 }
 
 HRESULT SurfaceObject::ReleaseDC(HDC dc) {
     HRESULT result = DD_OK;
-    if (const auto fault = injectedFault(Call::ReleaseDC)) {
+    if (const auto fault = dictatedResult(Call::ReleaseDC)) {
         result = *fault;
     } else if (deviceContext == nullptr) {
         result = DDERR_NODC;
@@ -115,7 +115,7 @@ HRESULT SurfaceObject::ReleaseDC(HDC dc) {
         deviceContext.reset();
         changedSinceShown = true;
     }
-    logCall("ReleaseDC" + resultText(result));
+    logCall([&] { return "ReleaseDC" + resultText(result); });
     return result;
 }
 
@@ -123,9 +123,9 @@ HRESULT SurfaceObject::ReleaseDC(HDC dc) {
 // the front keeps its palette. The new front buffer is shown at once with the palette in force.
 HRESULT SurfaceObject::Flip(IDirectDrawSurface* targetOverride, DWORD flags) {
     HRESULT result = DD_OK;
-    if (const auto sequenced = takeFlipResult()) {
+    if (const auto sequenced = nextFlipResult()) {
         result = *sequenced;
-    } else if (const auto fault = injectedFault(Call::Flip)) {
+    } else if (const auto fault = dictatedResult(Call::Flip)) {
         result = *fault;
     }
     if (result == DD_OK) {
@@ -139,14 +139,14 @@ HRESULT SurfaceObject::Flip(IDirectDrawSurface* targetOverride, DWORD flags) {
             requireHost().present(frame());
         }
     }
-    logCall("Flip flags=" + hex(flags) + resultText(result));
+    logCall([&] { return "Flip flags=" + hex(flags) + resultText(result); });
     return result;
 }
 
 HRESULT SurfaceObject::Restore() {
     HRESULT result = DD_OK;
-    if (const auto fault = injectedFault(Call::Restore)) result = *fault;
-    logCall("Restore" + resultText(result));
+    if (const auto fault = dictatedResult(Call::Restore)) result = *fault;
+    logCall([&] { return "Restore" + resultText(result); });
     return result;
 }
 
@@ -154,7 +154,7 @@ HRESULT SurfaceObject::Restore() {
 HRESULT SurfaceObject::SetPalette(IDirectDrawPalette* newPalette) {
     HRESULT result = DD_OK;
     PaletteObject* found = findPalette(newPalette);
-    if (const auto fault = injectedFault(Call::SurfaceSetPalette)) {
+    if (const auto fault = dictatedResult(Call::SurfaceSetPalette)) {
         result = *fault;
     } else if (newPalette != nullptr && found == nullptr) {
         result = DDERR_INVALIDOBJECT;
@@ -163,7 +163,7 @@ HRESULT SurfaceObject::SetPalette(IDirectDrawPalette* newPalette) {
         if (palette != nullptr) palette->dropReference();
         palette = found;
     }
-    logCall(std::string("SetPalette") + (newPalette == nullptr ? " palette=null" : "") + resultText(result));
+    logCall([&] { return std::string("SetPalette") + (newPalette == nullptr ? " palette=null" : "") + resultText(result); });
     return result;
 }
 

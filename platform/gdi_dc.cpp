@@ -2,9 +2,9 @@
 // and SetPolyFillMode.
 #include <string>
 
-#include "platform/call_log.h"
-#include "platform/ddraw_objects.h"
-#include "platform/gdi_objects.h"
+#include "platform/detail/observer.h"
+#include "platform/detail/ddraw_objects.h"
+#include "platform/detail/gdi_objects.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ HGDIOBJ GetStockObject(int stockObject) { return platform::detail::stockObject(s
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     const bool known = isStockObject(object);
-    platform::detail::logCall(std::string("SelectObject object=") + (known ? object->name : "invalid"));
+    platform::detail::logCall([&] { return std::string("SelectObject object=") + (known ? object->name : "invalid"); });
     DeviceContext* context = platform::detail::findDeviceContext(dc);
     if (context == nullptr || !known) return nullptr;
     HGDIOBJ& slot = object->kind == Kind::Pen ? context->pen : context->brush;
@@ -64,7 +64,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
 }
 
 int SetPolyFillMode(HDC dc, int mode) {
-    platform::detail::logCall("SetPolyFillMode mode=" + std::to_string(mode));
+    platform::detail::logCall([&] { return "SetPolyFillMode mode=" + std::to_string(mode); });
     DeviceContext* context = platform::detail::findDeviceContext(dc);
     if (context == nullptr || (mode != ALTERNATE && mode != WINDING)) return 0;
     const int previous = context->fillMode;

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/call_log.h"
-#include "platform/ddraw_objects.h"
-#include "platform/gdi_objects.h"
+#include "platform/detail/observer.h"
+#include "platform/detail/ddraw_objects.h"
+#include "platform/detail/gdi_objects.h"
 
 namespace {
 
@@ -136,7 +136,7 @@ std::string polygonLine(const POINT* points, int count) {
 // The interior is filled first, then the edges are drawn over it, each from its point up to but
 // not including the next, the last closing back to the first.
 BOOL Polygon(HDC dc, const POINT* points, int count) {
-    if (platform::detail::callLogging()) platform::detail::logCall(polygonLine(points, count));
+    platform::detail::logCall([&] { return polygonLine(points, count); });
     DeviceContext* context = platform::detail::findDeviceContext(dc);
     if (context == nullptr || points == nullptr || count < 2) return FALSE;
     SurfaceObject& surface = *context->surface;

@@ -1,6 +1,6 @@
 // The host under the Win32/DirectDraw/GDI stand-in: where input, time, the screen and message boxes
-// really come from. One host is installed per run: the headless one (platform/headless_host.h) or the
-// SDL2 window (platform/sdl_host.h).
+// really come from. One host is installed per run: the headless one (hosts/headless/) or the SDL2 window
+// (hosts/sdl/).
 #pragma once
 
 #include <array>
@@ -109,13 +109,12 @@ Host* host();
 void postInput(const InputEvent& event);
 void postActivation(bool active);
 void postClose();
+// Ends the message loop once the queue is empty, as PostQuitMessage does (without a call-log line).
+void postQuit(int exitCode);
 
 // Receives every input event the program is given (through postInput) and one Tick event for every
 // WM_TIMER that GetMessageA produces, in order, as they happen; empty to stop recording.
 void setRecorder(std::function<void(const InputEvent&)> recorder);
 
-// Forgets every window, class, timer, queued message and DirectDraw object, so that one test
-// process can run several programs in a row.
-void resetForTesting();
 
 }  // namespace platform

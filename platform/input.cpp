@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "platform/host.h"
-#include "platform/state.h"
+#include "platform/detail/state.h"
 
 namespace platform {
 
@@ -83,6 +83,8 @@ void postClose() {
     if (window == nullptr) return;
     detail::state().queue.push_back(detail::makeMessage(window, WM_CLOSE, 0, 0));
 }
+
+void postQuit(int exitCode) { detail::requestQuit(exitCode); }
 
 void setRecorder(std::function<void(const InputEvent&)> recorder) {
     detail::state().recorder = std::move(recorder);

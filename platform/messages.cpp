@@ -2,9 +2,10 @@
 // PostMessageA, SendMessageA, PostQuitMessage and DefWindowProcA.
 #include <string>
 
-#include "platform/call_log.h"
-#include "platform/ddraw_objects.h"
-#include "platform/state.h"
+#include "platform/detail/log_text.h"
+#include "platform/detail/observer.h"
+#include "platform/detail/ddraw_objects.h"
+#include "platform/detail/state.h"
 #include "platform/win32.h"
 
 using platform::detail::State;
@@ -87,19 +88,19 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM /*wParam*/, LPARAM /*lP
 }
 
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    platform::detail::logCall("PostMessageA " + messageArguments(message, wParam, lParam));
+    platform::detail::logCall([&] { return "PostMessageA " + messageArguments(message, wParam, lParam); });
     if (window != nullptr && platform::detail::findLiveWindow(window) == nullptr) return FALSE;
     state().queue.push_back(platform::detail::makeMessage(window, message, wParam, lParam));
     return TRUE;
 }
 
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    platform::detail::logCall("SendMessageA " + messageArguments(message, wParam, lParam));
+    platform::detail::logCall([&] { return "SendMessageA " + messageArguments(message, wParam, lParam); });
     return platform::detail::deliver(window, message, wParam, lParam);
 }
 
 void PostQuitMessage(int exitCode) {
-    platform::detail::logCall("PostQuitMessage exitCode=" + std::to_string(exitCode));
+    platform::detail::logCall([&] { return "PostQuitMessage exitCode=" + std::to_string(exitCode); });
     platform::detail::requestQuit(exitCode);
 }
 

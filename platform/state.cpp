@@ -1,12 +1,9 @@
-// The stand-in's program-wide state: the installed host, window lookup and the reset for tests.
-#include "platform/state.h"
+// The stand-in's program-wide state: the installed host and window lookup.
+#include "platform/detail/state.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/call_log.h"
-#include "platform/ddraw_objects.h"
-#include "platform/testhooks.h"
 
 namespace platform {
 namespace detail {
@@ -74,24 +71,5 @@ MSG makeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 void setHost(Host* newHost) { detail::state().host = newHost; }
 
 Host* host() { return detail::state().host; }
-
-void resetForTesting() {
-    detail::State& s = detail::state();
-    detail::releaseAllDirectDrawObjects();
-    s.classes.clear();
-    s.windows.clear();
-    s.activeWindow = nullptr;
-    s.queue.clear();
-    s.quitRequested = false;
-    s.quitCode = 0;
-    s.timers.clear();
-    s.cursor = detail::arrowCursor();
-    s.cursorDisplayCount = 0;
-    s.cursorShownToHost = true;
-    s.cursorPosition = POINT{0, 0};
-    s.recorder = nullptr;
-    testing::resetFaults();
-    detail::resetCallLog();
-}
 
 }  // namespace platform

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/call_log.h"
-#include "platform/state.h"
+#include "platform/detail/observer.h"
+#include "platform/detail/state.h"
 #include "platform/win32.h"
 
 using platform::detail::state;
@@ -18,7 +18,7 @@ constexpr UINT LONGEST_PERIOD_MS = 0x7FFFFFFF;
 }  // namespace
 
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT periodMs, TIMERPROC procedure) {
-    platform::detail::logCall("SetTimer id=" + std::to_string(id) + " period=" + std::to_string(periodMs));
+    platform::detail::logCall([&] { return "SetTimer id=" + std::to_string(id) + " period=" + std::to_string(periodMs); });
     // Only window timers exist here; a timer without a live window is refused.
     if (platform::detail::findLiveWindow(window) == nullptr) return 0;
     const UINT period = std::clamp(periodMs, SHORTEST_PERIOD_MS, LONGEST_PERIOD_MS);
@@ -36,7 +36,7 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT periodMs, TIMERPROC procedure) 
 }
 
 BOOL KillTimer(HWND window, UINT_PTR id) {
-    platform::detail::logCall("KillTimer id=" + std::to_string(id));
+    platform::detail::logCall([&] { return "KillTimer id=" + std::to_string(id); });
     auto& timers = state().timers;
     const auto found = std::find_if(timers.begin(), timers.end(), [&](const Timer& timer) {
         return timer.window == window && timer.id == id;

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/call_log.h"
-#include "platform/faults.h"
-#include "platform/state.h"
+#include "platform/detail/log_text.h"
+#include "platform/detail/observer.h"
+#include "platform/detail/state.h"
 #include "platform/win32.h"
 
 using platform::detail::State;
@@ -47,14 +47,14 @@ HINSTANCE platform::detail::programModule() {
 
 ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
     if (windowClass == nullptr) {
-        platform::detail::logCall("RegisterClassExA class=null");
+        platform::detail::logCall([&] { return "RegisterClassExA class=null"; });
         return 0;
     }
-    platform::detail::logCall("RegisterClassExA size=" + std::to_string(windowClass->cbSize) +
+    platform::detail::logCall([&] { return "RegisterClassExA size=" + std::to_string(windowClass->cbSize) +
                               " style=" + platform::detail::hex(windowClass->style) +
                               " className=" + platform::detail::quoted(windowClass->lpszClassName) +
                               " menuName=" + platform::detail::quoted(windowClass->lpszMenuName) +
-                              " hasIcon=" + (windowClass->hIcon != nullptr ? "1" : "0"));
+                              " hasIcon=" + (windowClass->hIcon != nullptr ? "1" : "0"); });
     if (windowClass->lpszClassName == nullptr || windowClass->lpfnWndProc == nullptr) return 0;
     if (findClass(windowClass->lpszClassName) != nullptr) return 0;
     auto stored = std::make_unique<platform::detail::WindowClass>();
@@ -72,11 +72,11 @@ ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
 
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param) {
-    platform::detail::logCall("CreateWindowExA exStyle=" + platform::detail::hex(exStyle) +
+    platform::detail::logCall([&] { return "CreateWindowExA exStyle=" + platform::detail::hex(exStyle) +
                               " style=" + platform::detail::hex(style) + " x=" + std::to_string(x) +
                               " y=" + std::to_string(y) + " width=" + std::to_string(width) +
-                              " height=" + std::to_string(height));
-    if (platform::detail::createWindowFails()) return nullptr;
+                              " height=" + std::to_string(height); });
+    if (platform::detail::windowCreationRefused()) return nullptr;
     const platform::detail::WindowClass* windowClass = findClass(className);
     if (windowClass == nullptr) return nullptr;
     platform::Host& host = platform::detail::requireHost();
@@ -105,7 +105,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 }
 
 BOOL ShowWindow(HWND window, int showCommand) {
-    platform::detail::logCall("ShowWindow cmd=" + std::to_string(showCommand));
+    platform::detail::logCall([&] { return "ShowWindow cmd=" + std::to_string(showCommand); });
     WindowObject* target = platform::detail::findLiveWindow(window);
     if (target == nullptr) return FALSE;
     const BOOL wasVisible = target->visible ? TRUE : FALSE;
@@ -125,12 +125,12 @@ BOOL ShowWindow(HWND window, int showCommand) {
 }
 
 BOOL UpdateWindow(HWND window) {
-    platform::detail::logCall("UpdateWindow");
+    platform::detail::logCall([&] { return "UpdateWindow"; });
     return platform::detail::findLiveWindow(window) != nullptr ? TRUE : FALSE;
 }
 
 BOOL DestroyWindow(HWND window) {
-    platform::detail::logCall("DestroyWindow");
+    platform::detail::logCall([&] { return "DestroyWindow"; });
     WindowObject* target = platform::detail::findLiveWindow(window);
     if (target == nullptr || target->destroying) return FALSE;
     target->destroying = true;
@@ -156,7 +156,7 @@ BOOL ClientToScreen(HWND window, POINT* point) {
 }
 
 int GetSystemMetrics(int index) {
-    platform::detail::logCall("GetSystemMetrics index=" + std::to_string(index));
+    platform::detail::logCall([&] { return "GetSystemMetrics index=" + std::to_string(index); });
     platform::Host& host = platform::detail::requireHost();
     switch (index) {
         case SM_CXSCREEN: return host.screenWidth();

@@ -17,8 +17,8 @@
 #include "app/word_list.h"
 #include "framework/blitpane.h"
 #include "glyphs/glyph_wire_font.h"
-#include "platform/headless_host.h"
-#include "platform/testhooks.h"
+#include "hosts/headless/headless_host.h"
+#include "platform/testhooks/testhooks.h"
 #include "tests/app/app_fixture.h"
 #include "tests/app/test_font.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "framework/blitpane.h"
-#include "platform/headless_host.h"
-#include "platform/testhooks.h"
+#include "hosts/headless/headless_host.h"
+#include "platform/testhooks/testhooks.h"
 
 // What the entry's registerCallbacks does in the current test.
 extern std::function<void(Blitpane*)> registerForTest;

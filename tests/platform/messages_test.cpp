@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/state.h"
+#include "platform/detail/state.h"
 #include "platform_fixture.h"
 
 namespace {

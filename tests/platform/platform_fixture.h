@@ -7,8 +7,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/headless_host.h"
-#include "platform/testhooks.h"
+#include "hosts/headless/headless_host.h"
+#include "platform/testhooks/testhooks.h"
 #include "platform/win32.h"
 
 struct ReceivedMessage {

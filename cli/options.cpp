@@ -1,0 +1,184 @@
+// Reading the quillmote command line with CLI11, and checking the files it names before a run starts.
+#include "cli/options.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/script.h"
+
+namespace quillmote {
+
+namespace {
+
+// Empty when `path` can be opened and read (an empty file can); otherwise why not.
+std::string whyUnreadable(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return std::strerror(errno);
+    std::string reason;
+    errno = 0;
+    std::fgetc(file);
+    // Opening a directory succeeds; reading it is what fails.
+    if (std::ferror(file)) reason = errno != 0 ? std::strerror(errno) : "read error";
+    std::fclose(file);
+    return reason;
+}
+
+// A count of ticks: decimal digits only (no sign), 1 or more, and within 64 bits.
+std::optional<std::uint64_t> parseTickCount(const std::string& text) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    std::uint64_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value == 0) return std::nullopt;
+    return value;
+}
+
+CommandLine exitWith(int exitCode, std::string error) {
+    CommandLine result;
+    result.exitCode = exitCode;
+    result.error = std::move(error);
+    return result;
+}
+
+// One line from a CLI11 message, which may span several.
+std::string oneLine(std::string text) {
+    for (char& c : text) {
+        if (c == '\n' || c == '\r') c = ' ';
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+std::string usageText() {
+    return "Usage: quillmote [--windowed] [--font FILE] [--words FILE]\n"
+           "                 [--headless --frames N] [--script FILE]\n"
+           "                 [--png FILE] [--gif FILE] [--trace FILE] [--record FILE]\n"
+           "                 [--help] [--version]\n"
+           "\n"
+           "Every character you type becomes a black letter that is also a soft body: it spins, falls,\n"
+           "wobbles, bounces on the bottom edge and sinks out of sight. A left click drops the next word\n"
+           "of the word file at the pointer; a right click pauses and resumes. Escape or F12 ends it.\n"
+           "\n"
+           "Options:\n"
+           "  --windowed       show the 640x480 screen in a window instead of full screen\n"
+           "  --font FILE      the TrueType font to cut letters from (default: arial.ttf in the\n"
+           "                   working directory, else the system's font for the family Arial)\n"
+           "  --words FILE     the word file whose words clicks drop (default: Tollivane.txt in the\n"
+           "                   working directory, else the copy that comes with quillmote)\n"
+           "  --headless       run without a display, on a virtual clock, as fast as possible\n"
+           "  --frames N       with --headless: run exactly N timer ticks (16 ms each), then close\n"
+           "  --script FILE    feed the input events of FILE, timed in ticks\n"
+           "  --png FILE       write the last frame shown as a PNG image\n"
+           "  --gif FILE       write the frames shown as a looping animated GIF\n"
+           "  --trace FILE     write one JSON line of the program's state for every frame shown\n"
+           "  --record FILE    write the input received as a script that replays the run\n"
+           "  --help           show this help and exit\n"
+           "  --version        show the version and exit\n"
+           "\n"
+           "Script lines ('#' starts a comment):\n"
+           "  tick [N]           N timer ticks pass (default 1)\n"
+           "  type TEXT          type each character of TEXT (the rest of the line)\n"
+           "  key NAME           a single character, ctrl+LETTER, enter, backspace, tab, escape, f12, space\n"
+           "  keycode VK CHAR    a key by its virtual-key code and the character it types (or none)\n"
+           "  click X Y          left click at (X, Y); rclick X Y: right click\n"
+           "  press BUTTON X Y   button (left or right) down; release BUTTON X Y: button up\n"
+           "  move X Y           move the mouse to (X, Y)\n"
+           "\n"
+           "Exit status: 0 after a normal end, 1 when there is no display or an output could not be\n"
+           "written, 2 for a bad command line or script.\n";
+}
+
+CommandLine parseCommandLine(int argc, const char* const* argv) {
+    CLI::App app("quillmote", "quillmote");
+    app.set_help_flag("--help");
+    app.set_version_flag("--version", std::string("quillmote ") + QUILLMOTE_VERSION);
+
+    Options options;
+    std::string fontFile, wordFile, scriptFile, pngFile, gifFile, traceFile, recordFile;
+    app.add_flag("--windowed", options.windowed);
+    CLI::Option* font = app.add_option("--font", fontFile)->type_name("FILE");
+    CLI::Option* words = app.add_option("--words", wordFile)->type_name("FILE");
+    CLI::Option* headless = app.add_flag("--headless", options.headless);
+    std::string frameCount;
+    CLI::Option* frames = app.add_option("--frames", frameCount)->type_name("N");
+    CLI::Option* script = app.add_option("--script", scriptFile)->type_name("FILE");
+    CLI::Option* png = app.add_option("--png", pngFile)->type_name("FILE");
+    CLI::Option* gif = app.add_option("--gif", gifFile)->type_name("FILE");
+    CLI::Option* trace = app.add_option("--trace", traceFile)->type_name("FILE");
+    CLI::Option* record = app.add_option("--record", recordFile)->type_name("FILE");
+    headless->needs(frames);
+    frames->needs(headless);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        CommandLine result;
+        result.output = usageText();
+        return result;
+    } catch (const CLI::CallForVersion& version) {
+        CommandLine result;
+        result.output = std::string(version.what()) + "\n";
+        return result;
+    } catch (const CLI::ParseError& error) {
+        return exitWith(USAGE_ERROR, "quillmote: " + oneLine(error.what()) + " (see quillmote --help)");
+    }
+
+    if (frames->count() > 0) {
+        std::optional<std::uint64_t> count = parseTickCount(frameCount);
+        if (!count) {
+            return exitWith(USAGE_ERROR, "quillmote: --frames: N must be a whole number of ticks from 1 to " +
+                                             std::to_string(std::numeric_limits<std::uint64_t>::max()) + ", not '" +
+                                             frameCount + "'");
+        }
+        options.frames = *count;
+    }
+    const std::pair<CLI::Option*, std::string*> files[] = {
+        {font, &fontFile},   {words, &wordFile},   {script, &scriptFile}, {png, &pngFile},
+        {gif, &gifFile},     {trace, &traceFile}, {record, &recordFile},
+    };
+    std::optional<std::string>* targets[] = {
+        &options.fontFile, &options.wordFile, &options.scriptFile, &options.pngFile,
+        &options.gifFile,  &options.traceFile, &options.recordFile,
+    };
+    for (std::size_t i = 0; i < std::size(files); ++i) {
+        if (files[i].first->count() > 0) *targets[i] = *files[i].second;
+    }
+
+    // Named inputs have no fallback: a file that cannot be read is the user's mistake to hear about.
+    const std::pair<const char*, const std::optional<std::string>*> inputs[] = {
+        {"--font", &options.fontFile}, {"--words", &options.wordFile}, {"--script", &options.scriptFile}};
+    for (const auto& [option, path] : inputs) {
+        if (!*path) continue;
+        if (std::string why = whyUnreadable(**path); !why.empty()) {
+            return exitWith(USAGE_ERROR, std::string("quillmote: ") + option + ": cannot read '" + **path + "': " + why);
+        }
+    }
+
+    CommandLine result;
+    if (options.scriptFile) {
+        std::ifstream in(*options.scriptFile, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        if (!in && !in.eof()) {
+            return exitWith(USAGE_ERROR, "quillmote: --script: cannot read '" + *options.scriptFile + "'");
+        }
+        ScriptError error;
+        if (!parseScript(text.str(), &result.script, &error)) {
+            return exitWith(USAGE_ERROR, "quillmote: " + *options.scriptFile + ":" + std::to_string(error.line) +
+                                             ": " + error.message);
+        }
+    }
+    result.run = true;
+    result.options = std::move(options);
+    return result;
+}
+
+}  // namespace quillmote

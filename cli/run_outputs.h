@@ -1,0 +1,68 @@
+// The files a run writes: the PNG of the last frame, the GIF of all frames, the trace and the
+// recording. All are opened before the run starts, so that a path that cannot be written stops the
+// run before anything happens, and streamed while it goes.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/image_output.h"
+#include "cli/options.h"
+#include "cli/script.h"
+#include "cli/trace_output.h"
+#include "platform/host.h"
+
+namespace quillmote {
+
+class RunOutputs {
+public:
+    // The program's state for a trace line; the frame number and the ink are filled in here.
+    using Snapshot = std::function<TraceRecord()>;
+
+    RunOutputs();
+    ~RunOutputs();
+    RunOutputs(const RunOutputs&) = delete;
+    RunOutputs& operator=(const RunOutputs&) = delete;
+
+    // Creates every file that `options` names. On failure nothing is left behind and the result is
+    // the one-line message naming the option and the file; empty on success.
+    std::string open(const Options& options, Snapshot snapshot);
+
+    // Whether a recording was asked for, so that the program's input must be listened to.
+    bool wantsInput() const;
+
+    // A frame was shown at `shownAt` on the host's clock.
+    void frameShown(const platform::Frame& frame, platform::Millis shownAt);
+    // The program received `event` (input, or a timer tick).
+    void inputReceived(const platform::InputEvent& event);
+
+    // Writes what is still held and closes the files. Returns one message per output that could not
+    // be written; an output that got no frame is removed.
+    std::vector<std::string> finish();
+
+private:
+    struct OpenFile {
+        const char* option = nullptr;
+        std::string path;
+        std::FILE* file = nullptr;
+    };
+    void closeAndRemoveAll();
+
+    Snapshot snapshot_;
+    OpenFile png_, gif_, trace_;
+    std::optional<std::string> recordPath_;
+    std::ofstream record_;
+    std::unique_ptr<GifWriter> gifWriter_;
+    std::unique_ptr<ScriptWriter> scriptWriter_;
+    std::optional<platform::Frame> lastFrame_;
+    std::uint64_t framesShown_ = 0;
+    bool traceFailed_ = false;
+};
+
+}  // namespace quillmote

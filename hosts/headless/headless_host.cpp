@@ -1,0 +1,141 @@
+// The headless host: a virtual 640 by 480 screen and clock, scripted input, kept frames and boxes.
+#include "hosts/headless/headless_host.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+
+namespace platform {
+namespace {
+
+constexpr int SCREEN_WIDTH = 640;
+constexpr int SCREEN_HEIGHT = 480;
+constexpr int SCREEN_BITS_PER_PIXEL = 8;
+
+}  // namespace
+
+HeadlessHost::HeadlessHost() = default;
+
+int HeadlessHost::screenWidth() const { return SCREEN_WIDTH; }
+int HeadlessHost::screenHeight() const { return SCREEN_HEIGHT; }
+Millis HeadlessHost::now() { return clock_; }
+
+void HeadlessHost::runTick(Millis deadline) {
+    if (deadline == NO_DEADLINE) return;
+    clock_ = std::max(clock_, deadline);
+    ++ticksRun_;
+}
+
+bool HeadlessHost::tickLimitReached() const { return tickLimit_.has_value() && ticksRun_ >= *tickLimit_; }
+
+// Every call does one thing, so a program that waits again and again always moves on: a step, a
+// tick, the close, and from then on the quit.
+void HeadlessHost::waitForInput(Millis deadline) {
+    if (nextStep_ < steps_.size()) {
+        Step& step = steps_[nextStep_];
+        if (step.call) {
+            // Copied first: the call may queue further steps, which moves the list.
+            const std::function<void()> call = step.call;
+            ++nextStep_;
+            call();
+            return;
+        }
+        if (step.event.kind != InputEvent::Kind::Tick) {
+            const InputEvent event = step.event;
+            ++nextStep_;
+            postInput(event);
+            return;
+        }
+        if (pendingTicks_ == 0) {
+            if (step.event.count <= 0) {
+                ++nextStep_;
+                return;
+            }
+            pendingTicks_ = step.event.count;
+        }
+        if (!tickLimitReached() || deadline == NO_DEADLINE) {
+            runTick(deadline);
+            if (--pendingTicks_ == 0) ++nextStep_;
+            return;
+        }
+        nextStep_ = steps_.size();
+        pendingTicks_ = 0;
+    }
+    finish(deadline);
+}
+
+void HeadlessHost::finish(Millis deadline) {
+    if (tickLimit_.has_value() && !tickLimitReached() && deadline != NO_DEADLINE && !closeSent_) {
+        runTick(deadline);
+        return;
+    }
+    if (!closeSent_) {
+        closeSent_ = true;
+        postClose();
+        return;
+    }
+    postQuit(0);
+}
+
+bool HeadlessHost::windowCreated(const char* /*title*/, bool fullScreen, int /*width*/, int /*height*/) {
+    windowOpen_ = true;
+    windowFullScreen_ = fullScreen;
+    clientOrigin_ = fullScreen ? POINT{0, 0} : defaultClientOrigin_;
+    return true;
+}
+
+void HeadlessHost::windowDestroyed() { windowOpen_ = false; }
+
+POINT HeadlessHost::clientOrigin() const { return clientOrigin_; }
+
+HRESULT HeadlessHost::setDisplayMode(int width, int height, int bitsPerPixel) {
+    requestedDisplayMode_ = DisplayMode{width, height, bitsPerPixel};
+    const bool supported = width == SCREEN_WIDTH && height == SCREEN_HEIGHT && bitsPerPixel == SCREEN_BITS_PER_PIXEL;
+    return supported ? DD_OK : DDERR_INVALIDMODE;
+}
+
+void HeadlessHost::present(const Frame& frame) {
+    ++framesShown_;
+    lastFrame_ = frame;
+    if (frameListener_) frameListener_(frame);
+}
+
+void HeadlessHost::messageBox(const char* text, const char* caption) {
+    const std::string shownText = text;
+    const bool endsLine = !shownText.empty() && shownText.back() == '\n';
+    std::fprintf(stderr, "%s: %s%s", caption, text, endsLine ? "" : "\n");
+    std::fflush(stderr);
+    messageBoxes_.push_back(MessageBoxRecord{shownText, caption});
+}
+
+void HeadlessHost::setCursor(bool crosshair) { cursorCrosshair_ = crosshair; }
+void HeadlessHost::showCursor(bool visible) { cursorVisible_ = visible; }
+
+void HeadlessHost::setScript(std::vector<InputEvent> events) {
+    for (InputEvent& event : events) steps_.push_back(Step{std::move(event), nullptr});
+}
+
+void HeadlessHost::enqueue(const InputEvent& event) { steps_.push_back(Step{event, nullptr}); }
+
+void HeadlessHost::enqueueCall(std::function<void()> call) { steps_.push_back(Step{InputEvent{}, std::move(call)}); }
+
+void HeadlessHost::setTickLimit(std::optional<std::uint64_t> ticks) { tickLimit_ = ticks; }
+std::uint64_t HeadlessHost::ticksRun() const { return ticksRun_; }
+
+void HeadlessHost::setDefaultClientOrigin(POINT origin) { defaultClientOrigin_ = origin; }
+
+std::size_t HeadlessHost::framesShown() const { return framesShown_; }
+const std::optional<Frame>& HeadlessHost::lastFrame() const { return lastFrame_; }
+void HeadlessHost::setFrameListener(std::function<void(const Frame&)> listener) { frameListener_ = std::move(listener); }
+
+const std::vector<HeadlessHost::MessageBoxRecord>& HeadlessHost::messageBoxes() const { return messageBoxes_; }
+bool HeadlessHost::cursorVisible() const { return cursorVisible_; }
+bool HeadlessHost::cursorIsCrosshair() const { return cursorCrosshair_; }
+bool HeadlessHost::windowOpen() const { return windowOpen_; }
+bool HeadlessHost::windowFullScreen() const { return windowFullScreen_; }
+const std::optional<HeadlessHost::DisplayMode>& HeadlessHost::requestedDisplayMode() const {
+    return requestedDisplayMode_;
+}
+
+}  // namespace platform

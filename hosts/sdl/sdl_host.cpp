@@ -1,0 +1,440 @@
+// The SDL2 host: the program's 640 by 480 palette-indexed screen in a real window, with the
+// desktop's keyboard, mouse, clock and message boxes.
+#include "hosts/sdl/sdl_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "hosts/sdl/sdl_keys.h"
+#include "hosts/sdl/sdl_mouse.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int SCREEN_WIDTH = 640;
+constexpr int SCREEN_HEIGHT = 480;
+
+// Shows the screen in a window: full screen over the whole desktop (without changing the
+// display's mode) or in a resizable window, always scaled to fit with its aspect kept (black bars
+// fill the rest) and with crisp, unsmoothed pixels. Input is turned into the events of
+// platform/host.h: keys as Windows key presses with the characters they type, the mouse in the
+// screen's own pixels, focus as activation. Alt+Enter switches between full screen and a window
+// without the program knowing.
+class SdlHost final : public Host {
+public:
+    SdlHost() = default;
+    SdlHost(const SdlHost&) = delete;
+    SdlHost& operator=(const SdlHost&) = delete;
+    ~SdlHost() override;
+
+    int screenWidth() const override { return SCREEN_WIDTH; }
+    int screenHeight() const override { return SCREEN_HEIGHT; }
+    Millis now() override { return SDL_GetTicks64(); }
+    void waitForInput(Millis deadline) override;
+    void pollInput(Millis due) override;
+    bool windowCreated(const char* title, bool fullScreen, int width, int height) override;
+    void windowDestroyed() override;
+    POINT clientOrigin() const override { return POINT{0, 0}; }
+    HRESULT setDisplayMode(int width, int height, int bitsPerPixel) override;
+    void present(const Frame& frame) override;
+    void messageBox(const char* text, const char* caption) override;
+    void setCursor(bool crosshair) override;
+    void showCursor(bool visible) override;
+    void setScript(std::vector<InputEvent> events) override;
+
+private:
+    void handleEvent(const SDL_Event& event);
+    void handleKeyDown(const SDL_KeyboardEvent& key);
+    void handleMouseButton(const SDL_MouseButtonEvent& button);
+    void handleWindowEvent(const SDL_WindowEvent& window);
+    // Sends the key press that waits for its text before input of another kind.
+    void flushKeys();
+    void deliver(const std::vector<InputEvent>& events);
+    void deliver(const InputEvent& event);
+    void activate(bool active);
+    void requestClose();
+    // Takes every event SDL has queued, without waiting.
+    void drainEvents();
+    // Counts the script's ticks: the timer's deadline moves on once the WM_TIMER of the one before
+    // has been made, so a change of deadline after the old one was reached is one tick run.
+    void observeDeadline(Millis deadline);
+    // Posts the script's events up to its next Tick, unless a Tick is still running; returns
+    // whether anything was posted.
+    bool playScript();
+    bool prepareTexture(int width, int height);
+    // Shows the last frame again (after a resize, an exposure or a switch of mode).
+    void redraw();
+    void toggleFullScreen();
+    void destroyWindow();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;  // ARGB8888, streaming, the frame's size
+    int textureWidth_ = 0;
+    int textureHeight_ = 0;
+    bool hasFrame_ = false;  // the texture holds a presented frame
+    bool showingFullScreen_ = false;
+    SDL_Cursor* crosshair_ = nullptr;
+
+    KeyTextPairer keys_;
+    bool delivered_ = false;  // input was posted during this waitForInput
+    bool active_ = true;      // as last told to the program; showing the window makes it active
+    bool closeSent_ = false;
+
+    std::vector<InputEvent> script_;
+    std::size_t scriptNext_ = 0;
+    int scriptTicksLeft_ = 0;  // of the Tick step under way
+    Millis lastDeadline_ = NO_DEADLINE;
+};
+
+SdlHost::~SdlHost() {
+    destroyWindow();
+    if (crosshair_ != nullptr) SDL_FreeCursor(crosshair_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+}
+
+void SdlHost::waitForInput(Millis deadline) {
+    delivered_ = false;
+    observeDeadline(deadline);
+    if (playScript()) return;
+    for (;;) {
+        const Millis current = now();
+        const Millis wakeAt = std::min(deadline, keys_.heldUntil());
+        SDL_Event event;
+        int got = 0;
+        if (wakeAt <= current) {
+            got = SDL_PollEvent(&event);
+        } else if (wakeAt == NO_DEADLINE) {
+            got = SDL_WaitEvent(&event);
+        } else {
+            got = SDL_WaitEventTimeout(&event, static_cast<int>(std::min<Millis>(wakeAt - current, INT_MAX)));
+        }
+        if (got != 0) {
+            handleEvent(event);
+            drainEvents();
+        } else {
+            std::vector<InputEvent> expired;
+            keys_.expire(now(), &expired);
+            deliver(expired);
+        }
+        if (delivered_ || now() >= deadline) return;
+    }
+}
+
+void SdlHost::pollInput(Millis due) {
+    delivered_ = false;
+    observeDeadline(due);
+    if (playScript()) return;
+    drainEvents();
+}
+
+void SdlHost::drainEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) handleEvent(event);
+    std::vector<InputEvent> expired;
+    keys_.expire(now(), &expired);
+    deliver(expired);
+}
+
+bool SdlHost::windowCreated(const char* title, bool fullScreen, int width, int height) {
+    if (window_ != nullptr) return false;
+    if (width <= 0 || height <= 0) {
+        width = SCREEN_WIDTH;
+        height = SCREEN_HEIGHT;
+    }
+    // The window is resizable in both modes, so that it still is after Alt+Enter leaves full
+    // screen; `width` by `height` is its size as a window.
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (window_ == nullptr) {
+        std::fprintf(stderr, "SDL: cannot open a window: %s\n", SDL_GetError());
+        return false;
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ == nullptr || !prepareTexture(SCREEN_WIDTH, SCREEN_HEIGHT)) {
+        std::fprintf(stderr, "SDL: cannot draw in the window: %s\n", SDL_GetError());
+        destroyWindow();
+        return false;
+    }
+    showingFullScreen_ = fullScreen;
+    active_ = true;
+    closeSent_ = false;
+    SDL_StartTextInput();
+    SDL_RaiseWindow(window_);
+    redraw();
+    return true;
+}
+
+void SdlHost::windowDestroyed() { destroyWindow(); }
+
+void SdlHost::destroyWindow() {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    textureWidth_ = 0;
+    textureHeight_ = 0;
+    hasFrame_ = false;
+}
+
+// The display keeps its own mode, into which the screen is scaled; the mode granted is the
+// screen's own: 640 by 480 at 8 bits per pixel.
+HRESULT SdlHost::setDisplayMode(int width, int height, int bitsPerPixel) {
+    const bool supported = width == SCREEN_WIDTH && height == SCREEN_HEIGHT && bitsPerPixel == 8;
+    return supported ? DD_OK : DDERR_INVALIDMODE;
+}
+
+bool SdlHost::prepareTexture(int width, int height) {
+    if (texture_ != nullptr && textureWidth_ == width && textureHeight_ == height) return true;
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    hasFrame_ = false;
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (texture_ == nullptr) {
+        textureWidth_ = 0;
+        textureHeight_ = 0;
+        return false;
+    }
+    textureWidth_ = width;
+    textureHeight_ = height;
+    // The logical size letterboxes the texture into the window, and makes SDL report mouse
+    // positions in the texture's pixels.
+    return SDL_RenderSetLogicalSize(renderer_, width, height) == 0;
+}
+
+void SdlHost::present(const Frame& frame) {
+    if (renderer_ == nullptr || frame.width <= 0 || frame.height <= 0) return;
+    const std::size_t count = static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height);
+    if (frame.pixels.size() < count || !prepareTexture(frame.width, frame.height)) return;
+
+    Uint32 argb[256];
+    for (std::size_t i = 0; i < 256; ++i) {
+        const PALETTEENTRY& entry = frame.palette[i];
+        argb[i] = 0xFF000000u | (Uint32{entry.peRed} << 16) | (Uint32{entry.peGreen} << 8) | Uint32{entry.peBlue};
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+    const BYTE* source = frame.pixels.data();
+    for (int y = 0; y < frame.height; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<unsigned char*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch);
+        for (int x = 0; x < frame.width; ++x) row[x] = argb[*source++];
+    }
+    SDL_UnlockTexture(texture_);
+    hasFrame_ = true;
+    redraw();
+}
+
+void SdlHost::redraw() {
+    if (renderer_ == nullptr) return;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
+    SDL_RenderClear(renderer_);
+    if (hasFrame_) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlHost::toggleFullScreen() {
+    if (window_ == nullptr) return;
+    const bool fullScreen = !showingFullScreen_;
+    if (SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+    showingFullScreen_ = fullScreen;
+    redraw();
+}
+
+void SdlHost::messageBox(const char* text, const char* caption) {
+    const char* shownText = text != nullptr ? text : "";
+    const char* shownCaption = caption != nullptr ? caption : "";
+    const std::size_t length = std::strlen(shownText);
+    const bool endsLine = length > 0 && shownText[length - 1] == '\n';
+    std::fprintf(stderr, "%s: %s%s", shownCaption, shownText, endsLine ? "" : "\n");
+    std::fflush(stderr);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, shownCaption, shownText, window_);
+}
+
+void SdlHost::setCursor(bool crosshair) {
+    if (!crosshair) {
+        SDL_SetCursor(SDL_GetDefaultCursor());
+        return;
+    }
+    if (crosshair_ == nullptr) crosshair_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_CROSSHAIR);
+    if (crosshair_ != nullptr) SDL_SetCursor(crosshair_);
+}
+
+void SdlHost::showCursor(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+void SdlHost::setScript(std::vector<InputEvent> events) {
+    script_ = std::move(events);
+    scriptNext_ = 0;
+    scriptTicksLeft_ = 0;
+}
+
+bool SdlHost::playScript() {
+    bool posted = false;
+    while (scriptTicksLeft_ == 0 && scriptNext_ < script_.size()) {
+        const InputEvent& event = script_[scriptNext_++];
+        if (event.kind == InputEvent::Kind::Tick) {
+            scriptTicksLeft_ = std::max(event.count, 0);
+        } else {
+            postInput(event);
+            posted = true;
+        }
+    }
+    return posted;
+}
+
+void SdlHost::observeDeadline(Millis deadline) {
+    if (deadline == lastDeadline_) return;
+    if (lastDeadline_ != NO_DEADLINE && lastDeadline_ <= now() && scriptTicksLeft_ > 0) --scriptTicksLeft_;
+    lastDeadline_ = deadline;
+}
+
+void SdlHost::handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_KEYDOWN:
+        handleKeyDown(event.key);
+        break;
+    case SDL_TEXTINPUT: {
+        std::vector<InputEvent> typed;
+        keys_.text(event.text.text, now(), &typed);
+        deliver(typed);
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        handleMouseButton(event.button);
+        break;
+    case SDL_MOUSEMOTION: {
+        flushKeys();
+        const POINT point = screenPointFromLogical(event.motion.x, event.motion.y, textureWidth_, textureHeight_);
+        deliver(InputEvent::mouse(InputEvent::Kind::MouseMove, InputEvent::Button::Left, point.x, point.y));
+        break;
+    }
+    case SDL_WINDOWEVENT:
+        handleWindowEvent(event.window);
+        break;
+    case SDL_QUIT:
+        requestClose();
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlHost::handleKeyDown(const SDL_KeyboardEvent& key) {
+    const SDL_Keysym& keysym = key.keysym;
+    const bool enter = keysym.sym == SDLK_RETURN || keysym.sym == SDLK_KP_ENTER;
+    if (enter && (keysym.mod & KMOD_ALT) != 0) {
+        if (key.repeat == 0) toggleFullScreen();
+        return;
+    }
+    std::vector<InputEvent> pressed;
+    keys_.keyDown(keysym.sym, keysym.scancode, keysym.mod, now(), &pressed);
+    deliver(pressed);
+}
+
+void SdlHost::handleMouseButton(const SDL_MouseButtonEvent& button) {
+    if (button.button != SDL_BUTTON_LEFT && button.button != SDL_BUTTON_RIGHT) return;
+    flushKeys();
+    const POINT point = screenPointFromLogical(button.x, button.y, textureWidth_, textureHeight_);
+    deliver(InputEvent::mouse(
+        button.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp,
+        button.button == SDL_BUTTON_LEFT ? InputEvent::Button::Left : InputEvent::Button::Right, point.x, point.y));
+}
+
+void SdlHost::handleWindowEvent(const SDL_WindowEvent& window) {
+    switch (window.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        activate(true);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        activate(false);
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        redraw();
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        requestClose();
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlHost::flushKeys() {
+    std::vector<InputEvent> held;
+    keys_.flush(&held);
+    deliver(held);
+}
+
+void SdlHost::deliver(const std::vector<InputEvent>& events) {
+    for (const InputEvent& event : events) deliver(event);
+}
+
+void SdlHost::deliver(const InputEvent& event) {
+    postInput(event);
+    delivered_ = true;
+}
+
+void SdlHost::activate(bool active) {
+    flushKeys();
+    if (active == active_ || window_ == nullptr) return;
+    active_ = active;
+    postActivation(active);
+    delivered_ = true;
+}
+
+void SdlHost::requestClose() {
+    flushKeys();
+    if (closeSent_ || window_ == nullptr) return;
+    closeSent_ = true;
+    postClose();
+    delivered_ = true;
+}
+
+// SDL's drivers that need no display: they would open a window nobody can see.
+bool isDisplaylessDriver(const char* name) {
+    return SDL_strcmp(name, "offscreen") == 0 || SDL_strcmp(name, "dummy") == 0 || SDL_strcmp(name, "evdev") == 0;
+}
+
+}  // namespace
+
+std::unique_ptr<Host> makeSdlHost(std::string* reason) {
+    // Nearest-neighbour scaling keeps the screen's pixels crisp at any size.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    std::string failures;
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    if (chosen != nullptr && *chosen != '\0') {
+        // The user's choice of driver, displayless ones included, is taken as it is.
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return std::make_unique<SdlHost>();
+        failures = SDL_GetError();
+    } else {
+        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+            const char* name = SDL_GetVideoDriver(i);
+            if (isDisplaylessDriver(name)) continue;
+            // Without WAYLAND_DISPLAY there is no compositor to find, and looking for one makes
+            // the Wayland library print a complaint of its own.
+            if (SDL_strcmp(name, "wayland") == 0 && SDL_getenv("WAYLAND_DISPLAY") == nullptr) continue;
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, name);
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return std::make_unique<SdlHost>();
+            if (!failures.empty()) failures += "; ";
+            failures += SDL_GetError();
+        }
+    }
+    SDL_Quit();
+    if (reason != nullptr) *reason = failures.empty() ? "SDL has no video driver" : failures;
+    return nullptr;
+}
+
+}  // namespace platform

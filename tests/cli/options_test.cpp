@@ -1,0 +1,138 @@
+// Tests of the command line: the options a run is given, and the errors that stop it before it starts.
+#include "cli/options.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/cli/temp_dir.h"
+
+namespace {
+
+using quillmote::CommandLine;
+using quillmote::parseCommandLine;
+
+CommandLine parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "quillmote");
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    return parseCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(CommandLineTest, NoOptionsRunsFullScreenWithTheDefaults) {
+    CommandLine line = parse({});
+    ASSERT_TRUE(line.run) << line.error;
+    EXPECT_FALSE(line.options.windowed);
+    EXPECT_FALSE(line.options.headless);
+    EXPECT_FALSE(line.options.fontFile || line.options.wordFile || line.options.scriptFile);
+    EXPECT_FALSE(line.options.pngFile || line.options.gifFile || line.options.traceFile || line.options.recordFile);
+    EXPECT_TRUE(line.script.empty());
+}
+
+TEST(CommandLineTest, EveryOptionIsTakenAsGiven) {
+    TempDir dir;
+    const std::string font = dir.write("font.ttf", "not really a font");
+    const std::string words = dir.write("words.txt", "one two");
+    const std::string script = dir.write("run.script", "click 10 20\ntick 3\n");
+    CommandLine line = parse({"--windowed", "--font", font, "--words", words, "--headless", "--frames", "250",
+                              "--script", script, "--png", "out.png", "--gif", "out.gif", "--trace", "out.jsonl",
+                              "--record", "out.script"});
+    ASSERT_TRUE(line.run) << line.error;
+    EXPECT_TRUE(line.options.windowed);
+    EXPECT_EQ(line.options.fontFile, font);
+    EXPECT_EQ(line.options.wordFile, words);
+    EXPECT_TRUE(line.options.headless);
+    EXPECT_EQ(line.options.frames, 250u);
+    EXPECT_EQ(line.options.scriptFile, script);
+    EXPECT_EQ(line.options.pngFile, "out.png");
+    EXPECT_EQ(line.options.gifFile, "out.gif");
+    EXPECT_EQ(line.options.traceFile, "out.jsonl");
+    EXPECT_EQ(line.options.recordFile, "out.script");
+    // Button down and up, then the ticks.
+    EXPECT_EQ(line.script.size(), 3u);
+}
+
+TEST(CommandLineTest, OptionValuesMayFollowAnEqualsSign) {
+    CommandLine line = parse({"--headless", "--frames=7", "--png=last.png"});
+    ASSERT_TRUE(line.run) << line.error;
+    EXPECT_EQ(line.options.frames, 7u);
+    EXPECT_EQ(line.options.pngFile, "last.png");
+}
+
+TEST(CommandLineTest, HelpAndVersionPrintAndExitWithoutRunning) {
+    for (const auto& [option, expected] : {std::pair<const char*, const char*>{"--help", "Usage: quillmote"},
+                                           {"--version", "quillmote " QUILLMOTE_VERSION "\n"}}) {
+        SCOPED_TRACE(option);
+        CommandLine line = parse({option, "--bogus-after-help-is-not-read"});
+        EXPECT_FALSE(line.run);
+        EXPECT_EQ(line.exitCode, 0);
+        EXPECT_NE(line.output.find(expected), std::string::npos) << line.output;
+        EXPECT_TRUE(line.error.empty());
+    }
+}
+
+TEST(CommandLineTest, HelpListsEveryOption) {
+    const std::string help = quillmote::usageText();
+    for (const char* option : {"--windowed", "--font", "--words", "--headless", "--frames", "--script", "--png",
+                               "--gif", "--trace", "--record", "--help", "--version"}) {
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    }
+}
+
+// Every error is one line on standard error that names the option or the file, with exit code 2.
+TEST(CommandLineTest, ErrorsNameTheOptionOrFileAndExitWithTwo) {
+    TempDir dir;
+    const std::string badScript = dir.write("bad.script", "tick 2\njump 3\n");
+    const std::string missing = dir.file("missing.ttf");
+    const std::string folder = dir.path().string();
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> named;  // what the message must mention
+    };
+    const std::vector<Case> cases = {
+        {{"--bogus"}, {"--bogus"}},
+        {{"stray"}, {"stray"}},
+        {{"--headless"}, {"--headless", "--frames"}},
+        {{"--frames", "10"}, {"--frames", "--headless"}},
+        {{"--headless", "--frames"}, {"--frames"}},
+        {{"--headless", "--frames", "0"}, {"--frames"}},
+        {{"--headless", "--frames", "-5"}, {"--frames"}},
+        {{"--headless", "--frames", "ten"}, {"--frames"}},
+        {{"--headless", "--frames", "12x"}, {"--frames"}},
+        {{"--headless", "--frames", "99999999999999999999"}, {"--frames"}},
+        {{"--headless", "--frames", "+5"}, {"--frames"}},
+        {{"--font", "a.ttf", "--font", "b.ttf"}, {"--font"}},
+        {{"--font"}, {"--font"}},
+        {{"--png"}, {"--png"}},
+        {{"--windowed=yes-please"}, {"--windowed"}},
+        {{"--font", missing}, {"--font", missing}},
+        {{"--font", ""}, {"--font"}},
+        {{"--words", missing}, {"--words", missing}},
+        {{"--words", folder}, {"--words", folder}},
+        {{"--script", missing}, {"--script", missing}},
+        {{"--headless", "--frames", "5", "--script", badScript}, {badScript + ":2:", "jump"}},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const std::string& arg : c.args) joined += arg + " ";
+        SCOPED_TRACE(joined);
+        CommandLine line = parse(c.args);
+        EXPECT_FALSE(line.run);
+        EXPECT_EQ(line.exitCode, quillmote::USAGE_ERROR);
+        EXPECT_EQ(line.error.rfind("quillmote: ", 0), 0u) << line.error;
+        EXPECT_EQ(line.error.find('\n'), std::string::npos) << line.error;
+        for (const std::string& name : c.named) {
+            EXPECT_NE(line.error.find(name), std::string::npos) << line.error;
+        }
+    }
+}
+
+TEST(CommandLineTest, AnEmptyScriptIsNoInput) {
+    TempDir dir;
+    CommandLine line = parse({"--headless", "--frames", "3", "--script", dir.write("empty.script", "")});
+    ASSERT_TRUE(line.run) << line.error;
+    EXPECT_TRUE(line.script.empty());
+}
+
+}  // namespace

@@ -1,0 +1,383 @@
+// End-to-end runs of the real quillmote executable, headless, driven by small scripts and checked
+// through the trace, the pictures and the exit code.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gif_lib.h>
+#include <png.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/cli/temp_dir.h"
+#include "tests/cli/trace_reader.h"
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string standardOutput;
+    std::string standardError;
+};
+
+// Environment variables to set for a run, or to remove (no value).
+using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+// Runs quillmote with `args` in `directory`, its environment changed by `environment`.
+RunResult runQuillmote(const std::vector<std::string>& args, const TempDir& directory,
+                       const Environment& environment = {}) {
+    const std::string out = directory.file("stdout.txt");
+    const std::string err = directory.file("stderr.txt");
+    std::vector<std::string> argvStrings{QUILLMOTE_EXECUTABLE};
+    argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : argvStrings) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // In the child only async-signal-safe calls until exec.
+        if (::chdir(directory.path().c_str()) != 0) ::_exit(126);
+        const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (outFd < 0 || errFd < 0 || ::dup2(outFd, 1) < 0 || ::dup2(errFd, 2) < 0) ::_exit(126);
+        for (const auto& [name, value] : environment) {
+            if (value) {
+                ::setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                ::unsetenv(name.c_str());
+            }
+        }
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    RunResult result;
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) {
+        ADD_FAILURE() << "could not run " << QUILLMOTE_EXECUTABLE;
+        return result;
+    }
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.standardOutput = readFile(out);
+    result.standardError = readFile(err);
+    return result;
+}
+
+// A run folder with a word file of known words and a script; runs with the trace on.
+class QuillmoteRun : public ::testing::Test {
+protected:
+    void SetUp() override { words_ = dir_.write("words.txt", "Tollivane lamps, quill!\n"); }
+
+    // Runs `script` for `frames` ticks; the trace is read into `trace_`.
+    RunResult run(const std::string& script, int frames, std::vector<std::string> extra = {}) {
+        std::vector<std::string> args{"--headless", "--frames", std::to_string(frames), "--words", words_,
+                                      "--script", dir_.write("run.script", script), "--trace", dir_.file("trace.jsonl")};
+        args.insert(args.end(), extra.begin(), extra.end());
+        RunResult result = runQuillmote(args, dir_);
+        std::string problem;
+        trace_ = readTrace(readFile(dir_.file("trace.jsonl")), &problem);
+        EXPECT_TRUE(problem.empty()) << problem;
+        return result;
+    }
+
+    TempDir dir_;
+    std::string words_;
+    std::vector<TraceFrame> trace_;
+};
+
+TEST_F(QuillmoteRun, EveryFrameGetsOneTraceLineWithItsKeysInOrder) {
+    RunResult result = run("tick 3\nkey a\ntick 4\n", 7);
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    ASSERT_EQ(trace_.size(), 7u);
+    for (std::size_t i = 0; i < trace_.size(); ++i) EXPECT_EQ(trace_[i].frame, static_cast<double>(i + 1));
+    EXPECT_EQ(trace_[0].keys, (std::vector<std::string>{"frame", "letters", "points", "pen", "typingSpin", "fontSize",
+                                                        "running", "outline", "wordIndex", "ink", "bodies"}));
+    EXPECT_EQ(trace_[0].fontSize, 48);
+    EXPECT_TRUE(trace_[0].running);
+    EXPECT_FALSE(trace_[0].outline);
+    EXPECT_EQ(trace_[0].penX, 0);
+    EXPECT_EQ(trace_[0].penY, 240);
+    EXPECT_EQ(trace_[0].ink, 0);  // a white screen
+}
+
+TEST_F(QuillmoteRun, TypedLettersAppearAndFall) {
+    RunResult result = run("tick 2\ntype Hi\ntick 80\n", 82);
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    ASSERT_EQ(trace_.size(), 82u);
+    EXPECT_EQ(trace_[1].letters, 0);
+    const TraceFrame& first = trace_[2];
+    const TraceFrame& last = trace_.back();
+    ASSERT_EQ(first.letters, 2);
+    ASSERT_EQ(last.letters, 2);
+    EXPECT_GT(first.ink, 0);
+    EXPECT_GT(first.points, 0);
+    EXPECT_GT(first.penX, 0);  // the pen moved on by the two widths
+    for (std::size_t letter = 0; letter < 2; ++letter) {
+        SCOPED_TRACE(letter);
+        EXPECT_GT(first.bodies[letter].particles, 0);
+        // Near the line at 240 when spawned, lower after 0.8 s of falling.
+        EXPECT_LT(std::abs(first.bodies[letter].cy - 240), 60);
+        EXPECT_GT(last.bodies[letter].cy, first.bodies[letter].cy + 5);
+    }
+    // The second letter stands to the right of the first.
+    EXPECT_GT(first.bodies[1].cx, first.bodies[0].cx);
+}
+
+TEST_F(QuillmoteRun, KeysBeforeTheFirstTickDoNothingWhileAClickSpawnsItsWord) {
+    RunResult result = run("type abc\nkey enter\nclick 200 100\ntick 3\n", 3);
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    ASSERT_EQ(trace_.size(), 3u);
+    EXPECT_EQ(trace_[0].letters, 9);  // "Tollivane", and nothing typed
+    EXPECT_EQ(trace_[0].wordIndex, 1);
+    EXPECT_GT(trace_[0].ink, 0);
+}
+
+TEST_F(QuillmoteRun, AClickedWordGivesOneLetterPerCharacterAndTheWordsComeRoundAgain) {
+    RunResult result = run("tick\nclick 10 100\ntick\nclick 10 200\ntick\nclick 300 150\ntick\nclick 10 300\ntick\n", 5);
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    ASSERT_EQ(trace_.size(), 5u);
+    // Tollivane, lamps, quill, then Tollivane again.
+    const std::vector<double> letters{0, 9, 14, 19, 28};
+    for (std::size_t frame = 0; frame < letters.size(); ++frame) {
+        EXPECT_EQ(trace_[frame].letters, letters[frame]) << "frame " << frame + 1;
+        EXPECT_EQ(trace_[frame].wordIndex, static_cast<double>(frame)) << "frame " << frame + 1;
+    }
+    // The pen follows the click and then the word.
+    EXPECT_EQ(trace_[2].penY, 200);
+    EXPECT_GT(trace_[2].penX, 10);
+}
+
+TEST_F(QuillmoteRun, ARightClickFreezesEveryPositionAndASecondOneResumes) {
+    RunResult result = run("click 100 100\ntick 5\nrclick 1 1\ntick 20\nrclick 1 1\ntick 5\n", 30);
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    ASSERT_EQ(trace_.size(), 30u);
+    const TraceFrame& paused = trace_[5];
+    EXPECT_FALSE(paused.running);
+    ASSERT_EQ(paused.bodies.size(), 9u);
+    for (std::size_t frame = 6; frame < 25; ++frame) {
+        ASSERT_EQ(trace_[frame].bodies.size(), paused.bodies.size());
+        for (std::size_t b = 0; b < paused.bodies.size(); ++b) {
+            const TraceBody& now = trace_[frame].bodies[b];
+            const TraceBody& then = paused.bodies[b];
+            EXPECT_EQ(now.cx, then.cx);
+            EXPECT_EQ(now.cy, then.cy);
+            EXPECT_EQ(now.minX, then.minX);
+            EXPECT_EQ(now.maxY, then.maxY);
+        }
+    }
+    EXPECT_TRUE(trace_.back().running);
+    EXPECT_NE(trace_.back().bodies[0].cy, paused.bodies[0].cy);
+}
+
+TEST_F(QuillmoteRun, EnterClearsTheScreenAndPutsThePenBackAtTheLeft) {
+    RunResult result = run("tick\ntype abc\ntick 3\nkey enter\ntick 2\n", 6);
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    ASSERT_EQ(trace_.size(), 6u);
+    EXPECT_EQ(trace_[3].letters, 3);
+    EXPECT_GT(trace_[3].penX, 0);
+    EXPECT_EQ(trace_[4].letters, 0);
+    EXPECT_EQ(trace_[4].points, 0);
+    EXPECT_EQ(trace_[4].penX, 0);
+    EXPECT_EQ(trace_[4].penY, 240);
+    EXPECT_EQ(trace_[4].ink, 0);
+}
+
+TEST_F(QuillmoteRun, ControlKeysChangeTheStateTheTraceShows) {
+    RunResult result = run("tick\nkey ctrl+w\nkey ctrl+c\nkey ctrl+z\ntick\nkey ctrl+v\nkey ctrl+v\nkey ctrl+z\ntick\n", 3);
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    ASSERT_EQ(trace_.size(), 3u);
+    EXPECT_TRUE(trace_[1].outline);
+    EXPECT_EQ(trace_[1].fontSize, 42);
+    EXPECT_FALSE(trace_[1].running);
+    EXPECT_EQ(trace_[2].fontSize, 54);
+    EXPECT_TRUE(trace_[2].running);
+}
+
+TEST_F(QuillmoteRun, EscapeAndF12EndTheRunWithExitCodeZero) {
+    for (const char* key : {"escape", "f12"}) {
+        SCOPED_TRACE(key);
+        RunResult result = run(std::string("tick 5\nkey ") + key + "\ntick 100\n", 200);
+        EXPECT_EQ(result.exitCode, 0) << result.standardError;
+        EXPECT_GE(trace_.size(), 5u);
+        EXPECT_LE(trace_.size(), 6u);
+    }
+}
+
+TEST_F(QuillmoteRun, TheTickLimitEndsALongerScript) {
+    RunResult result = run("tick 50\n", 10);
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    EXPECT_EQ(trace_.size(), 10u);
+}
+
+TEST_F(QuillmoteRun, ThePngIsTheLastFrameAndTheGifPlaysAtRealSpeed) {
+    RunResult result = run("click 50 200\ntick 100\n", 100, {"--png", dir_.file("last.png"), "--gif", dir_.file("run.gif")});
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    ASSERT_EQ(trace_.size(), 100u);
+
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, dir_.file("last.png").c_str())) << image.message;
+    EXPECT_EQ(image.width, 640u);
+    EXPECT_EQ(image.height, 480u);
+    image.format = PNG_FORMAT_GRAY;
+    std::vector<png_byte> grey(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr)) << image.message;
+    double dark = 0;
+    for (png_byte level : grey) dark += level < 128 ? 1 : 0;
+    // Black letters on white: as many dark pixels as the trace counts ink in the last frame.
+    EXPECT_GT(dark, 0);
+    EXPECT_EQ(dark, trace_.back().ink);
+
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(dir_.file("run.gif").c_str(), &error);
+    ASSERT_NE(gif, nullptr) << GifErrorString(error);
+    ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+    EXPECT_EQ(gif->SWidth, 640);
+    EXPECT_EQ(gif->SHeight, 480);
+    int total = 0;
+    for (int i = 0; i < gif->ImageCount; ++i) {
+        GraphicsControlBlock control{};
+        ASSERT_EQ(DGifSavedExtensionToGCB(gif, i, &control), GIF_OK);
+        EXPECT_GE(control.DelayTime, 2);
+        total += control.DelayTime;
+    }
+    EXPECT_NEAR(total * 10.0, 100 * 16.0, 16.0);
+    DGifCloseFile(gif, &error);
+}
+
+TEST_F(QuillmoteRun, TheSameScriptTwiceGivesTheSameBytes) {
+    const std::string script = "tick 2\ntype Quill\ntick 30\nclick 320 120\ntick 40\nkey ctrl+w\nrclick 5 5\ntick 10\n"
+                               "rclick 5 5\nkey backspace\ntick 40\n";
+    std::vector<std::string> outputs[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string n = std::to_string(i);
+        RunResult result =
+            run(script, 122, {"--png", dir_.file("a" + n + ".png"), "--gif", dir_.file("a" + n + ".gif")});
+        ASSERT_EQ(result.exitCode, 0) << result.standardError;
+        outputs[i] = {readFile(dir_.file("a" + n + ".png")), readFile(dir_.file("a" + n + ".gif")),
+                      readFile(dir_.file("trace.jsonl"))};
+    }
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_FALSE(outputs[0][k].empty()) << k;
+        EXPECT_TRUE(outputs[0][k] == outputs[1][k]) << "output " << k << " differs between the runs";
+    }
+}
+
+TEST_F(QuillmoteRun, ARecordedRunReplaysExactly) {
+    const std::string script = "key x\nclick 100 300\ntick 3\ntype Hello world \nmove 20 30\ntick 20\n"
+                               "press right 4 4\ntick\nrelease right 4 4\nkey ctrl+a\ntick 10\n";
+    RunResult first = run(script, 34, {"--record", dir_.file("recorded.script"), "--png", dir_.file("first.png")});
+    ASSERT_EQ(first.exitCode, 0) << first.standardError;
+    const std::string firstTrace = readFile(dir_.file("trace.jsonl"));
+    const std::string recorded = readFile(dir_.file("recorded.script"));
+    EXPECT_NE(recorded.find("type Hello world"), std::string::npos) << recorded;
+
+    RunResult replay = runQuillmote({"--headless", "--frames", "34", "--words", words_, "--script",
+                                     dir_.file("recorded.script"), "--trace", dir_.file("replay.jsonl"), "--png",
+                                     dir_.file("replay.png")},
+                                    dir_);
+    ASSERT_EQ(replay.exitCode, 0) << replay.standardError;
+    EXPECT_TRUE(readFile(dir_.file("replay.jsonl")) == firstTrace);
+    EXPECT_TRUE(readFile(dir_.file("replay.png")) == readFile(dir_.file("first.png")));
+}
+
+// Errors stop the run before anything is written: exit code 2 and one line naming the culprit.
+TEST_F(QuillmoteRun, BadInputStopsTheRunBeforeAnythingIsWritten) {
+    const std::string badScript = dir_.write("bad.script", "tick 3\nclick 10\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string named;
+    };
+    const std::vector<Case> cases = {
+        {{"--headless", "--frames", "5", "--font", dir_.file("missing.ttf")}, "--font"},
+        {{"--headless", "--frames", "5", "--words", dir_.file("missing.txt")}, "--words"},
+        {{"--headless", "--frames", "5", "--script", badScript}, badScript + ":2:"},
+        {{"--headless", "--png", dir_.file("out.png")}, "--frames"},
+        {{"--headless", "--frames", "5", "--png", dir_.file("no/such/folder/out.png")}, "--png"},
+        {{"--headless", "--frames", "5", "--colour", "blue"}, "--colour"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        std::vector<std::string> args = c.args;
+        for (const char* output : {"--gif", "--trace", "--record"}) {
+            args.push_back(output);
+            args.push_back(dir_.file(std::string("out") + output));
+        }
+        RunResult result = runQuillmote(args, dir_);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.standardError.find(c.named), std::string::npos) << result.standardError;
+        EXPECT_EQ(result.standardError.find('\n'), result.standardError.size() - 1) << result.standardError;
+        for (const char* output : {"out.png", "out--gif", "out--trace", "out--record"}) {
+            EXPECT_FALSE(std::filesystem::exists(dir_.file(output))) << output;
+        }
+    }
+}
+
+TEST_F(QuillmoteRun, HelpAndVersionExitWithZero) {
+    RunResult help = runQuillmote({"--help"}, dir_);
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.standardOutput.find("--headless"), std::string::npos);
+    RunResult version = runQuillmote({"--version"}, dir_);
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.standardOutput.rfind("quillmote ", 0), 0u);
+}
+
+TEST_F(QuillmoteRun, WithoutADisplayOrHeadlessTheRunExitsWithOne) {
+    RunResult result = runQuillmote({"--trace", dir_.file("never.jsonl")}, dir_,
+                                    {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt},
+                                     {"SDL_VIDEODRIVER", std::nullopt}});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.standardError.rfind("quillmote: no display available (", 0), 0u) << result.standardError;
+    EXPECT_NE(result.standardError.find("); use --headless to run without one\n"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("never.jsonl")));
+}
+
+TEST_F(QuillmoteRun, WithoutAnyFontTheRunSaysWhatItTriedAndGoesOn) {
+    // A fontconfig that knows no fonts, and no arial.ttf here.
+    const std::string config = dir_.write(
+        "fonts.conf", "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig><cachedir>" +
+                          dir_.file("cache") + "</cachedir></fontconfig>\n");
+    RunResult result = runQuillmote({"--headless", "--frames", "4", "--script", dir_.write("k.script", "tick\ntype ab\ntick 3\n"),
+                                     "--trace", dir_.file("t.jsonl")},
+                                    dir_, {{"FONTCONFIG_FILE", config}});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.standardError,
+              "quillmote: no font found (tried arial.ttf in the working directory and fontconfig's font for the family "
+              "Arial); letters will not appear\n");
+    std::string problem;
+    const std::vector<TraceFrame> trace = readTrace(readFile(dir_.file("t.jsonl")), &problem);
+    ASSERT_EQ(trace.size(), 4u) << problem;
+    EXPECT_EQ(trace.back().ink, 0);
+}
+
+TEST_F(QuillmoteRun, WithoutWordsTheShippedWordFileIsUsedAndAWordlessOneDropsNothing) {
+    // No --words, no Tollivane.txt here: the copy that comes with the program is found.
+    RunResult result = runQuillmote({"--headless", "--frames", "2", "--script", dir_.write("c.script", "click 5 100\ntick 2\n"),
+                                     "--trace", dir_.file("t.jsonl")},
+                                    dir_);
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    std::string problem;
+    std::vector<TraceFrame> trace = readTrace(readFile(dir_.file("t.jsonl")), &problem);
+    ASSERT_EQ(trace.size(), 2u) << problem;
+    EXPECT_GT(trace[0].letters, 0);
+
+    // An empty word file: the click moves the pen and spawns nothing.
+    dir_.write("Tollivane.txt", "  12 34 \n");
+    result = runQuillmote({"--headless", "--frames", "2", "--script", dir_.file("c.script"), "--trace",
+                           dir_.file("t.jsonl")},
+                          dir_);
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    trace = readTrace(readFile(dir_.file("t.jsonl")), &problem);
+    ASSERT_EQ(trace.size(), 2u) << problem;
+    EXPECT_EQ(trace[0].letters, 0);
+    EXPECT_EQ(trace[0].penY, 100);
+}
+
+}  // namespace

@@ -1,0 +1,355 @@
+// Tests of the SDL2 host on SDL's display-less video driver: SDL events pushed into its queue come
+// out of the stand-in's message queue as the program would take them.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/testhooks/testhooks.h"
+#include "hosts/sdl/sdl_host.h"
+#include "hosts/sdl/sdl_keys.h"
+#include "platform/win32.h"
+
+namespace platform {
+namespace {
+
+LRESULT passToDefault(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The one window a host opened.
+SDL_Window* hostWindow() {
+    for (Uint32 id = 1; id < 1000; ++id) {
+        if (SDL_Window* window = SDL_GetWindowFromID(id)) return window;
+    }
+    return nullptr;
+}
+
+// A host on the dummy driver with the program's window open, its input recorded.
+class SdlHostTest : public ::testing::Test {
+protected:
+    void open(bool fullScreen) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        std::string reason;
+        host = makeSdlHost(&reason);
+        ASSERT_NE(host, nullptr) << reason;
+        resetForTesting();
+        setHost(host.get());
+        setRecorder([this](const InputEvent& event) {
+            if (event.kind != InputEvent::Kind::Tick) received.push_back(event);
+        });
+        WNDCLASSEXA windowClass{};
+        windowClass.cbSize = sizeof(windowClass);
+        windowClass.lpfnWndProc = passToDefault;
+        windowClass.lpszClassName = "sdl host test";
+        RegisterClassExA(&windowClass);
+        window = CreateWindowExA(0, "sdl host test", "sdl host test", fullScreen ? WS_POPUP : WS_OVERLAPPEDWINDOW,
+                                 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(window, nullptr);
+        sdlWindow = hostWindow();
+        ASSERT_NE(sdlWindow, nullptr);
+        // Whatever the window's opening queued (its first mouse position, say) is not the test's.
+        host->pollInput(host->now());
+        received.clear();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        messages();
+    }
+
+    void TearDown() override {
+        setRecorder({});
+        resetForTesting();
+        host.reset();
+        unsetenv("SDL_VIDEODRIVER");
+    }
+
+    // The messages the queue holds now, taken until a timer tick shows it is empty.
+    std::vector<MSG> messages() {
+        SetTimer(window, 7, 1, nullptr);
+        std::vector<MSG> taken;
+        MSG msg{};
+        while (GetMessageA(&msg, nullptr, 0, 0) != 0 && msg.message != WM_TIMER) taken.push_back(msg);
+        KillTimer(window, 7);
+        return taken;
+    }
+
+    // Lets the host take what SDL has queued, without waiting.
+    void pump() { host->waitForInput(host->now()); }
+
+    void pushKey(SDL_Keycode key, SDL_Scancode scancode, Uint16 modifiers) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.windowID = SDL_GetWindowID(sdlWindow);
+        event.key.state = SDL_PRESSED;
+        event.key.keysym.sym = key;
+        event.key.keysym.scancode = scancode;
+        event.key.keysym.mod = modifiers;
+        SDL_PushEvent(&event);
+    }
+
+    void pushText(const char* text) {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        event.text.windowID = SDL_GetWindowID(sdlWindow);
+        SDL_strlcpy(event.text.text, text, sizeof(event.text.text));
+        SDL_PushEvent(&event);
+    }
+
+    void pushButton(Uint32 type, Uint8 button, int x, int y) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.windowID = SDL_GetWindowID(sdlWindow);
+        event.button.button = button;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.x = x;
+        event.button.y = y;
+        SDL_PushEvent(&event);
+    }
+
+    void pushWindowEvent(SDL_WindowEventID id) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = SDL_GetWindowID(sdlWindow);
+        event.window.event = id;
+        SDL_PushEvent(&event);
+    }
+
+    std::unique_ptr<Host> host;
+    HWND window = nullptr;
+    SDL_Window* sdlWindow = nullptr;
+    std::vector<InputEvent> received;
+};
+
+TEST_F(SdlHostTest, KeyPressAndItsTextBecomeOneKeyDownThatTypesTheCharacter) {
+    ASSERT_NO_FATAL_FAILURE(open(false));
+    pushKey(SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT);
+    pushKey(SDLK_h, SDL_SCANCODE_H, KMOD_LSHIFT);
+    pushText("H");
+    pushKey(SDLK_c, SDL_SCANCODE_C, KMOD_LCTRL);
+    pushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, KMOD_NONE);
+    pump();
+    EXPECT_EQ(received, (std::vector<InputEvent>{InputEvent::keyDown(VK_SHIFT, NO_TYPED_CHARACTER), InputEvent::keyDown('H', 'H'),
+                                                 InputEvent::keyDown('C', 3), InputEvent::keyDown(VK_ESCAPE, 27)}));
+    std::vector<UINT> kinds;
+    for (const MSG& msg : messages()) {
+        kinds.push_back(msg.message);
+        TranslateMessage(&msg);
+    }
+    EXPECT_EQ(kinds, std::vector<UINT>(4, WM_KEYDOWN));
+}
+
+TEST_F(SdlHostTest, KeyWaitingForTextGoesAheadOfLaterInput) {
+    ASSERT_NO_FATAL_FAILURE(open(false));
+    pushKey(SDLK_a, SDL_SCANCODE_A, KMOD_NONE);
+    pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20);
+    pump();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0], InputEvent::keyDown('A', NO_TYPED_CHARACTER));
+    EXPECT_EQ(received[1].kind, InputEvent::Kind::ButtonDown);
+}
+
+TEST_F(SdlHostTest, KeyWhoseTextNeverComesArrivesWithinTheWait) {
+    ASSERT_NO_FATAL_FAILURE(open(false));
+    pushKey(SDLK_QUOTE, SDL_SCANCODE_APOSTROPHE, KMOD_NONE);
+    const Millis start = host->now();
+    // The deadline is far off: the host must wake up by itself once the key's wait is over.
+    host->waitForInput(start + 5000);
+    EXPECT_EQ(received, std::vector<InputEvent>{InputEvent::keyDown(VK_OEM_7, NO_TYPED_CHARACTER)});
+    EXPECT_GE(host->now() - start, KeyTextPairer::TEXT_WAIT_MS);
+    EXPECT_LT(host->now() - start, 5000u);
+}
+
+TEST_F(SdlHostTest, AltEnterSwitchesFullScreenWithoutTheProgramKnowing) {
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    ASSERT_NE(SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    pushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT);
+    pump();
+    EXPECT_EQ(SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN, 0u);
+    pushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_RALT);
+    pump();
+    EXPECT_NE(SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    EXPECT_TRUE(received.empty());
+    EXPECT_TRUE(messages().empty());
+}
+
+struct LetterboxCase {
+    const char* name;
+    int windowWidth, windowHeight;
+    int x, y;                  // in the window
+    int screenX, screenY;      // expected, on the 640 by 480 screen
+};
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const LetterboxCase& c, std::ostream* os) { *os << c.name; }
+
+class SdlHostMouseTest : public SdlHostTest, public ::testing::WithParamInterface<LetterboxCase> {};
+
+TEST_P(SdlHostMouseTest, ClickLandsOnTheScreenPixelUnderThePointer) {
+    const LetterboxCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(open(false));
+    SDL_SetWindowSize(sdlWindow, c.windowWidth, c.windowHeight);
+    pump();
+    pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, c.x, c.y);
+    pump();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].x, c.screenX);
+    EXPECT_EQ(received[0].y, c.screenY);
+}
+
+// A 1280 by 480 window shows the screen 640 wide in the middle (bars 320 wide left and right);
+// 640 by 960 shows it 480 high in the middle (bars 240 high); 1280 by 960 doubles every pixel.
+const LetterboxCase letterboxCases[] = {
+    {"SameSize", 640, 480, 17, 33, 17, 33},
+    {"WideWindowMiddle", 1280, 480, 640, 240, 320, 240},
+    {"WideWindowScreenLeftEdge", 1280, 480, 320, 0, 0, 0},
+    {"WideWindowLeftBar", 1280, 480, 100, 50, 0, 50},
+    {"WideWindowScreenRightEdge", 1280, 480, 959, 479, 639, 479},
+    {"WideWindowRightBar", 1280, 480, 1200, 10, 639, 10},
+    {"TallWindowMiddle", 640, 960, 320, 480, 320, 240},
+    {"TallWindowTopBar", 640, 960, 5, 100, 5, 0},
+    {"TallWindowBottomBar", 640, 960, 5, 900, 5, 479},
+    {"DoubleSize", 1280, 960, 3, 5, 1, 2},
+    {"DoubleSizeLastPixel", 1280, 960, 1279, 959, 639, 479},
+};
+
+INSTANTIATE_TEST_SUITE_P(Letterbox, SdlHostMouseTest, ::testing::ValuesIn(letterboxCases),
+                         [](const ::testing::TestParamInfo<LetterboxCase>& info) { return info.param.name; });
+
+TEST_F(SdlHostTest, ButtonsAndMovesKeepTheirKindAndOrder) {
+    ASSERT_NO_FATAL_FAILURE(open(false));
+    pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 1, 2);
+    pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 3, 4);
+    pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 5, 6);
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.windowID = SDL_GetWindowID(sdlWindow);
+    move.motion.x = 7;
+    move.motion.y = 8;
+    SDL_PushEvent(&move);
+    pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 9, 10);
+    pump();
+    std::vector<UINT> kinds;
+    std::vector<LPARAM> positions;
+    for (const MSG& msg : messages()) {
+        kinds.push_back(msg.message);
+        positions.push_back(msg.lParam);
+    }
+    EXPECT_EQ(kinds, (std::vector<UINT>{WM_RBUTTONDOWN, WM_RBUTTONUP, WM_MOUSEMOVE, WM_LBUTTONUP}));
+    EXPECT_EQ(positions, (std::vector<LPARAM>{MAKELPARAM(1, 2), MAKELPARAM(3, 4), MAKELPARAM(7, 8), MAKELPARAM(9, 10)}));
+}
+
+TEST_F(SdlHostTest, FocusBecomesActivationOncePerChange) {
+    ASSERT_NO_FATAL_FAILURE(open(false));
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);  // already active since the window was shown
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    pump();
+    std::vector<std::pair<UINT, WPARAM>> taken;
+    for (const MSG& msg : messages()) taken.emplace_back(msg.message, msg.wParam);
+    EXPECT_EQ(taken, (std::vector<std::pair<UINT, WPARAM>>{{WM_ACTIVATEAPP, 0}, {WM_ACTIVATEAPP, 1}}));
+}
+
+TEST_F(SdlHostTest, CloseButtonAsksOnceToClose) {
+    ASSERT_NO_FATAL_FAILURE(open(false));
+    pushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    pump();
+    std::vector<UINT> kinds;
+    for (const MSG& msg : messages()) kinds.push_back(msg.message);
+    EXPECT_EQ(kinds, std::vector<UINT>{WM_CLOSE});
+}
+
+TEST_F(SdlHostTest, ScriptEventsWaitForTheirTicksOnTheRealTimer) {
+    ASSERT_NO_FATAL_FAILURE(open(false));
+    host->setScript({InputEvent::keyDown('Q', 'q'), InputEvent::tick(2),
+                     InputEvent::mouse(InputEvent::Kind::ButtonDown, InputEvent::Button::Left, 40, 50)});
+    SetTimer(window, 1, 20, nullptr);
+    std::vector<UINT> kinds;
+    MSG msg{};
+    while (kinds.size() < 5 && GetMessageA(&msg, nullptr, 0, 0) != 0) kinds.push_back(msg.message);
+    EXPECT_EQ(kinds, (std::vector<UINT>{WM_KEYDOWN, WM_TIMER, WM_TIMER, WM_LBUTTONDOWN, WM_TIMER}));
+}
+
+TEST_F(SdlHostTest, ScriptEventsBeforeTheFirstTickComeFirstEvenWhenTheTimerIsAlreadyDue) {
+    ASSERT_NO_FATAL_FAILURE(open(false));
+    host->setScript({InputEvent::keyDown('Q', 'q'), InputEvent::tick()});
+    SetTimer(window, 1, 1, nullptr);
+    SDL_Delay(10);
+    MSG msg{};
+    ASSERT_NE(GetMessageA(&msg, nullptr, 0, 0), 0);
+    EXPECT_EQ(msg.message, WM_KEYDOWN);
+}
+
+TEST_F(SdlHostTest, InputGoesAheadOfATickThatIsAlreadyDue) {
+    // A program busier than its timer finds a tick due whenever it asks for a message; the
+    // keyboard must still get through.
+    ASSERT_NO_FATAL_FAILURE(open(false));
+    SetTimer(window, 1, 1, nullptr);
+    pushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, KMOD_NONE);
+    SDL_Delay(10);
+    MSG msg{};
+    ASSERT_NE(GetMessageA(&msg, nullptr, 0, 0), 0);
+    EXPECT_EQ(msg.message, WM_KEYDOWN);
+    EXPECT_EQ(msg.wParam, VK_ESCAPE);
+}
+
+TEST_F(SdlHostTest, WaitEndsAtTheDeadlineWithoutInput) {
+    ASSERT_NO_FATAL_FAILURE(open(false));
+    const Millis start = host->now();
+    host->waitForInput(start + 30);
+    EXPECT_GE(host->now(), start + 30);
+    EXPECT_TRUE(received.empty());
+}
+
+TEST_F(SdlHostTest, PresentConvertsThroughThePaletteAndGrantsOnlyTheScreensMode) {
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    Frame frame;
+    frame.width = 640;
+    frame.height = 480;
+    frame.pixels.assign(640 * 480, 3);
+    frame.palette[3] = PALETTEENTRY{0x12, 0x34, 0x56, 0};
+    host->present(frame);
+    // The dummy driver's window is drawn by SDL's software renderer straight into its surface.
+    SDL_Surface* shown = SDL_GetWindowSurface(sdlWindow);
+    ASSERT_NE(shown, nullptr) << SDL_GetError();
+    ASSERT_EQ(shown->format->BytesPerPixel, 4);
+    const auto* row = static_cast<const Uint8*>(shown->pixels) + 240 * shown->pitch;
+    Uint8 red = 0, green = 0, blue = 0;
+    SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[320], shown->format, &red, &green, &blue);
+    EXPECT_EQ(red, 0x12);
+    EXPECT_EQ(green, 0x34);
+    EXPECT_EQ(blue, 0x56);
+    EXPECT_EQ(host->setDisplayMode(640, 480, 8), DD_OK);
+    EXPECT_EQ(host->setDisplayMode(800, 600, 8), DDERR_INVALIDMODE);
+    EXPECT_EQ(host->setDisplayMode(640, 480, 32), DDERR_INVALIDMODE);
+}
+
+TEST(SdlHostStart, WithoutADisplayThereIsNoHostAndAReason) {
+    unsetenv("SDL_VIDEODRIVER");
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((display != nullptr && *display != '\0') || (wayland != nullptr && *wayland != '\0')) {
+        GTEST_SKIP() << "a display is available";
+    }
+    std::string reason;
+    std::unique_ptr<Host> host = makeSdlHost(&reason);
+    if (host != nullptr) {
+        // A console's own graphics device (KMSDRM) is a display too; SDL's display-less drivers
+        // are not.
+        const std::string driver = SDL_GetCurrentVideoDriver();
+        EXPECT_TRUE(driver != "offscreen" && driver != "dummy" && driver != "evdev") << driver;
+        GTEST_SKIP() << "SDL found a display device: " << driver;
+    }
+    EXPECT_FALSE(reason.empty());
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,45 @@
+// Tests of the SDL2 host's mouse positions: logical coordinates to screen pixels.
+#include "hosts/sdl/sdl_mouse.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace platform {
+namespace {
+
+struct MouseCase {
+    const char* name;
+    int x, y;
+    int expectedX, expectedY;
+};
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const MouseCase& c, std::ostream* os) { *os << c.name; }
+
+class ScreenPointTest : public testing::TestWithParam<MouseCase> {};
+
+TEST_P(ScreenPointTest, StaysOnTheScreen) {
+    const MouseCase& c = GetParam();
+    const POINT point = screenPointFromLogical(c.x, c.y, 640, 480);
+    EXPECT_EQ(point.x, c.expectedX);
+    EXPECT_EQ(point.y, c.expectedY);
+}
+
+const MouseCase mouseCases[] = {
+    {"TopLeft", 0, 0, 0, 0},
+    {"BottomRight", 639, 479, 639, 479},
+    {"Middle", 320, 240, 320, 240},
+    {"LeftBar", -7, 100, 0, 100},
+    {"RightBar", 700, 100, 639, 100},
+    {"JustPastTheRightEdge", 640, 5, 639, 5},
+    {"TopBar", 50, -1, 50, 0},
+    {"BottomBar", 50, 480, 50, 479},
+    {"FarOutsideWhileDragging", -100000, 100000, 0, 479},
+};
+
+INSTANTIATE_TEST_SUITE_P(Mouse, ScreenPointTest, testing::ValuesIn(mouseCases),
+                         [](const testing::TestParamInfo<MouseCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace platform
