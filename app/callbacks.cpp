@@ -43,10 +43,10 @@ constexpr signed char keyCtrlW = 23;
 constexpr signed char keyCtrlZ = 26;
 
 void setFontSize(std::int32_t size) {
-    fontSize = size;
+    appState.fontSize = size;
     // fontSize follows the key even when the font cannot change (no font loaded).
-    if (glyphFont != nullptr) {
-        glyphFont->setSize(size);
+    if (appState.glyphFont != nullptr) {
+        appState.glyphFont->setSize(size);
     }
 }
 
@@ -62,51 +62,50 @@ void registerCallbacks(Blitpane* blitpane) {
 }
 
 void onInit(Blitpane* blitpane) {
-    blitpane->create("quillMote", fullScreen, displayWidth, displayHeight, displayBitsPerPixel);
+    blitpane->create("quillMote", appState.fullScreen, displayWidth, displayHeight, displayBitsPerPixel);
     blitpane->setBackgroundColor(backgroundColor);
 
-    delete glyphFont;
-    glyphFont = new GlyphWireFont();
-    glyphFont->load(fontFile.c_str(), fontSize);
+    appState.glyphFont = std::make_unique<GlyphWireFont>();
+    appState.glyphFont->load(appState.fontFile.c_str(), appState.fontSize);
 
     clearLetters();
-    letters.reserve(lettersReserved);
+    appState.letters.reserve(lettersReserved);
 
     blitpane->startTimer(framePeriodMs);
     ShowCursor(TRUE);
-    readWordFile(wordFile.c_str(), words);
+    readWordFile(appState.wordFile.c_str(), appState.words);
 }
 
 void onShutdown(Blitpane* blitpane) { blitpane->release(); }
 
 void onFrame(Blitpane*) {
     std::int32_t total = 0;
-    for (std::size_t i = letters.size(); i-- > 0;) {
-        KORVEsystem* letter = letters[i];
-        if (running || stepRequested) {
+    for (std::size_t i = appState.letters.size(); i-- > 0;) {
+        KORVEsystem* letter = appState.letters[i].get();
+        if (appState.running || appState.stepRequested) {
             letter->step(frameTimeStep);
             letter->bounceFloor(screenLeft, screenTop, screenRight, screenBottom);
-            stepRequested = false;
+            appState.stepRequested = false;
         }
-        refreshLetterPoints(*cornerLists[i], total);
-        total += static_cast<std::int32_t>(cornerLists[i]->size());
+        refreshLetterPoints(*appState.cornerLists[i], total);
+        total += static_cast<std::int32_t>(appState.cornerLists[i]->size());
         // Its points stay in the buffer, so a letter that leaves is drawn once more.
         if (letter->isOutside(screenLeft, screenTop, screenRight, screenBottom)) {
             removeLetter(i);
         }
     }
-    pointCount = total;
+    appState.pointCount = total;
 
-    const double decayed = typingSpin * typingSpinDecay;
-    typingSpin = decayed > 0 ? decayed : 0.0;
-    framesStarted = true;
+    const double decayed = appState.typingSpin * typingSpinDecay;
+    appState.typingSpin = decayed > 0 ? decayed : 0.0;
+    appState.framesStarted = true;
 }
 
 void onDraw(Blitpane*, HDC dc) {
-    if (!trianglePoints) {
+    if (!appState.trianglePoints) {
         return;
     }
-    if (outlineMode) {
+    if (appState.outlineMode) {
         SelectObject(dc, GetStockObject(BLACK_PEN));
         SelectObject(dc, GetStockObject(NULL_BRUSH));
     } else {
@@ -114,31 +113,31 @@ void onDraw(Blitpane*, HDC dc) {
         SelectObject(dc, GetStockObject(NULL_PEN));
         SelectObject(dc, GetStockObject(BLACK_BRUSH));
     }
-    for (std::int32_t k = 0; k + 2 < pointCount; k += 3) {
-        Polygon(dc, &trianglePoints[static_cast<std::size_t>(k)], 3);
+    for (std::int32_t k = 0; k + 2 < appState.pointCount; k += 3) {
+        Polygon(dc, &appState.trianglePoints[static_cast<std::size_t>(k)], 3);
     }
 }
 
 void onMouse(Blitpane*, std::uint32_t event, double x, double y) {
     switch (event) {
     case LeftDown: {
-        pen.x = x;
-        pen.y = y;
+        appState.pen.x = x;
+        appState.pen.y = y;
         // Past the last word the words come round again from the first; with no words the
         // click only moves the pen.
-        if (words != nullptr && words->count() > 0) {
-            const std::string word = words->word(static_cast<std::size_t>(wordIndex) % words->count());
+        if (appState.words != nullptr && appState.words->count() > 0) {
+            const std::string word = appState.words->word(static_cast<std::size_t>(appState.wordIndex) % appState.words->count());
             for (char character : word) {
                 spawnLetter(static_cast<unsigned char>(character), clickSpin(drawRandom()));
             }
         }
-        if (wordIndex < std::numeric_limits<std::int32_t>::max()) {
-            ++wordIndex;
+        if (appState.wordIndex < std::numeric_limits<std::int32_t>::max()) {
+            ++appState.wordIndex;
         }
         break;
     }
     case RightDown:
-        running = !running;
+        appState.running = !appState.running;
         break;
     default:
         break;
@@ -146,50 +145,50 @@ void onMouse(Blitpane*, std::uint32_t event, double x, double y) {
 }
 
 void onKey(Blitpane*, std::uint32_t code) {
-    if (!framesStarted) {
+    if (!appState.framesStarted) {
         return;
     }
     switch (static_cast<signed char>(code & 0xFF)) {
     case keyCtrlA:
-        typingSpin -= typingSpinStep;
+        appState.typingSpin -= typingSpinStep;
         break;
     case keyCtrlC:
-        if (fontSize > fontSizeStep) {
-            setFontSize(fontSize - fontSizeStep);
+        if (appState.fontSize > fontSizeStep) {
+            setFontSize(appState.fontSize - fontSizeStep);
         }
         break;
     case keyCtrlF:
-        stepRequested = true;
+        appState.stepRequested = true;
         break;
     case keyBackspace:
-        if (!letters.empty()) {
-            removeLetter(letters.size() - 1);
+        if (!appState.letters.empty()) {
+            removeLetter(appState.letters.size() - 1);
         }
         break;
     case keyEnter:
         clearLetters();
-        pen.x = 0;
+        appState.pen.x = 0;
         break;
     case keyCtrlS:
-        typingSpin += typingSpinStep;
+        appState.typingSpin += typingSpinStep;
         break;
     case keyCtrlV:
         // No upper limit, short of the largest size the integer holds.
-        if (fontSize <= std::numeric_limits<std::int32_t>::max() - fontSizeStep) {
-            setFontSize(fontSize + fontSizeStep);
+        if (appState.fontSize <= std::numeric_limits<std::int32_t>::max() - fontSizeStep) {
+            setFontSize(appState.fontSize + fontSizeStep);
         }
         break;
     case keyCtrlW:
-        outlineMode = !outlineMode;
+        appState.outlineMode = !appState.outlineMode;
         break;
     case keyCtrlZ:
-        running = !running;
+        appState.running = !appState.running;
         break;
     default:
-        if (!spawnBusy) {
-            spawnBusy = true;
-            spawnLetter(static_cast<std::int32_t>(code), typingSpin);
-            spawnBusy = false;
+        if (!appState.spawnBusy) {
+            appState.spawnBusy = true;
+            spawnLetter(static_cast<std::int32_t>(code), appState.typingSpin);
+            appState.spawnBusy = false;
         }
         break;
     }

@@ -1,6 +1,8 @@
 // Spawning letters, scrolling the text at the right margin and rounding particles to screen points.
 #include "app/letters.h"
 
+#include <memory>
+
 #include <cmath>
 #include <limits>
 
@@ -25,58 +27,54 @@ constexpr std::int32_t screenWidth = 640;
 
 std::int32_t totalCornerCount() {
     std::size_t total = 0;
-    for (const KORVEparticleList* corners : cornerLists) {
+    for (const std::unique_ptr<KORVEparticleList>& corners : appState.cornerLists) {
         total += corners->size();
     }
     return static_cast<std::int32_t>(total);
 }
 
-void freeLetter(KORVEsystem* system, KORVEparticleList* corners) {
-    // The system's global force refers to the corner list, so the system goes first.
-    delete system;
-    delete corners;
-}
-
 }  // namespace
 
-std::int32_t rightMargin() { return screenWidth - fontSize / 4; }
+std::int32_t rightMargin() { return screenWidth - appState.fontSize / 4; }
 
 void spawnLetter(std::int32_t code, double spinValue) {
     const char character = static_cast<char>(code & 0xFF);
 
-    auto* system = new KORVEsystem(letterRestitution);
-    auto* corners = new KORVEparticleList();
+    auto ownedSystem = std::make_unique<KORVEsystem>(letterRestitution);
+    auto ownedCorners = std::make_unique<KORVEparticleList>();
+    KORVEsystem* system = ownedSystem.get();
+    KORVEparticleList* corners = ownedCorners.get();
     // The global force overwrites the accelerations, so it is the system's first force.
-    system->addForce(new KORVEforceGlobal(corners, gravity, letterDrag));
+    system->addForce(new KORVEforceGlobal(corners, appState.gravity, letterDrag));
     // On failure (no font, or no glyph for the character) the letter has no particles.
-    if (glyphFont != nullptr) {
-        glyphFont->glyphToBody(character, system, glyphPrecision, springStiffness, springDamping,
+    if (appState.glyphFont != nullptr) {
+        appState.glyphFont->glyphToBody(character, system, glyphPrecision, springStiffness, springDamping,
                                corners);
     }
-    system->translate(pen);
+    system->translate(appState.pen);
     system->spin(spinValue);
-    typingSpin = spinAfterSpawn;
+    appState.typingSpin = spinAfterSpawn;
 
-    const double width = glyphFont != nullptr ? glyphFont->advance(character) : 0.0;
-    pen = pen + KORVEvector(width, 0, 0);
+    const double width = appState.glyphFont != nullptr ? appState.glyphFont->advance(character) : 0.0;
+    appState.pen = appState.pen + KORVEvector(width, 0, 0);
 
     // Scroll by the oldest stored widths; the new letter's own width is stored only afterwards.
-    while (static_cast<double>(rightMargin()) < pen.x && !advanceWidths.empty()) {
-        const KORVEvector shift(-advanceWidths.front(), 0, 0);
-        for (KORVEsystem* letter : letters) {
+    while (static_cast<double>(rightMargin()) < appState.pen.x && !appState.advanceWidths.empty()) {
+        const KORVEvector shift(-appState.advanceWidths.front(), 0, 0);
+        for (const std::unique_ptr<KORVEsystem>& letter : appState.letters) {
             letter->translate(shift);
         }
         system->translate(shift);
-        pen = pen + shift;
-        advanceWidths.pop_front();
+        appState.pen = appState.pen + shift;
+        appState.advanceWidths.pop_front();
     }
 
-    pointCount = totalCornerCount() + static_cast<std::int32_t>(corners->size());
-    growTrianglePoints(pointCount);
+    appState.pointCount = totalCornerCount() + static_cast<std::int32_t>(corners->size());
+    growTrianglePoints(appState.pointCount);
 
-    advanceWidths.push_back(width);
-    letters.push_back(system);
-    cornerLists.push_back(corners);
+    appState.advanceWidths.push_back(width);
+    appState.letters.push_back(std::move(ownedSystem));
+    appState.cornerLists.push_back(std::move(ownedCorners));
 }
 
 LONG toScreenCoordinate(double value) {
@@ -98,39 +96,35 @@ LONG toScreenCoordinate(double value) {
 void refreshLetterPoints(const KORVEparticleList& corners, std::int32_t start) {
     for (std::size_t j = 0; j < corners.size(); ++j) {
         const std::int64_t index = static_cast<std::int64_t>(start) + static_cast<std::int64_t>(j);
-        if (index < 0 || index >= pointCapacity) {
+        if (index < 0 || index >= appState.pointCapacity) {
             continue;
         }
         const KORVEvector& position = corners[j]->position;
-        trianglePoints[static_cast<std::size_t>(index)] =
+        appState.trianglePoints[static_cast<std::size_t>(index)] =
             POINT{toScreenCoordinate(position.x), toScreenCoordinate(position.y)};
     }
 }
 
 void growTrianglePoints(std::int32_t n) {
-    if (n > pointCapacity) {
-        trianglePoints.reset();
-        trianglePoints.reset(new POINT[static_cast<std::size_t>(n)]());
-        pointCapacity = n;
+    if (n > appState.pointCapacity) {
+        appState.trianglePoints.reset();
+        appState.trianglePoints.reset(new POINT[static_cast<std::size_t>(n)]());
+        appState.pointCapacity = n;
     }
 }
 
 void removeLetter(std::size_t index) {
-    if (index >= letters.size()) {
+    if (index >= appState.letters.size()) {
         return;
     }
-    KORVEsystem* system = letters[index];
-    KORVEparticleList* corners = cornerLists[index];
-    letters.erase(letters.begin() + static_cast<std::ptrdiff_t>(index));
-    cornerLists.erase(cornerLists.begin() + static_cast<std::ptrdiff_t>(index));
-    freeLetter(system, corners);
+    // The system's global force refers to the corner list, so the system goes first.
+    appState.letters.erase(appState.letters.begin() + static_cast<std::ptrdiff_t>(index));
+    appState.cornerLists.erase(appState.cornerLists.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 void clearLetters() {
-    for (std::size_t i = 0; i < letters.size(); ++i) {
-        freeLetter(letters[i], cornerLists[i]);
-    }
-    letters.clear();
-    cornerLists.clear();
-    advanceWidths.clear();
+    // Systems before their corner lists, which their global forces refer to.
+    appState.letters.clear();
+    appState.cornerLists.clear();
+    appState.advanceWidths.clear();
 }

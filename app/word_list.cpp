@@ -34,9 +34,9 @@ struct FileCloser {
 
 }  // namespace
 
-void readWordFile(const char* fileName, WordList*& list) {
+void readWordFile(const char* fileName, std::unique_ptr<WordList>& list) {
     if (list == nullptr) {
-        list = new WordList();
+        list = std::make_unique<WordList>();
     }
     clearWordList(*list);
 

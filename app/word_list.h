@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,7 @@ constexpr std::size_t maxWordLetters = 511;
 // are A to Z and a to z; space, tab, line feed, vertical tab, form feed and carriage return end a
 // word; every other byte is skipped without ending the word under way; byte 26 ends the file. A
 // file that cannot be opened leaves the list empty; a read error ends the file where it happens.
-void readWordFile(const char* fileName, WordList*& list);
+void readWordFile(const char* fileName, std::unique_ptr<WordList>& list);
 
 // Frees every word of the list, keeping its storage.
 void clearWordList(WordList& list);

@@ -16,16 +16,16 @@ constexpr int FRAMES_PER_LINE = 150;
 
 void typeLine() {
     clearLetters();
-    pen = KORVEvector(0, 240, 0);
+    appState.pen = KORVEvector(0, 240, 0);
     for (const char* c = LINE; *c != '\0'; ++c) {
-        spawnLetter(*c, typingSpin);
+        spawnLetter(*c, appState.typingSpin);
     }
 }
 
 void BM_FrameOfATypedLine(benchmark::State& state) {
     resetAppState();
-    glyphFont = new GlyphWireFont();
-    if (!glyphFont->load(FONT_FILE, fontSize)) {
+    appState.glyphFont = std::make_unique<GlyphWireFont>();
+    if (!appState.glyphFont->load(FONT_FILE, appState.fontSize)) {
         state.SkipWithError("Liberation Sans is not installed");
         return;
     }
@@ -39,7 +39,7 @@ void BM_FrameOfATypedLine(benchmark::State& state) {
             state.ResumeTiming();
         }
         onFrame(nullptr);
-        benchmark::DoNotOptimize(pointCount);
+        benchmark::DoNotOptimize(appState.pointCount);
     }
     resetAppState();
 }

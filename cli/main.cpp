@@ -22,17 +22,17 @@ constexpr int RUN_FAILED = 1;
 
 quillmote::TraceRecord snapshotOfTheProgram() {
     quillmote::TraceRecord record;
-    record.letters = letters.size();
-    record.points = pointCount;
-    record.penX = pen.x;
-    record.penY = pen.y;
-    record.typingSpin = typingSpin;
-    record.fontSize = fontSize;
-    record.running = running;
-    record.outline = outlineMode;
-    record.wordIndex = wordIndex;
-    record.bodies.reserve(letters.size());
-    for (const KORVEsystem* letter : letters) record.bodies.push_back(quillmote::summarizeBody(letter->particles));
+    record.letters = appState.letters.size();
+    record.points = appState.pointCount;
+    record.penX = appState.pen.x;
+    record.penY = appState.pen.y;
+    record.typingSpin = appState.typingSpin;
+    record.fontSize = appState.fontSize;
+    record.running = appState.running;
+    record.outline = appState.outlineMode;
+    record.wordIndex = appState.wordIndex;
+    record.bodies.reserve(appState.letters.size());
+    for (const std::unique_ptr<KORVEsystem>& letter : appState.letters) record.bodies.push_back(quillmote::summarizeBody(letter->particles));
     return record;
 }
 
@@ -40,17 +40,17 @@ quillmote::TraceRecord snapshotOfTheProgram() {
 // is found; when none is, the program runs on without, as it always could, and says so once.
 void chooseFiles(const quillmote::Options& options) {
     if (options.fontFile) {
-        fontFile = *options.fontFile;
+        appState.fontFile = *options.fontFile;
     } else if (quillmote::FileSearch font = quillmote::findFont(""); font.found) {
-        fontFile = *font.found;
+        appState.fontFile = *font.found;
     } else {
         std::fprintf(stderr, "quillmote: no font found (tried %s); letters will not appear\n", font.tried.c_str());
     }
     if (options.wordFile) {
-        wordFile = *options.wordFile;
+        appState.wordFile = *options.wordFile;
     } else if (quillmote::FileSearch words = quillmote::findWordFile("", quillmote::executableDirectory());
                words.found) {
-        wordFile = *words.found;
+        appState.wordFile = *words.found;
     } else {
         std::fprintf(stderr, "quillmote: no word file found (tried %s); clicks will drop no words\n",
                      words.tried.c_str());
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
         return quillmote::USAGE_ERROR;
     }
     chooseFiles(options);
-    fullScreen = !options.windowed;
+    appState.fullScreen = !options.windowed;
 
     platform::setHost(host);
     host->setScript(line.script);

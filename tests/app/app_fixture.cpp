@@ -9,8 +9,8 @@ void LoadedFontTest::SetUp() {
     resetAppState();
     const std::string file = testFontFile();
     ASSERT_FALSE(file.empty()) << "no Liberation Sans or Arial font installed";
-    glyphFont = new GlyphWireFont();
-    ASSERT_TRUE(glyphFont->load(file.c_str(), fontSize)) << file;
+    appState.glyphFont = std::make_unique<GlyphWireFont>();
+    ASSERT_TRUE(appState.glyphFont->load(file.c_str(), appState.fontSize)) << file;
 }
 
 void LoadedFontTest::TearDown() { resetAppState(); }
@@ -18,7 +18,7 @@ void LoadedFontTest::TearDown() { resetAppState(); }
 std::vector<KORVEvector> glyphCornersAtOrigin(char ch) {
     KORVEsystem system(0.4);
     KORVEparticleList corners;
-    glyphFont->glyphToBody(ch, &system, 30.0, 5.0, 5.0, &corners);
+    appState.glyphFont->glyphToBody(ch, &system, 30.0, 5.0, 5.0, &corners);
     std::vector<KORVEvector> result;
     for (const KORVEparticle* particle : corners) {
         result.push_back(particle->position);

@@ -43,12 +43,12 @@ bool samePositions(const std::vector<KORVEvector>& a, const std::vector<KORVEvec
 }
 
 void useWords(const std::vector<std::string>& list) {
-    if (words == nullptr) {
-        words = new WordList();
+    if (appState.words == nullptr) {
+        appState.words = std::make_unique<WordList>();
     }
-    clearWordList(*words);
+    clearWordList(*appState.words);
     for (const std::string& word : list) {
-        words->append(word);
+        appState.words->append(word);
     }
 }
 
@@ -58,7 +58,7 @@ protected:
     void SetUp() override {
         LoadedFontTest::SetUp();
         frame();
-        typingSpin = 12.0;
+        appState.typingSpin = 12.0;
     }
 };
 
@@ -70,44 +70,44 @@ TEST_F(LoadedFontTest, KeysBeforeTheFirstFrameAreIgnored) {
                                std::uint32_t{'a'}, std::uint32_t{' '}}) {
         key(code);
     }
-    EXPECT_TRUE(letters.empty());
-    EXPECT_EQ(typingSpin, 12.0);
-    EXPECT_EQ(fontSize, 48);
-    EXPECT_FALSE(stepRequested);
-    EXPECT_FALSE(outlineMode);
-    EXPECT_TRUE(running);
+    EXPECT_TRUE(appState.letters.empty());
+    EXPECT_EQ(appState.typingSpin, 12.0);
+    EXPECT_EQ(appState.fontSize, 48);
+    EXPECT_FALSE(appState.stepRequested);
+    EXPECT_FALSE(appState.outlineMode);
+    EXPECT_TRUE(appState.running);
 
     frame();
-    EXPECT_TRUE(framesStarted);
+    EXPECT_TRUE(appState.framesStarted);
     key('a');
-    EXPECT_EQ(letters.size(), 1u) << "the gate opens with the first frame";
+    EXPECT_EQ(appState.letters.size(), 1u) << "the gate opens with the first frame";
 }
 
 TEST_F(KeyTest, CtrlCShrinksTheFontBySixDownToSix) {
     const std::vector<int> sizes = {42, 36, 30, 24, 18, 12, 6, 6, 6};
     for (int expected : sizes) {
         key(ctrlC);
-        EXPECT_EQ(fontSize, expected);
-        EXPECT_EQ(glyphFont->currentSize(), expected);
+        EXPECT_EQ(appState.fontSize, expected);
+        EXPECT_EQ(appState.glyphFont->currentSize(), expected);
     }
 }
 
 TEST_F(KeyTest, CtrlVGrowsTheFontBySix) {
     for (int expected : {54, 60, 66}) {
         key(ctrlV);
-        EXPECT_EQ(fontSize, expected);
-        EXPECT_EQ(glyphFont->currentSize(), expected);
+        EXPECT_EQ(appState.fontSize, expected);
+        EXPECT_EQ(appState.glyphFont->currentSize(), expected);
     }
 }
 
 TEST_F(KeyTest, SizeKeysChangeTheSizeEvenWithoutAFont) {
-    delete glyphFont;
-    glyphFont = nullptr;
+    appState.glyphFont.reset();
+    appState.glyphFont = nullptr;
     key(ctrlV);
-    EXPECT_EQ(fontSize, 54);
+    EXPECT_EQ(appState.fontSize, 54);
     key(ctrlC);
     key(ctrlC);
-    EXPECT_EQ(fontSize, 42);
+    EXPECT_EQ(appState.fontSize, 42);
 }
 
 TEST_F(KeyTest, LaterLettersAreCutAtTheNewSize) {
@@ -115,51 +115,51 @@ TEST_F(KeyTest, LaterLettersAreCutAtTheNewSize) {
     key(ctrlV);
     key(ctrlV);
     key('M');
-    EXPECT_GT(advanceWidths[1], advanceWidths[0]);
+    EXPECT_GT(appState.advanceWidths[1], appState.advanceWidths[0]);
 }
 
 TEST_F(KeyTest, SpinKeysAdjustTheNextTypedLetterOnly) {
     for (int i = 0; i < 5; ++i) {
         key(ctrlA);
     }
-    EXPECT_EQ(typingSpin, 7.0);
+    EXPECT_EQ(appState.typingSpin, 7.0);
     key('o');
-    EXPECT_NEAR(measuredSpin(*letters.back()), 7.0, 1e-9);
-    EXPECT_EQ(typingSpin, 12.0) << "every spawn resets the spin";
+    EXPECT_NEAR(measuredSpin(*appState.letters.back()), 7.0, 1e-9);
+    EXPECT_EQ(appState.typingSpin, 12.0) << "every spawn resets the spin";
 
     key(ctrlS);
     key(ctrlS);
-    EXPECT_EQ(typingSpin, 14.0);
+    EXPECT_EQ(appState.typingSpin, 14.0);
 }
 
 TEST_F(KeyTest, ANegativeSpinIsZeroAfterTheNextFrame) {
     for (int i = 0; i < 13; ++i) {
         key(ctrlA);
     }
-    EXPECT_EQ(typingSpin, -1.0);
+    EXPECT_EQ(appState.typingSpin, -1.0);
     frame();
-    EXPECT_EQ(typingSpin, 0.0);
+    EXPECT_EQ(appState.typingSpin, 0.0);
 }
 
 TEST_F(KeyTest, StepRequestWhilePausedAdvancesOnlyTheNewestLetter) {
     key('a');
     key('b');
     key(ctrlZ);
-    ASSERT_FALSE(running);
+    ASSERT_FALSE(appState.running);
     frame();
-    const std::vector<KORVEvector> oldest = positionsOf(*letters[0]);
-    const std::vector<KORVEvector> newest = positionsOf(*letters[1]);
+    const std::vector<KORVEvector> oldest = positionsOf(*appState.letters[0]);
+    const std::vector<KORVEvector> newest = positionsOf(*appState.letters[1]);
 
     key(ctrlF);
-    EXPECT_TRUE(stepRequested);
+    EXPECT_TRUE(appState.stepRequested);
     frame();
-    EXPECT_FALSE(stepRequested);
-    EXPECT_TRUE(samePositions(positionsOf(*letters[0]), oldest));
-    EXPECT_FALSE(samePositions(positionsOf(*letters[1]), newest)) << "the newest took a step";
+    EXPECT_FALSE(appState.stepRequested);
+    EXPECT_TRUE(samePositions(positionsOf(*appState.letters[0]), oldest));
+    EXPECT_FALSE(samePositions(positionsOf(*appState.letters[1]), newest)) << "the newest took a step";
 
-    const std::vector<KORVEvector> afterStep = positionsOf(*letters[1]);
+    const std::vector<KORVEvector> afterStep = positionsOf(*appState.letters[1]);
     frame();
-    EXPECT_TRUE(samePositions(positionsOf(*letters[1]), afterStep)) << "one step only";
+    EXPECT_TRUE(samePositions(positionsOf(*appState.letters[1]), afterStep)) << "one step only";
 }
 
 TEST_F(KeyTest, StepRequestWithNoLetterWaitsForOne) {
@@ -167,39 +167,39 @@ TEST_F(KeyTest, StepRequestWithNoLetterWaitsForOne) {
     key(ctrlF);
     frame();
     frame();
-    EXPECT_TRUE(stepRequested);
+    EXPECT_TRUE(appState.stepRequested);
     key('a');
-    const std::vector<KORVEvector> before = positionsOf(*letters[0]);
+    const std::vector<KORVEvector> before = positionsOf(*appState.letters[0]);
     frame();
-    EXPECT_FALSE(stepRequested);
-    EXPECT_FALSE(samePositions(positionsOf(*letters[0]), before));
+    EXPECT_FALSE(appState.stepRequested);
+    EXPECT_FALSE(samePositions(positionsOf(*appState.letters[0]), before));
 }
 
 TEST_F(KeyTest, BackspaceRemovesTheNewestLetterOnly) {
     key(backspace);
-    EXPECT_TRUE(letters.empty()) << "nothing to remove";
+    EXPECT_TRUE(appState.letters.empty()) << "nothing to remove";
 
     key('a');
     key('b');
     key('c');
     frame();
-    const KORVEsystem* first = letters[0];
-    const KORVEsystem* second = letters[1];
-    const KORVEvector penBefore = pen;
-    const std::int32_t pointsBefore = pointCount;
+    const KORVEsystem* first = appState.letters[0].get();
+    const KORVEsystem* second = appState.letters[1].get();
+    const KORVEvector penBefore = appState.pen;
+    const std::int32_t pointsBefore = appState.pointCount;
 
     key(backspace);
 
-    ASSERT_EQ(letters.size(), 2u);
-    EXPECT_EQ(cornerLists.size(), 2u);
-    EXPECT_EQ(letters[0], first);
-    EXPECT_EQ(letters[1], second);
-    EXPECT_EQ(pen.x, penBefore.x) << "the pen does not move back";
-    EXPECT_EQ(advanceWidths.size(), 3u);
-    EXPECT_EQ(pointCount, pointsBefore);
+    ASSERT_EQ(appState.letters.size(), 2u);
+    EXPECT_EQ(appState.cornerLists.size(), 2u);
+    EXPECT_EQ(appState.letters[0].get(), first);
+    EXPECT_EQ(appState.letters[1].get(), second);
+    EXPECT_EQ(appState.pen.x, penBefore.x) << "the pen does not move back";
+    EXPECT_EQ(appState.advanceWidths.size(), 3u);
+    EXPECT_EQ(appState.pointCount, pointsBefore);
 
     key('d');
-    EXPECT_NEAR(positionsOf(*letters[2])[0].x, glyphCornersAtOrigin('d')[0].x + penBefore.x, 1e-9)
+    EXPECT_NEAR(positionsOf(*appState.letters[2])[0].x, glyphCornersAtOrigin('d')[0].x + penBefore.x, 1e-9)
         << "the next letter goes where it would have gone anyway";
 }
 
@@ -209,43 +209,43 @@ TEST_F(KeyTest, EnterClearsTheScreenAndReturnsThePenToTheLeftEdge) {
     key(ctrlV);
     key(ctrlW);
     key(ctrlZ);
-    typingSpin = 4.0;
-    const std::int32_t clicks = wordIndex;
+    appState.typingSpin = 4.0;
+    const std::int32_t clicks = appState.wordIndex;
 
     key(enter);
 
-    EXPECT_TRUE(letters.empty());
-    EXPECT_TRUE(cornerLists.empty());
-    EXPECT_TRUE(advanceWidths.empty());
-    EXPECT_EQ(pen.x, 0);
-    EXPECT_EQ(pen.y, 333);
-    EXPECT_EQ(fontSize, 54);
-    EXPECT_EQ(typingSpin, 4.0);
-    EXPECT_FALSE(running);
-    EXPECT_TRUE(outlineMode);
-    EXPECT_EQ(wordIndex, clicks);
+    EXPECT_TRUE(appState.letters.empty());
+    EXPECT_TRUE(appState.cornerLists.empty());
+    EXPECT_TRUE(appState.advanceWidths.empty());
+    EXPECT_EQ(appState.pen.x, 0);
+    EXPECT_EQ(appState.pen.y, 333);
+    EXPECT_EQ(appState.fontSize, 54);
+    EXPECT_EQ(appState.typingSpin, 4.0);
+    EXPECT_FALSE(appState.running);
+    EXPECT_TRUE(appState.outlineMode);
+    EXPECT_EQ(appState.wordIndex, clicks);
 
     key('b');
-    EXPECT_NEAR(positionsOf(*letters[0])[0].x, glyphCornersAtOrigin('b')[0].x, 1e-9)
+    EXPECT_NEAR(positionsOf(*appState.letters[0])[0].x, glyphCornersAtOrigin('b')[0].x, 1e-9)
         << "typing starts again at x = 0";
 }
 
 TEST_F(KeyTest, SwitchKeysToggle) {
     key(ctrlW);
-    EXPECT_TRUE(outlineMode);
+    EXPECT_TRUE(appState.outlineMode);
     key(ctrlW);
-    EXPECT_FALSE(outlineMode);
+    EXPECT_FALSE(appState.outlineMode);
     key(ctrlZ);
-    EXPECT_FALSE(running);
+    EXPECT_FALSE(appState.running);
     key(ctrlZ);
-    EXPECT_TRUE(running);
+    EXPECT_TRUE(appState.running);
 }
 
 TEST_F(KeyTest, OnlyTheLowByteSelectsTheCommand) {
     key(0x100 + ctrlV);
-    EXPECT_EQ(fontSize, 54);
+    EXPECT_EQ(appState.fontSize, 54);
     key(0xFFFFFF00u + ctrlW);
-    EXPECT_TRUE(outlineMode);
+    EXPECT_TRUE(appState.outlineMode);
 }
 
 TEST_F(KeyTest, EveryOtherCodeSpawnsOneLetter) {
@@ -255,44 +255,44 @@ TEST_F(KeyTest, EveryOtherCodeSpawnsOneLetter) {
     for (std::uint32_t code : codes) {
         key(code);
         ++spawned;
-        EXPECT_EQ(letters.size(), spawned) << "code " << code;
+        EXPECT_EQ(appState.letters.size(), spawned) << "code " << code;
     }
 }
 
 TEST_F(KeyTest, AKeyArrivingDuringASpawnIsDropped) {
-    spawnBusy = true;
+    appState.spawnBusy = true;
     key('a');
-    EXPECT_TRUE(letters.empty());
-    EXPECT_TRUE(spawnBusy);
-    spawnBusy = false;
+    EXPECT_TRUE(appState.letters.empty());
+    EXPECT_TRUE(appState.spawnBusy);
+    appState.spawnBusy = false;
     key('a');
-    EXPECT_EQ(letters.size(), 1u);
-    EXPECT_FALSE(spawnBusy);
+    EXPECT_EQ(appState.letters.size(), 1u);
+    EXPECT_FALSE(appState.spawnBusy);
 }
 
 TEST_F(MouseTest, LeftClickSpawnsTheNextWordAtThePointerWithRandomSpins) {
     useWords({"Hi", "yo"});
-    ASSERT_FALSE(framesStarted) << "a click is taken before the first frame";
+    ASSERT_FALSE(appState.framesStarted) << "a click is taken before the first frame";
     const std::vector<KORVEvector> glyphH = glyphCornersAtOrigin('H');
-    const double widths = glyphFont->advance('H') + glyphFont->advance('i');
+    const double widths = appState.glyphFont->advance('H') + appState.glyphFont->advance('i');
 
     click(100, 300);
 
-    ASSERT_EQ(letters.size(), 2u);
-    EXPECT_NEAR(measuredSpin(*letters[0]), clickSpin(41), 1e-9);
-    EXPECT_NEAR(measuredSpin(*letters[1]), clickSpin(18467), 1e-9);
-    EXPECT_NEAR(positionsOf(*letters[0])[0].x, glyphH[0].x + 100, 1e-9);
-    EXPECT_NEAR(positionsOf(*letters[0])[0].y, glyphH[0].y + 300, 1e-9);
-    EXPECT_EQ(pen.x, 100 + widths) << "the pen stays behind the word";
-    EXPECT_EQ(pen.y, 300);
-    EXPECT_EQ(typingSpin, 12.0);
-    EXPECT_EQ(wordIndex, 1);
+    ASSERT_EQ(appState.letters.size(), 2u);
+    EXPECT_NEAR(measuredSpin(*appState.letters[0]), clickSpin(41), 1e-9);
+    EXPECT_NEAR(measuredSpin(*appState.letters[1]), clickSpin(18467), 1e-9);
+    EXPECT_NEAR(positionsOf(*appState.letters[0])[0].x, glyphH[0].x + 100, 1e-9);
+    EXPECT_NEAR(positionsOf(*appState.letters[0])[0].y, glyphH[0].y + 300, 1e-9);
+    EXPECT_EQ(appState.pen.x, 100 + widths) << "the pen stays behind the word";
+    EXPECT_EQ(appState.pen.y, 300);
+    EXPECT_EQ(appState.typingSpin, 12.0);
+    EXPECT_EQ(appState.wordIndex, 1);
 
     click(50, 400);
-    ASSERT_EQ(letters.size(), 4u);
-    EXPECT_NEAR(measuredSpin(*letters[2]), clickSpin(6334), 1e-9);
-    EXPECT_NEAR(measuredSpin(*letters[3]), clickSpin(26500), 1e-9);
-    EXPECT_EQ(wordIndex, 2);
+    ASSERT_EQ(appState.letters.size(), 4u);
+    EXPECT_NEAR(measuredSpin(*appState.letters[2]), clickSpin(6334), 1e-9);
+    EXPECT_NEAR(measuredSpin(*appState.letters[3]), clickSpin(26500), 1e-9);
+    EXPECT_EQ(appState.wordIndex, 2);
 }
 
 TEST_F(MouseTest, WordsComeRoundAgainAfterTheLast) {
@@ -300,10 +300,10 @@ TEST_F(MouseTest, WordsComeRoundAgainAfterTheLast) {
     const std::size_t expectedLetters[] = {2, 3, 5, 6, 8};
     for (std::size_t total : expectedLetters) {
         click(10, 100);
-        pen.x = 10;
-        EXPECT_EQ(letters.size(), total);
+        appState.pen.x = 10;
+        EXPECT_EQ(appState.letters.size(), total);
     }
-    EXPECT_EQ(wordIndex, 5);
+    EXPECT_EQ(appState.wordIndex, 5);
 }
 
 TEST_F(MouseTest, WithNoWordsAClickOnlyMovesThePen) {
@@ -313,19 +313,19 @@ TEST_F(MouseTest, WithNoWordsAClickOnlyMovesThePen) {
             useWords({});
         }
         click(123, 45);
-        EXPECT_TRUE(letters.empty());
-        EXPECT_EQ(pen.x, 123);
-        EXPECT_EQ(pen.y, 45);
-        EXPECT_EQ(wordIndex, 1);
+        EXPECT_TRUE(appState.letters.empty());
+        EXPECT_EQ(appState.pen.x, 123);
+        EXPECT_EQ(appState.pen.y, 45);
+        EXPECT_EQ(appState.wordIndex, 1);
         EXPECT_EQ(drawRandom(), 41) << "no random draw was taken";
     }
 }
 
 TEST_F(MouseTest, RightClickPausesAndResumes) {
     onMouse(nullptr, RightDown, 5, 5);
-    EXPECT_FALSE(running);
+    EXPECT_FALSE(appState.running);
     onMouse(nullptr, RightDown, 5, 5);
-    EXPECT_TRUE(running);
+    EXPECT_TRUE(appState.running);
 }
 
 TEST_F(MouseTest, OtherEventsDoNothing) {
@@ -334,39 +334,39 @@ TEST_F(MouseTest, OtherEventsDoNothing) {
                                 std::uint32_t{Move}, 5u, 0xFFFFFFFFu}) {
         onMouse(nullptr, event, 300, 100);
     }
-    EXPECT_TRUE(letters.empty());
-    EXPECT_EQ(pen.x, 0);
-    EXPECT_EQ(pen.y, 240);
-    EXPECT_TRUE(running);
-    EXPECT_EQ(wordIndex, 0);
+    EXPECT_TRUE(appState.letters.empty());
+    EXPECT_EQ(appState.pen.x, 0);
+    EXPECT_EQ(appState.pen.y, 240);
+    EXPECT_TRUE(appState.running);
+    EXPECT_EQ(appState.wordIndex, 0);
 }
 
 TEST_F(FrameTest, PointsAreFilledNewestLetterFirst) {
     spawnLetter('a', 0);
     spawnLetter('b', 0);
-    running = false;
+    appState.running = false;
     frame();
-    const KORVEparticleList& oldest = *cornerLists[0];
-    const KORVEparticleList& newest = *cornerLists[1];
-    ASSERT_EQ(pointCount, static_cast<std::int32_t>(oldest.size() + newest.size()));
+    const KORVEparticleList& oldest = *appState.cornerLists[0];
+    const KORVEparticleList& newest = *appState.cornerLists[1];
+    ASSERT_EQ(appState.pointCount, static_cast<std::int32_t>(oldest.size() + newest.size()));
     for (std::size_t j = 0; j < newest.size(); ++j) {
-        EXPECT_EQ(trianglePoints[j].x, toScreenCoordinate(newest[j]->position.x));
-        EXPECT_EQ(trianglePoints[j].y, toScreenCoordinate(newest[j]->position.y));
+        EXPECT_EQ(appState.trianglePoints[j].x, toScreenCoordinate(newest[j]->position.x));
+        EXPECT_EQ(appState.trianglePoints[j].y, toScreenCoordinate(newest[j]->position.y));
     }
     for (std::size_t j = 0; j < oldest.size(); ++j) {
-        EXPECT_EQ(trianglePoints[newest.size() + j].x, toScreenCoordinate(oldest[j]->position.x));
+        EXPECT_EQ(appState.trianglePoints[newest.size() + j].x, toScreenCoordinate(oldest[j]->position.x));
     }
 }
 
 TEST_F(FrameTest, LettersMoveOnlyWhileRunning) {
     spawnLetter('a', 0);
-    const std::vector<KORVEvector> start = positionsOf(*letters[0]);
-    running = false;
+    const std::vector<KORVEvector> start = positionsOf(*appState.letters[0]);
+    appState.running = false;
     frame();
-    EXPECT_TRUE(samePositions(positionsOf(*letters[0]), start));
-    running = true;
+    EXPECT_TRUE(samePositions(positionsOf(*appState.letters[0]), start));
+    appState.running = true;
     frame();
-    for (const KORVEparticle* particle : letters[0]->particles) {
+    for (const KORVEparticle* particle : appState.letters[0]->particles) {
         EXPECT_GT(particle->velocity.y, 0.0) << "gravity acts from the first step";
     }
 }
@@ -384,60 +384,60 @@ TEST_F(FrameTest, ALetterOffTheScreenIsRemovedEvenWhilePausedAndDrawnOnceMore) {
     };
     for (const Case& c : cases) {
         clearLetters();
-        pen = KORVEvector(100, 240, 0);
+        appState.pen = KORVEvector(100, 240, 0);
         spawnLetter('a', 0);
         spawnLetter('b', 0);
         spawnLetter('c', 0);
-        KORVEsystem* first = letters[0];
-        KORVEsystem* last = letters[2];
-        letters[1]->translate(c.offset);
-        const std::int32_t leavingPoints = static_cast<std::int32_t>(cornerLists[1]->size());
-        const std::int32_t allPoints = pointCount;
-        running = false;
+        KORVEsystem* first = appState.letters[0].get();
+        KORVEsystem* last = appState.letters[2].get();
+        appState.letters[1]->translate(c.offset);
+        const std::int32_t leavingPoints = static_cast<std::int32_t>(appState.cornerLists[1]->size());
+        const std::int32_t allPoints = appState.pointCount;
+        appState.running = false;
 
         frame();
 
-        ASSERT_EQ(letters.size(), 2u) << c.where;
-        EXPECT_EQ(cornerLists.size(), 2u);
-        EXPECT_EQ(letters[0], first) << "the others keep their order";
-        EXPECT_EQ(letters[1], last);
-        EXPECT_EQ(pointCount, allPoints) << "counted and drawn once more: " << c.where;
-        EXPECT_EQ(advanceWidths.size(), 3u) << "its width stays";
+        ASSERT_EQ(appState.letters.size(), 2u) << c.where;
+        EXPECT_EQ(appState.cornerLists.size(), 2u);
+        EXPECT_EQ(appState.letters[0].get(), first) << "the others keep their order";
+        EXPECT_EQ(appState.letters[1].get(), last);
+        EXPECT_EQ(appState.pointCount, allPoints) << "counted and drawn once more: " << c.where;
+        EXPECT_EQ(appState.advanceWidths.size(), 3u) << "its width stays";
 
         frame();
-        EXPECT_EQ(pointCount, allPoints - leavingPoints) << c.where;
+        EXPECT_EQ(appState.pointCount, allPoints - leavingPoints) << c.where;
     }
 }
 
 TEST_F(FrameTest, ALetterWithOneParticleOnScreenStays) {
     spawnLetter('a', 0);
     // Move the letter right until only its leftmost particle is left of x = 640.
-    double leftmost = letters[0]->particles[0]->position.x;
-    for (const KORVEparticle* particle : letters[0]->particles) {
+    double leftmost = appState.letters[0]->particles[0]->position.x;
+    for (const KORVEparticle* particle : appState.letters[0]->particles) {
         leftmost = std::min(leftmost, particle->position.x);
     }
-    letters[0]->translate(KORVEvector(639.5 - leftmost, 0, 0));
-    running = false;
+    appState.letters[0]->translate(KORVEvector(639.5 - leftmost, 0, 0));
+    appState.running = false;
     frame();
-    EXPECT_EQ(letters.size(), 1u);
+    EXPECT_EQ(appState.letters.size(), 1u);
 }
 
 TEST_F(FrameTest, AnEmptyLetterIsGoneAfterOneFrame) {
     spawnLetter(' ', 0);
     spawnLetter(0xC0, 0);
-    ASSERT_EQ(letters.size(), 2u);
+    ASSERT_EQ(appState.letters.size(), 2u);
     frame();
-    EXPECT_TRUE(letters.empty());
-    EXPECT_EQ(pointCount, 0);
+    EXPECT_TRUE(appState.letters.empty());
+    EXPECT_EQ(appState.pointCount, 0);
 }
 
 TEST_F(FrameTest, TypingSpinDecaysByTenElevenths) {
     frame();
-    EXPECT_EQ(typingSpin, 12.0 * (10.0 / 11.0));
-    EXPECT_TRUE(framesStarted);
-    running = false;
+    EXPECT_EQ(appState.typingSpin, 12.0 * (10.0 / 11.0));
+    EXPECT_TRUE(appState.framesStarted);
+    appState.running = false;
     frame();
-    EXPECT_EQ(typingSpin, 12.0 * (10.0 / 11.0) * (10.0 / 11.0)) << "paused or not";
+    EXPECT_EQ(appState.typingSpin, 12.0 * (10.0 / 11.0) * (10.0 / 11.0)) << "paused or not";
 }
 
 }  // namespace

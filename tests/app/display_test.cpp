@@ -41,7 +41,7 @@ std::vector<std::string> drawingCalls() {
 std::string polygonLine(std::int32_t k) {
     std::string line = "Polygon count=3 points=";
     for (std::int32_t i = k; i < k + 3; ++i) {
-        line += std::to_string(trianglePoints[i].x) + "," + std::to_string(trianglePoints[i].y);
+        line += std::to_string(appState.trianglePoints[i].x) + "," + std::to_string(appState.trianglePoints[i].y);
         line += i < k + 2 ? " " : "";
     }
     return line;
@@ -95,18 +95,18 @@ TEST_F(DrawTest, FilledModePaintsEveryTriangleWithoutEdges) {
     spawnLetter('A', 0);
     spawnLetter('b', 0);
     onFrame(&*pane);
-    ASSERT_GT(pointCount, 0);
+    ASSERT_GT(appState.pointCount, 0);
     const std::vector<BYTE> before = backBufferPixels();
     hooks::clearCallLog();
 
     onDraw(&*pane, dc);
 
     const std::vector<std::string> calls = drawingCalls();
-    ASSERT_EQ(calls.size(), 3u + static_cast<std::size_t>(pointCount / 3));
+    ASSERT_EQ(calls.size(), 3u + static_cast<std::size_t>(appState.pointCount / 3));
     EXPECT_EQ(calls[0], "SetPolyFillMode mode=2");
     EXPECT_EQ(calls[1], "SelectObject object=NULL_PEN");
     EXPECT_EQ(calls[2], "SelectObject object=BLACK_BRUSH");
-    for (std::int32_t k = 0; k < pointCount; k += 3) {
+    for (std::int32_t k = 0; k < appState.pointCount; k += 3) {
         EXPECT_EQ(calls[3 + k / 3], polygonLine(k));
     }
     EXPECT_NE(backBufferPixels(), before) << "the triangles reached the surface";
@@ -115,13 +115,13 @@ TEST_F(DrawTest, FilledModePaintsEveryTriangleWithoutEdges) {
 TEST_F(DrawTest, OutlineModeDrawsBlackEdgesWithNothingInside) {
     spawnLetter('o', 0);
     onFrame(&*pane);
-    outlineMode = true;
+    appState.outlineMode = true;
     hooks::clearCallLog();
 
     onDraw(&*pane, dc);
 
     const std::vector<std::string> calls = drawingCalls();
-    ASSERT_EQ(calls.size(), 2u + static_cast<std::size_t>(pointCount / 3));
+    ASSERT_EQ(calls.size(), 2u + static_cast<std::size_t>(appState.pointCount / 3));
     EXPECT_EQ(calls[0], "SelectObject object=BLACK_PEN");
     EXPECT_EQ(calls[1], "SelectObject object=NULL_BRUSH");
     EXPECT_TRUE(hooks::callsNamed("SetPolyFillMode").empty());
@@ -129,10 +129,10 @@ TEST_F(DrawTest, OutlineModeDrawsBlackEdgesWithNothingInside) {
 
 TEST_F(DrawTest, OnceEveryLetterHasGoneOnlyThePenAndBrushAreSelected) {
     spawnLetter('x', 0);
-    letters[0]->translate(KORVEvector(0, -5000, 0));
+    appState.letters[0]->translate(KORVEvector(0, -5000, 0));
     onFrame(&*pane);  // removes the letter, still counting its points
     onFrame(&*pane);
-    ASSERT_EQ(pointCount, 0);
+    ASSERT_EQ(appState.pointCount, 0);
     hooks::clearCallLog();
 
     onDraw(&*pane, dc);
@@ -169,10 +169,10 @@ protected:
         platform::setHost(&host);
         platform::resetForTesting();
         resetFrameworkState();
-        fontFile = testFontFile();
-        ASSERT_FALSE(fontFile.empty());
+        appState.fontFile = testFontFile();
+        ASSERT_FALSE(appState.fontFile.empty());
         std::ofstream(wordPath_) << "Hello quill\nmote\n";
-        wordFile = wordPath_;
+        appState.wordFile = wordPath_;
     }
 
     void TearDown() override {
@@ -235,17 +235,17 @@ TEST_F(ProgramRunTest, InitOpensTheDisplayAndLoadsTheFontAndTheWords) {
     EXPECT_EQ(hooks::callsNamed("SetTimer"), std::vector<std::string>{"SetTimer id=1 period=16"});
     EXPECT_EQ(hooks::callsNamed("ShowCursor").size(), 1u);
     EXPECT_EQ(hooks::callsNamed("ShowCursor")[0].rfind("ShowCursor show=1", 0), 0u);
-    ASSERT_NE(glyphFont, nullptr);
-    EXPECT_EQ(glyphFont->currentSize(), 48);
-    ASSERT_NE(words, nullptr);
-    ASSERT_EQ(words->count(), 3u);
-    EXPECT_EQ(words->word(2), "mote");
-    EXPECT_GE(letters.capacity(), 10u);
+    ASSERT_NE(appState.glyphFont, nullptr);
+    EXPECT_EQ(appState.glyphFont->currentSize(), 48);
+    ASSERT_NE(appState.words, nullptr);
+    ASSERT_EQ(appState.words->count(), 3u);
+    EXPECT_EQ(appState.words->word(2), "mote");
+    EXPECT_GE(appState.letters.capacity(), 10u);
     EXPECT_EQ(hooks::liveDirectDrawObjects(), 0) << "released at the end";
 }
 
 TEST_F(ProgramRunTest, WindowedWhenAskedFor) {
-    fullScreen = false;
+    appState.fullScreen = false;
     std::optional<bool> fullScreenShown;
     host.enqueueCall([&] { fullScreenShown = host.windowFullScreen(); });
     EXPECT_EQ(run(), 0);
@@ -261,8 +261,8 @@ TEST_F(ProgramRunTest, KeysWaitForTheFirstFrameButAClickDoesNot) {
 
     EXPECT_EQ(run(), 0);
 
-    EXPECT_EQ(wordIndex, 1);
-    ASSERT_EQ(letters.size(), 6u) << "Hello, then b; the a came before the first frame";
+    EXPECT_EQ(appState.wordIndex, 1);
+    ASSERT_EQ(appState.letters.size(), 6u) << "Hello, then b; the a came before the first frame";
     ASSERT_TRUE(host.lastFrame().has_value());
     const platform::Frame& frame = *host.lastFrame();
     const std::size_t ink = static_cast<std::size_t>(
@@ -271,8 +271,8 @@ TEST_F(ProgramRunTest, KeysWaitForTheFirstFrameButAClickDoesNot) {
 }
 
 TEST_F(ProgramRunTest, RunsOnWithoutTheFontAndTheWordFile) {
-    fontFile = wordPath_ + ".no-font.ttf";
-    wordFile = wordPath_ + ".no-words.txt";
+    appState.fontFile = wordPath_ + ".no-font.ttf";
+    appState.wordFile = wordPath_ + ".no-words.txt";
     ticks(1);
     press('a');
     leftClick(300, 100);
@@ -280,10 +280,10 @@ TEST_F(ProgramRunTest, RunsOnWithoutTheFontAndTheWordFile) {
 
     EXPECT_EQ(run(), 0);
 
-    ASSERT_NE(words, nullptr);
-    EXPECT_EQ(words->count(), 0u);
-    EXPECT_EQ(pen.x, 300) << "the click moved the pen and spawned nothing";
-    EXPECT_TRUE(letters.empty()) << "the letter typed without a font was empty and is gone";
+    ASSERT_NE(appState.words, nullptr);
+    EXPECT_EQ(appState.words->count(), 0u);
+    EXPECT_EQ(appState.pen.x, 300) << "the click moved the pen and spawned nothing";
+    EXPECT_TRUE(appState.letters.empty()) << "the letter typed without a font was empty and is gone";
     const platform::Frame& frame = *host.lastFrame();
     EXPECT_TRUE(std::all_of(frame.pixels.begin(), frame.pixels.end(), [](BYTE index) { return index == 0xFF; }));
 }

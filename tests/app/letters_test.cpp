@@ -41,23 +41,23 @@ TEST(ScreenCoordinateTest, RoundsHalfAwayFromZeroAndClampsIntoRange) {
 TEST(PointBufferTest, GrowsOnlyWhenMoreRoomIsNeeded) {
     resetAppState();
     growTrianglePoints(0);
-    EXPECT_FALSE(trianglePoints) << "no room needed, none allocated";
-    EXPECT_EQ(pointCapacity, 0);
+    EXPECT_FALSE(appState.trianglePoints) << "no room needed, none allocated";
+    EXPECT_EQ(appState.pointCapacity, 0);
 
     growTrianglePoints(6);
-    ASSERT_TRUE(trianglePoints);
-    EXPECT_EQ(pointCapacity, 6);
-    const POINT* six = trianglePoints.get();
+    ASSERT_TRUE(appState.trianglePoints);
+    EXPECT_EQ(appState.pointCapacity, 6);
+    const POINT* six = appState.trianglePoints.get();
 
     growTrianglePoints(3);
-    EXPECT_EQ(trianglePoints.get(), six) << "the buffer never shrinks";
-    EXPECT_EQ(pointCapacity, 6);
+    EXPECT_EQ(appState.trianglePoints.get(), six) << "the buffer never shrinks";
+    EXPECT_EQ(appState.pointCapacity, 6);
 
     growTrianglePoints(9);
-    EXPECT_EQ(pointCapacity, 9);
+    EXPECT_EQ(appState.pointCapacity, 9);
     for (int i = 0; i < 9; ++i) {
-        EXPECT_EQ(trianglePoints[i].x, 0);
-        EXPECT_EQ(trianglePoints[i].y, 0);
+        EXPECT_EQ(appState.trianglePoints[i].x, 0);
+        EXPECT_EQ(appState.trianglePoints[i].y, 0);
     }
     resetAppState();
 }
@@ -73,35 +73,35 @@ TEST(PointBufferTest, RefreshWritesRoundedPointsFromStartAndNeverPastTheBuffer) 
     refreshLetterPoints(corners, 3);
     const POINT expected[] = {{0, 0}, {0, 0}, {0, 0}, {2, -3}, {10, 21}, {-1, 480}};
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(trianglePoints[i].x, expected[i].x) << "point " << i;
-        EXPECT_EQ(trianglePoints[i].y, expected[i].y) << "point " << i;
+        EXPECT_EQ(appState.trianglePoints[i].x, expected[i].x) << "point " << i;
+        EXPECT_EQ(appState.trianglePoints[i].y, expected[i].y) << "point " << i;
     }
 
     // Only the one point that fits is written (the sanitizer build catches an overrun).
     refreshLetterPoints(corners, 5);
-    EXPECT_EQ(trianglePoints[5].x, 2);
-    EXPECT_EQ(trianglePoints[5].y, -3);
+    EXPECT_EQ(appState.trianglePoints[5].x, 2);
+    EXPECT_EQ(appState.trianglePoints[5].y, -3);
     resetAppState();
 }
 
 TEST_F(LettersTest, SpawnBuildsTheGlyphAtThePen) {
-    pen = KORVEvector(100, 200, 0);
+    appState.pen = KORVEvector(100, 200, 0);
     const std::vector<KORVEvector> glyph = glyphCornersAtOrigin('A');
     ASSERT_FALSE(glyph.empty());
-    const double width = glyphFont->advance('A');
-    typingSpin = 3.0;
+    const double width = appState.glyphFont->advance('A');
+    appState.typingSpin = 3.0;
 
     spawnLetter('A', 0.0);
 
-    ASSERT_EQ(letters.size(), 1u);
-    ASSERT_EQ(cornerLists.size(), 1u);
-    const KORVEsystem& letter = *letters[0];
+    ASSERT_EQ(appState.letters.size(), 1u);
+    ASSERT_EQ(appState.cornerLists.size(), 1u);
+    const KORVEsystem& letter = *appState.letters[0];
     EXPECT_EQ(letter.restitution, 0.4);
-    EXPECT_EQ(*cornerLists[0], letter.particles) << "every particle, three per triangle";
+    EXPECT_EQ(*appState.cornerLists[0], letter.particles) << "every particle, three per triangle";
     ASSERT_FALSE(letter.forces.empty());
     const auto* global = dynamic_cast<const KORVEforceGlobal*>(letter.forces[0]);
     ASSERT_NE(global, nullptr) << "the global force comes first";
-    EXPECT_EQ(global->targets, cornerLists[0]);
+    EXPECT_EQ(global->targets, appState.cornerLists[0].get());
     EXPECT_EQ(global->gravity.y, 100.0);
     EXPECT_EQ(global->drag, 0.0);
 
@@ -116,70 +116,69 @@ TEST_F(LettersTest, SpawnBuildsTheGlyphAtThePen) {
         EXPECT_EQ(particle->velocity.y, 0.0);
     }
 
-    EXPECT_EQ(typingSpin, 12.0);
-    EXPECT_EQ(pen.x, 100 + width);
-    EXPECT_EQ(pen.y, 200);
-    EXPECT_EQ(advanceWidths, std::deque<double>{width});
-    EXPECT_EQ(pointCount, static_cast<std::int32_t>(glyph.size()));
-    EXPECT_GE(pointCapacity, pointCount);
+    EXPECT_EQ(appState.typingSpin, 12.0);
+    EXPECT_EQ(appState.pen.x, 100 + width);
+    EXPECT_EQ(appState.pen.y, 200);
+    EXPECT_EQ(appState.advanceWidths, std::deque<double>{width});
+    EXPECT_EQ(appState.pointCount, static_cast<std::int32_t>(glyph.size()));
+    EXPECT_GE(appState.pointCapacity, appState.pointCount);
 }
 
 TEST_F(LettersTest, SpawnSetsTheLetterSpinning) {
     for (double spin : {3.5, -7.25}) {
         spawnLetter('O', spin);
-        EXPECT_NEAR(measuredSpin(*letters.back()), spin, 1e-9);
+        EXPECT_NEAR(measuredSpin(*appState.letters.back()), spin, 1e-9);
     }
 }
 
 TEST_F(LettersTest, OnlyTheLowByteOfTheCodeCounts) {
     spawnLetter(0x100 + 'W', 0.0);
     spawnLetter('W', 0.0);
-    ASSERT_EQ(letters.size(), 2u);
-    EXPECT_EQ(letters[0]->particles.size(), letters[1]->particles.size());
-    EXPECT_EQ(advanceWidths[0], advanceWidths[1]);
+    ASSERT_EQ(appState.letters.size(), 2u);
+    EXPECT_EQ(appState.letters[0]->particles.size(), appState.letters[1]->particles.size());
+    EXPECT_EQ(appState.advanceWidths[0], appState.advanceWidths[1]);
 }
 
 TEST_F(LettersTest, CharacterWithoutGlyphMakesAnEmptyLetterAndKeepsThePen) {
-    pen = KORVEvector(50, 240, 0);
+    appState.pen = KORVEvector(50, 240, 0);
     spawnLetter(0xE9, 5.0);
-    ASSERT_EQ(letters.size(), 1u);
-    EXPECT_TRUE(letters[0]->particles.empty());
-    EXPECT_TRUE(cornerLists[0]->empty());
-    EXPECT_EQ(pen.x, 50);
-    EXPECT_EQ(advanceWidths, std::deque<double>{0.0});
-    EXPECT_EQ(typingSpin, 12.0);
-    EXPECT_EQ(pointCount, 0);
-    EXPECT_FALSE(trianglePoints) << "no room was needed";
+    ASSERT_EQ(appState.letters.size(), 1u);
+    EXPECT_TRUE(appState.letters[0]->particles.empty());
+    EXPECT_TRUE(appState.cornerLists[0]->empty());
+    EXPECT_EQ(appState.pen.x, 50);
+    EXPECT_EQ(appState.advanceWidths, std::deque<double>{0.0});
+    EXPECT_EQ(appState.typingSpin, 12.0);
+    EXPECT_EQ(appState.pointCount, 0);
+    EXPECT_FALSE(appState.trianglePoints) << "no room was needed";
 }
 
 TEST_F(LettersTest, SpaceMovesThePenWithoutParticles) {
-    const double width = glyphFont->advance(' ');
+    const double width = appState.glyphFont->advance(' ');
     ASSERT_GT(width, 0);
     spawnLetter(' ', 0.0);
-    EXPECT_TRUE(letters[0]->particles.empty());
-    EXPECT_EQ(pen.x, width);
-    EXPECT_EQ(advanceWidths, std::deque<double>{width});
+    EXPECT_TRUE(appState.letters[0]->particles.empty());
+    EXPECT_EQ(appState.pen.x, width);
+    EXPECT_EQ(appState.advanceWidths, std::deque<double>{width});
 }
 
 TEST_F(LettersTest, WithoutAFontEveryLetterIsEmpty) {
-    delete glyphFont;
-    glyphFont = nullptr;
+    appState.glyphFont.reset();
     spawnLetter('A', 1.0);
-    ASSERT_EQ(letters.size(), 1u);
-    EXPECT_TRUE(letters[0]->particles.empty());
-    EXPECT_EQ(pen.x, 0);
+    ASSERT_EQ(appState.letters.size(), 1u);
+    EXPECT_TRUE(appState.letters[0]->particles.empty());
+    EXPECT_EQ(appState.pen.x, 0);
 }
 
 TEST_F(LettersTest, PointCountCoversEveryLetterOnScreen) {
     spawnLetter('a', 0);
     spawnLetter('b', 0);
     spawnLetter('c', 0);
-    const auto size = [](std::size_t i) { return static_cast<std::int32_t>(cornerLists[i]->size()); };
-    EXPECT_EQ(pointCount, size(0) + size(1) + size(2));
+    const auto size = [](std::size_t i) { return static_cast<std::int32_t>(appState.cornerLists[i]->size()); };
+    EXPECT_EQ(appState.pointCount, size(0) + size(1) + size(2));
     removeLetter(1);
     spawnLetter('d', 0);
-    EXPECT_EQ(pointCount, size(0) + size(1) + size(2));
-    EXPECT_GE(pointCapacity, pointCount);
+    EXPECT_EQ(appState.pointCount, size(0) + size(1) + size(2));
+    EXPECT_GE(appState.pointCapacity, appState.pointCount);
 }
 
 TEST(RightMarginTest, FollowsTheFontSizeWithTruncatedDivision) {
@@ -187,7 +186,7 @@ TEST(RightMarginTest, FollowsTheFontSizeWithTruncatedDivision) {
     const std::pair<std::int32_t, std::int32_t> cases[] = {
         {48, 628}, {50, 628}, {51, 628}, {52, 627}, {96, 616}, {6, 639}, {3, 640}};
     for (const auto& [size, margin] : cases) {
-        fontSize = size;
+        appState.fontSize = size;
         EXPECT_EQ(rightMargin(), margin) << "size " << size;
     }
     resetAppState();
@@ -207,37 +206,37 @@ TEST_F(LettersTest, ScrollsOnlyWhenThePenPassesTheMargin) {
         {96, 616.0, 616.0},
         {96, 620.0, 590.0},                 // the margin follows the size at the next spawn
     };
-    const double width = glyphFont->advance('i');
+    const double width = appState.glyphFont->advance('i');
     for (const Case& c : cases) {
         clearLetters();
-        fontSize = c.fontSize;
-        advanceWidths = {30.0};
-        pen = KORVEvector(c.penAfterLetter - width, 240, 0);
+        appState.fontSize = c.fontSize;
+        appState.advanceWidths = {30.0};
+        appState.pen = KORVEvector(c.penAfterLetter - width, 240, 0);
         spawnLetter('i', 0.0);
-        EXPECT_EQ(pen.x, c.expectedPen) << "size " << c.fontSize << ", pen " << c.penAfterLetter;
+        EXPECT_EQ(appState.pen.x, c.expectedPen) << "size " << c.fontSize << ", pen " << c.penAfterLetter;
         const bool scrolled = c.expectedPen != c.penAfterLetter;
         const std::deque<double> widthsLeft =
             scrolled ? std::deque<double>{width} : std::deque<double>{30.0, width};
-        EXPECT_EQ(advanceWidths, widthsLeft);
+        EXPECT_EQ(appState.advanceWidths, widthsLeft);
     }
 }
 
 TEST_F(LettersTest, ScrollMovesEveryLetterByTheOldestWidthsUntilThePenFits) {
     spawnLetter('l', 0.0);
-    const KORVEvector oldBefore = letters[0]->particles[0]->position;
+    const KORVEvector oldBefore = appState.letters[0]->particles[0]->position;
     const std::vector<KORVEvector> glyph = glyphCornersAtOrigin('W');
-    const double width = glyphFont->advance('W');
-    advanceWidths = {30.0, 20.0, 25.0};
+    const double width = appState.glyphFont->advance('W');
+    appState.advanceWidths = {30.0, 20.0, 25.0};
     const double penBefore = 660.0 - width;
-    pen = KORVEvector(penBefore, 240, 0);
+    appState.pen = KORVEvector(penBefore, 240, 0);
 
     spawnLetter('W', 0.0);
 
-    EXPECT_EQ(pen.x, 610.0) << "660 - 30 is still past 628, 630 - 20 is not";
-    EXPECT_EQ(advanceWidths, (std::deque<double>{25.0, width}));
-    EXPECT_NEAR(letters[0]->particles[0]->position.x, oldBefore.x - 50, 1e-9);
-    EXPECT_EQ(letters[0]->particles[0]->position.y, oldBefore.y);
-    const std::vector<KORVEvector> placed = positionsOf(*letters[1]);
+    EXPECT_EQ(appState.pen.x, 610.0) << "660 - 30 is still past 628, 630 - 20 is not";
+    EXPECT_EQ(appState.advanceWidths, (std::deque<double>{25.0, width}));
+    EXPECT_NEAR(appState.letters[0]->particles[0]->position.x, oldBefore.x - 50, 1e-9);
+    EXPECT_EQ(appState.letters[0]->particles[0]->position.y, oldBefore.y);
+    const std::vector<KORVEvector> placed = positionsOf(*appState.letters[1]);
     ASSERT_EQ(placed.size(), glyph.size());
     for (std::size_t i = 0; i < glyph.size(); ++i) {
         EXPECT_NEAR(placed[i].x, glyph[i].x + penBefore - 50, 1e-9) << i;
@@ -248,52 +247,52 @@ TEST_F(LettersTest, RemovedLettersStillLendTheirWidthsToTheScroll) {
     spawnLetter('m', 0.0);
     spawnLetter('i', 0.0);
     spawnLetter('x', 0.0);
-    const double removedWidth = advanceWidths[0];
+    const double removedWidth = appState.advanceWidths[0];
     removeLetter(0);                   // as the frame removes a letter that left the screen
-    removeLetter(letters.size() - 1);  // as Backspace does
-    ASSERT_EQ(letters.size(), 1u);
-    ASSERT_EQ(advanceWidths.size(), 3u);
+    removeLetter(appState.letters.size() - 1);  // as Backspace does
+    ASSERT_EQ(appState.letters.size(), 1u);
+    ASSERT_EQ(appState.advanceWidths.size(), 3u);
 
-    const double survivorBefore = letters[0]->particles[0]->position.x;
-    pen.x = 640;
+    const double survivorBefore = appState.letters[0]->particles[0]->position.x;
+    appState.pen.x = 640;
     spawnLetter('o', 0.0);
-    EXPECT_NEAR(letters[0]->particles[0]->position.x, survivorBefore - removedWidth, 1e-9);
-    EXPECT_EQ(advanceWidths.size(), 3u);
+    EXPECT_NEAR(appState.letters[0]->particles[0]->position.x, survivorBefore - removedWidth, 1e-9);
+    EXPECT_EQ(appState.advanceWidths.size(), 3u);
 }
 
 TEST_F(LettersTest, ClearLettersForgetsLettersAndWidthsButNotThePenOrThePoints) {
     spawnLetter('a', 0.0);
     spawnLetter('b', 0.0);
-    const double penX = pen.x;
-    const std::int32_t points = pointCount;
-    const POINT* buffer = trianglePoints.get();
+    const double penX = appState.pen.x;
+    const std::int32_t points = appState.pointCount;
+    const POINT* buffer = appState.trianglePoints.get();
 
     clearLetters();
 
-    EXPECT_TRUE(letters.empty());
-    EXPECT_TRUE(cornerLists.empty());
-    EXPECT_TRUE(advanceWidths.empty());
-    EXPECT_EQ(pen.x, penX);
-    EXPECT_EQ(pointCount, points);
-    EXPECT_EQ(trianglePoints.get(), buffer);
+    EXPECT_TRUE(appState.letters.empty());
+    EXPECT_TRUE(appState.cornerLists.empty());
+    EXPECT_TRUE(appState.advanceWidths.empty());
+    EXPECT_EQ(appState.pen.x, penX);
+    EXPECT_EQ(appState.pointCount, points);
+    EXPECT_EQ(appState.trianglePoints.get(), buffer);
 }
 
 TEST_F(LettersTest, PastTheMarginWithNoStoredWidthTheScrollEnds) {
     // No widths at all: the letter stays where the pen put it.
-    pen = KORVEvector(700, 240, 0);
-    const double width = glyphFont->advance('x');
+    appState.pen = KORVEvector(700, 240, 0);
+    const double width = appState.glyphFont->advance('x');
     spawnLetter('x', 0.0);
-    EXPECT_EQ(pen.x, 700 + width);
-    EXPECT_EQ(advanceWidths, std::deque<double>{width});
-    EXPECT_NEAR(positionsOf(*letters[0])[0].x, glyphCornersAtOrigin('x')[0].x + 700, 1e-9);
+    EXPECT_EQ(appState.pen.x, 700 + width);
+    EXPECT_EQ(appState.advanceWidths, std::deque<double>{width});
+    EXPECT_NEAR(positionsOf(*appState.letters[0])[0].x, glyphCornersAtOrigin('x')[0].x + 700, 1e-9);
 
     // One width, not enough: used, then the scroll ends with the pen still past the margin.
     clearLetters();
-    advanceWidths = {10.0};
-    pen = KORVEvector(700 - width, 240, 0);
+    appState.advanceWidths = {10.0};
+    appState.pen = KORVEvector(700 - width, 240, 0);
     spawnLetter('x', 0.0);
-    EXPECT_EQ(pen.x, 690);
-    EXPECT_EQ(advanceWidths, std::deque<double>{width});
+    EXPECT_EQ(appState.pen.x, 690);
+    EXPECT_EQ(appState.advanceWidths, std::deque<double>{width});
 }
 
 }  // namespace

@@ -23,7 +23,6 @@ class WordFileTest : public ::testing::Test {
 protected:
     void TearDown() override {
         std::filesystem::remove(path_);
-        delete list_;
     }
 
     // Writes `bytes` to the test's own file, byte for byte, and returns its name.
@@ -42,7 +41,7 @@ protected:
                          (std::string("words_") +
                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt"))
                             .string();
-    WordList* list_ = nullptr;
+    std::unique_ptr<WordList> list_;
 };
 
 struct WordFileCase {
@@ -114,9 +113,9 @@ TEST_F(WordFileTest, MissingFileEmptiesAnEarlierList) {
 TEST_F(WordFileTest, ReadingTwiceReplacesTheWords) {
     const char* name = writeFile("alpha beta\n");
     readWordFile(name, list_);
-    WordList* first = list_;
+    const WordList* first = list_.get();
     readWordFile(name, list_);
-    EXPECT_EQ(list_, first) << "the existing list is reused";
+    EXPECT_EQ(list_.get(), first) << "the existing list is reused";
     EXPECT_EQ(wordsOf(*list_), (std::vector<std::string>{"alpha", "beta"}));
 }
 
