@@ -4,43 +4,32 @@
 #include <limits>
 
 #include "app/app_state.h"
+#include "app/keys.h"
 #include "app/letters.h"
 #include "app/random.h"
 #include "app/word_list.h"
 #include "glyphs/glyph_wire_font.h"
 #include "physics/korve_system.h"
 #include "platform/gdi.h"
+#include "platform/screen.h"
 
 namespace {
 
-constexpr std::int32_t displayWidth = 640;
-constexpr std::int32_t displayHeight = 480;
-constexpr std::int32_t displayBitsPerPixel = 8;
 // A raw pixel value: on the 8-bit display, the last palette entry, white in the default palette.
-constexpr std::uint32_t backgroundColor = 0xFFFFFF;
-constexpr std::uint32_t framePeriodMs = 16;
-constexpr std::size_t lettersReserved = 10;
+constexpr std::uint32_t BACKGROUND_COLOR = 0xFFFFFF;
+constexpr std::uint32_t FRAME_PERIOD_MS = 16;
+constexpr std::size_t LETTERS_RESERVED = 10;
 // Simulated seconds per frame, whatever the real time between ticks.
-constexpr double frameTimeStep = 0.01;
+constexpr double FRAME_TIME_STEP = 0.01;
 // The screen box that letters bounce on (its bottom) and leave.
-constexpr double screenLeft = 0;
-constexpr double screenTop = 0;
-constexpr double screenRight = 640;
-constexpr double screenBottom = 480;
-constexpr double typingSpinDecay = 10.0 / 11.0;
-constexpr std::int32_t fontSizeStep = 6;
-constexpr double typingSpinStep = 1.0;
+constexpr double SCREEN_LEFT = 0;
+constexpr double SCREEN_TOP = 0;
+constexpr double SCREEN_RIGHT = SCREEN_WIDTH;
+constexpr double SCREEN_BOTTOM = SCREEN_HEIGHT;
+constexpr double TYPING_SPIN_DECAY = 10.0 / 11.0;
+constexpr std::int32_t FONT_SIZE_STEP = 6;
+constexpr double TYPING_SPIN_STEP = 1.0;
 
-// Key codes, as the low byte of a character message.
-constexpr signed char keyCtrlA = 1;
-constexpr signed char keyCtrlC = 3;
-constexpr signed char keyCtrlF = 6;
-constexpr signed char keyBackspace = 8;
-constexpr signed char keyEnter = 13;
-constexpr signed char keyCtrlS = 19;
-constexpr signed char keyCtrlV = 22;
-constexpr signed char keyCtrlW = 23;
-constexpr signed char keyCtrlZ = 26;
 
 void setFontSize(std::int32_t size) {
     appState.fontSize = size;
@@ -62,16 +51,16 @@ void registerCallbacks(Blitpane* blitpane) {
 }
 
 void onInit(Blitpane* blitpane) {
-    blitpane->create("quillMote", appState.fullScreen, displayWidth, displayHeight, displayBitsPerPixel);
-    blitpane->setBackgroundColor(backgroundColor);
+    blitpane->create("quillMote", appState.fullScreen, SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS_PER_PIXEL);
+    blitpane->setBackgroundColor(BACKGROUND_COLOR);
 
     appState.glyphFont = std::make_unique<GlyphWireFont>();
     appState.glyphFont->load(appState.fontFile.c_str(), appState.fontSize);
 
     clearLetters();
-    appState.letters.reserve(lettersReserved);
+    appState.letters.reserve(LETTERS_RESERVED);
 
-    blitpane->startTimer(framePeriodMs);
+    blitpane->startTimer(FRAME_PERIOD_MS);
     ShowCursor(TRUE);
     readWordFile(appState.wordFile.c_str(), appState.words);
 }
@@ -83,20 +72,20 @@ void onFrame(Blitpane*) {
     for (std::size_t i = appState.letters.size(); i-- > 0;) {
         KORVEsystem* letter = appState.letters[i].get();
         if (appState.running || appState.stepRequested) {
-            letter->step(frameTimeStep);
-            letter->bounceFloor(screenLeft, screenTop, screenRight, screenBottom);
+            letter->step(FRAME_TIME_STEP);
+            letter->bounceFloor(SCREEN_LEFT, SCREEN_TOP, SCREEN_RIGHT, SCREEN_BOTTOM);
             appState.stepRequested = false;
         }
         refreshLetterPoints(*appState.cornerLists[i], total);
         total += static_cast<std::int32_t>(appState.cornerLists[i]->size());
         // Its points stay in the buffer, so a letter that leaves is drawn once more.
-        if (letter->isOutside(screenLeft, screenTop, screenRight, screenBottom)) {
+        if (letter->isOutside(SCREEN_LEFT, SCREEN_TOP, SCREEN_RIGHT, SCREEN_BOTTOM)) {
             removeLetter(i);
         }
     }
     appState.pointCount = total;
 
-    const double decayed = appState.typingSpin * typingSpinDecay;
+    const double decayed = appState.typingSpin * TYPING_SPIN_DECAY;
     appState.typingSpin = decayed > 0 ? decayed : 0.0;
     appState.framesStarted = true;
 }
@@ -149,39 +138,39 @@ void onKey(Blitpane*, std::uint32_t code) {
         return;
     }
     switch (static_cast<signed char>(code & 0xFF)) {
-    case keyCtrlA:
-        appState.typingSpin -= typingSpinStep;
+    case KEY_CTRL_A:
+        appState.typingSpin -= TYPING_SPIN_STEP;
         break;
-    case keyCtrlC:
-        if (appState.fontSize > fontSizeStep) {
-            setFontSize(appState.fontSize - fontSizeStep);
+    case KEY_CTRL_C:
+        if (appState.fontSize > FONT_SIZE_STEP) {
+            setFontSize(appState.fontSize - FONT_SIZE_STEP);
         }
         break;
-    case keyCtrlF:
+    case KEY_CTRL_F:
         appState.stepRequested = true;
         break;
-    case keyBackspace:
+    case KEY_BACKSPACE:
         if (!appState.letters.empty()) {
             removeLetter(appState.letters.size() - 1);
         }
         break;
-    case keyEnter:
+    case KEY_ENTER:
         clearLetters();
         appState.pen.x = 0;
         break;
-    case keyCtrlS:
-        appState.typingSpin += typingSpinStep;
+    case KEY_CTRL_S:
+        appState.typingSpin += TYPING_SPIN_STEP;
         break;
-    case keyCtrlV:
+    case KEY_CTRL_V:
         // No upper limit, short of the largest size the integer holds.
-        if (appState.fontSize <= std::numeric_limits<std::int32_t>::max() - fontSizeStep) {
-            setFontSize(appState.fontSize + fontSizeStep);
+        if (appState.fontSize <= std::numeric_limits<std::int32_t>::max() - FONT_SIZE_STEP) {
+            setFontSize(appState.fontSize + FONT_SIZE_STEP);
         }
         break;
-    case keyCtrlW:
+    case KEY_CTRL_W:
         appState.outlineMode = !appState.outlineMode;
         break;
-    case keyCtrlZ:
+    case KEY_CTRL_Z:
         appState.running = !appState.running;
         break;
     default:

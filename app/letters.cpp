@@ -1,6 +1,8 @@
 // Spawning letters, scrolling the text at the right margin and rounding particles to screen points.
 #include "app/letters.h"
 
+#include "platform/screen.h"
+
 #include <memory>
 
 #include <cmath>
@@ -14,16 +16,15 @@
 namespace {
 
 // Fraction of a letter's downward speed that survives the floor, reversed.
-constexpr double letterRestitution = 0.4;
+constexpr double LETTER_RESTITUTION = 0.4;
 // Drag of a letter's global force, per second: none.
-constexpr double letterDrag = 0.0;
+constexpr double LETTER_DRAG = 0.0;
 // Flattening precision of the glyph outlines, pixels.
-constexpr double glyphPrecision = 30.0;
-constexpr double springStiffness = 5.0;
-constexpr double springDamping = 5.0;
+constexpr double GLYPH_PRECISION = 30.0;
+constexpr double SPRING_STIFFNESS = 5.0;
+constexpr double SPRING_DAMPING = 5.0;
 // What typingSpin becomes after every spawn, radians per second.
-constexpr double spinAfterSpawn = 12.0;
-constexpr std::int32_t screenWidth = 640;
+constexpr double SPIN_AFTER_SPAWN = 12.0;
 
 std::int32_t totalCornerCount() {
     std::size_t total = 0;
@@ -35,25 +36,25 @@ std::int32_t totalCornerCount() {
 
 }  // namespace
 
-std::int32_t rightMargin() { return screenWidth - appState.fontSize / 4; }
+std::int32_t rightMargin() { return SCREEN_WIDTH - appState.fontSize / 4; }
 
 void spawnLetter(std::int32_t code, double spinValue) {
     const char character = static_cast<char>(code & 0xFF);
 
-    auto ownedSystem = std::make_unique<KORVEsystem>(letterRestitution);
+    auto ownedSystem = std::make_unique<KORVEsystem>(LETTER_RESTITUTION);
     auto ownedCorners = std::make_unique<KORVEparticleList>();
     KORVEsystem* system = ownedSystem.get();
     KORVEparticleList* corners = ownedCorners.get();
     // The global force overwrites the accelerations, so it is the system's first force.
-    system->addForce(new KORVEforceGlobal(corners, appState.gravity, letterDrag));
+    system->addForce(new KORVEforceGlobal(corners, appState.gravity, LETTER_DRAG));
     // On failure (no font, or no glyph for the character) the letter has no particles.
     if (appState.glyphFont != nullptr) {
-        appState.glyphFont->glyphToBody(character, system, glyphPrecision, springStiffness, springDamping,
+        appState.glyphFont->glyphToBody(character, system, GLYPH_PRECISION, SPRING_STIFFNESS, SPRING_DAMPING,
                                corners);
     }
     system->translate(appState.pen);
     system->spin(spinValue);
-    appState.typingSpin = spinAfterSpawn;
+    appState.typingSpin = SPIN_AFTER_SPAWN;
 
     const double width = appState.glyphFont != nullptr ? appState.glyphFont->advance(character) : 0.0;
     appState.pen = appState.pen + KORVEvector(width, 0, 0);

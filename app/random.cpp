@@ -3,8 +3,8 @@
 
 namespace {
 
-constexpr std::uint32_t initialRandomState = 1;
-std::uint32_t randomState = initialRandomState;
+constexpr std::uint32_t INITIAL_RANDOM_STATE = 1;
+std::uint32_t randomState = INITIAL_RANDOM_STATE;
 
 }  // namespace
 
@@ -14,7 +14,7 @@ std::int32_t drawRandom() {
     return static_cast<std::int32_t>((randomState >> 16) & 0x7FFFu);
 }
 
-void resetRandom() { randomState = initialRandomState; }
+void resetRandom() { randomState = INITIAL_RANDOM_STATE; }
 
 double clickSpin(std::int32_t r) {
     // Kept in this exact form, a scale by 1/32767 then by -24, so that every spin matches the

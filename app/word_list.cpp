@@ -26,7 +26,7 @@ bool isSeparator(int byte) {
 }
 
 // The end-of-file mark of text files: nothing after it is read.
-constexpr int endOfTextMark = 26;
+constexpr int END_OF_TEXT_MARK = 26;
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -47,7 +47,7 @@ void readWordFile(const char* fileName, std::unique_ptr<WordList>& list) {
 
     // One byte more than the longest word, as the word buffer has always been sized; the letters
     // of the word under way are buffer[0] to buffer[length - 1].
-    char buffer[maxWordLetters + 1];
+    char buffer[MAX_WORD_LETTERS + 1];
     std::size_t length = 0;
     auto endWord = [&] {
         if (length > 0) {
@@ -60,11 +60,11 @@ void readWordFile(const char* fileName, std::unique_ptr<WordList>& list) {
         const int byte = std::fgetc(file.get());
         // EOF covers both the end of the file and a read error. A carriage return before a line
         // feed needs no translation: both are separators.
-        if (byte == EOF || byte == endOfTextMark) {
+        if (byte == EOF || byte == END_OF_TEXT_MARK) {
             break;
         }
         if (isWordLetter(byte)) {
-            if (length == maxWordLetters) {
+            if (length == MAX_WORD_LETTERS) {
                 endWord();
             }
             buffer[length++] = static_cast<char>(byte);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-// An ordered list of words, each one to maxWordLetters ASCII letters long; never holds an empty word.
+// An ordered list of words, each one to MAX_WORD_LETTERS ASCII letters long; never holds an empty word.
 class WordList {
 public:
     std::size_t count() const;
@@ -22,7 +22,7 @@ private:
 
 // The longest word the reader makes; a longer run of letters is split into words of this length
 // followed by the rest, so no letter is lost.
-constexpr std::size_t maxWordLetters = 511;
+constexpr std::size_t MAX_WORD_LETTERS = 511;
 
 // Makes the list if `list` holds none, empties it and fills it with the words of the file. Letters
 // are A to Z and a to z; space, tab, line feed, vertical tab, form feed and carriage return end a

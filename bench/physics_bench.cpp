@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr double kDt = 0.01;  // seconds: one frame
+constexpr double DT = 0.01;  // seconds: one frame
 
 // A letter body as the glyph builder makes it: the global force first, then one closed
 // three-point chain per triangle, all hanging from particle 0; moved onto the screen and spun.
@@ -28,7 +28,7 @@ std::unique_ptr<KORVEsystem> makeLetter(int triangles) {
 void setCounters(benchmark::State& state, KORVEsystem& system) {
     state.counters["particles"] = static_cast<double>(system.particles.size());
     state.counters["forces"] = static_cast<double>(system.forces.size());
-    state.counters["substeps"] = system.substepsFor(kDt);
+    state.counters["substeps"] = system.substepsFor(DT);
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(system.particles.size()));
 }
 
@@ -37,7 +37,7 @@ void setCounters(benchmark::State& state, KORVEsystem& system) {
 void BM_Step(benchmark::State& state) {
     auto system = makeLetter(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        system->step(kDt);
+        system->step(DT);
         benchmark::ClobberMemory();
     }
     setCounters(state, *system);
@@ -48,7 +48,7 @@ BENCHMARK(BM_Step)->Arg(1)->Arg(20)->Arg(60);
 void BM_Frame(benchmark::State& state) {
     auto system = makeLetter(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        system->step(kDt);
+        system->step(DT);
         system->bounceFloor(0, 0, 640, 480);
         benchmark::DoNotOptimize(system->isOutside(0, 0, 640, 480));
     }

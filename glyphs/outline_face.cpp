@@ -10,9 +10,9 @@ namespace {
 
 // Glyphs are scaled and hinted by the font's bytecode, for monochrome output, which is how a
 // classic TrueType engine treated them; embedded bitmaps and the autohinter never take part.
-constexpr FT_Int32 glyphLoadFlags = FT_LOAD_NO_BITMAP | FT_LOAD_NO_AUTOHINT | FT_LOAD_TARGET_MONO;
+constexpr FT_Int32 GLYPH_LOAD_FLAGS = FT_LOAD_NO_BITMAP | FT_LOAD_NO_AUTOHINT | FT_LOAD_TARGET_MONO;
 
-constexpr FT_UInt dotsPerInch = 96;
+constexpr FT_UInt DOTS_PER_INCH = 96;
 
 FT_Library makeEngine() {
   FT_Library library = nullptr;
@@ -77,12 +77,12 @@ unsigned OutlineFace::glyphIndex(unsigned long code) const {
 bool OutlineFace::setPointSize(int points) {
   if (face == nullptr) return false;
   const FT_F26Dot6 height = static_cast<FT_F26Dot6>(points < 1 ? 1 : points) * 64;
-  return FT_Set_Char_Size(face, 0, height, dotsPerInch, dotsPerInch) == 0;
+  return FT_Set_Char_Size(face, 0, height, DOTS_PER_INCH, DOTS_PER_INCH) == 0;
 }
 
 bool OutlineFace::loadGlyph(unsigned glyphIndex, OutlineGlyph* glyph) const {
   *glyph = OutlineGlyph();
-  if (face == nullptr || FT_Load_Glyph(face, glyphIndex, glyphLoadFlags) != 0) return false;
+  if (face == nullptr || FT_Load_Glyph(face, glyphIndex, GLYPH_LOAD_FLAGS) != 0) return false;
   const FT_GlyphSlot slot = face->glyph;
   glyph->advance = slot->advance.x;
   if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return true;

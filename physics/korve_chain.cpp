@@ -4,8 +4,8 @@
 #include "physics/korve_system.h"
 
 namespace {
-constexpr double kHalfTurn = 3.141592654;
-constexpr double kFullTurn = 6.283185308;
+constexpr double HALF_TURN = 3.141592654;
+constexpr double FULL_TURN = 6.283185308;
 
 double distance(const KORVEparticle* a, const KORVEparticle* b) {
     const KORVEvector d = a->position - b->position;
@@ -63,8 +63,8 @@ void KORVEsystem::addChain(const std::vector<KORVEvector>& points, bool closed, 
         KORVEparticle* pivot = particles[j - 1];
         KORVEparticle* last = particles[j];
         double angle = measuredAngle(first, pivot, last);
-        if (angle > kHalfTurn) {
-            angle = kFullTurn - angle;
+        if (angle > HALF_TURN) {
+            angle = FULL_TURN - angle;
         }
         if (makesAngleSpring(angle)) {
             addAngleSpring(first, pivot, last, angle);

@@ -36,5 +36,5 @@ int KORVEstabilityBound::substeps(double dt) const {
     if (!(wanted > 1)) {
         return 1;
     }
-    return wanted < kMostSubsteps ? static_cast<int>(wanted) : kMostSubsteps;
+    return wanted < MOST_SUBSTEPS ? static_cast<int>(wanted) : MOST_SUBSTEPS;
 }

@@ -30,7 +30,7 @@ public:
 
     // Caps the substep count so that absurd rates (an infinite damping, a zero mass) cannot ask
     // for an endless loop.
-    static constexpr int kMostSubsteps = 4096;
+    static constexpr int MOST_SUBSTEPS = 4096;
 
 private:
     std::unordered_map<const KORVEparticle*, double> rateByParticle;

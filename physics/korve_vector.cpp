@@ -5,7 +5,7 @@
 
 namespace {
 // A full turn as the physics measures it: this constant, not the exact 2 pi.
-constexpr double kFullTurn = 6.283185308;
+constexpr double FULL_TURN = 6.283185308;
 }  // namespace
 
 void KORVEvector::normalize() {
@@ -26,5 +26,5 @@ double KORVEvector::angleTo(const KORVEvector& other) const {
         cosine = -1;
     }
     const double angle = std::acos(cosine);
-    return sine < 0 ? kFullTurn - angle : angle;
+    return sine < 0 ? FULL_TURN - angle : angle;
 }

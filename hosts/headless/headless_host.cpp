@@ -1,6 +1,8 @@
 // The headless host: a virtual 640 by 480 screen and clock, scripted input, kept frames and boxes.
 #include "hosts/headless/headless_host.h"
 
+#include "platform/screen.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <utility>
@@ -9,9 +11,6 @@
 namespace platform {
 namespace {
 
-constexpr int SCREEN_WIDTH = 640;
-constexpr int SCREEN_HEIGHT = 480;
-constexpr int SCREEN_BITS_PER_PIXEL = 8;
 
 }  // namespace
 

@@ -13,13 +13,12 @@
 
 #include "hosts/sdl/sdl_keys.h"
 #include "hosts/sdl/sdl_mouse.h"
+#include "platform/screen.h"
 
 namespace platform {
 
 namespace {
 
-constexpr int SCREEN_WIDTH = 640;
-constexpr int SCREEN_HEIGHT = 480;
 
 // Shows the screen in a window: full screen over the whole desktop (without changing the
 // display's mode) or in a resizable window, always scaled to fit with its aspect kept (black bars

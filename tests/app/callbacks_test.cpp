@@ -6,6 +6,7 @@
 
 #include "app/app_state.h"
 #include "app/callbacks.h"
+#include "app/keys.h"
 #include "app/letters.h"
 #include "app/random.h"
 #include "app/word_list.h"
@@ -15,15 +16,6 @@
 
 namespace {
 
-constexpr std::uint32_t ctrlA = 1;
-constexpr std::uint32_t ctrlC = 3;
-constexpr std::uint32_t ctrlF = 6;
-constexpr std::uint32_t backspace = 8;
-constexpr std::uint32_t enter = 13;
-constexpr std::uint32_t ctrlS = 19;
-constexpr std::uint32_t ctrlV = 22;
-constexpr std::uint32_t ctrlW = 23;
-constexpr std::uint32_t ctrlZ = 26;
 
 // The callbacks do not read the framework object, except init, shutdown and draw.
 void key(std::uint32_t code) { onKey(nullptr, code); }
@@ -66,8 +58,8 @@ using MouseTest = LoadedFontTest;
 using FrameTest = LoadedFontTest;
 
 TEST_F(LoadedFontTest, KeysBeforeTheFirstFrameAreIgnored) {
-    for (std::uint32_t code : {ctrlA, ctrlC, ctrlF, enter, ctrlS, ctrlV, ctrlW, ctrlZ,
-                               std::uint32_t{'a'}, std::uint32_t{' '}}) {
+    for (std::uint32_t code : {KEY_CTRL_A, KEY_CTRL_C, KEY_CTRL_F, KEY_ENTER, KEY_CTRL_S, KEY_CTRL_V, KEY_CTRL_W, KEY_CTRL_Z,
+                               std::int32_t{'a'}, std::int32_t{' '}}) {
         key(code);
     }
     EXPECT_TRUE(appState.letters.empty());
@@ -86,7 +78,7 @@ TEST_F(LoadedFontTest, KeysBeforeTheFirstFrameAreIgnored) {
 TEST_F(KeyTest, CtrlCShrinksTheFontBySixDownToSix) {
     const std::vector<int> sizes = {42, 36, 30, 24, 18, 12, 6, 6, 6};
     for (int expected : sizes) {
-        key(ctrlC);
+        key(KEY_CTRL_C);
         EXPECT_EQ(appState.fontSize, expected);
         EXPECT_EQ(appState.glyphFont->currentSize(), expected);
     }
@@ -94,7 +86,7 @@ TEST_F(KeyTest, CtrlCShrinksTheFontBySixDownToSix) {
 
 TEST_F(KeyTest, CtrlVGrowsTheFontBySix) {
     for (int expected : {54, 60, 66}) {
-        key(ctrlV);
+        key(KEY_CTRL_V);
         EXPECT_EQ(appState.fontSize, expected);
         EXPECT_EQ(appState.glyphFont->currentSize(), expected);
     }
@@ -103,38 +95,38 @@ TEST_F(KeyTest, CtrlVGrowsTheFontBySix) {
 TEST_F(KeyTest, SizeKeysChangeTheSizeEvenWithoutAFont) {
     appState.glyphFont.reset();
     appState.glyphFont = nullptr;
-    key(ctrlV);
+    key(KEY_CTRL_V);
     EXPECT_EQ(appState.fontSize, 54);
-    key(ctrlC);
-    key(ctrlC);
+    key(KEY_CTRL_C);
+    key(KEY_CTRL_C);
     EXPECT_EQ(appState.fontSize, 42);
 }
 
 TEST_F(KeyTest, LaterLettersAreCutAtTheNewSize) {
     key('M');
-    key(ctrlV);
-    key(ctrlV);
+    key(KEY_CTRL_V);
+    key(KEY_CTRL_V);
     key('M');
     EXPECT_GT(appState.advanceWidths[1], appState.advanceWidths[0]);
 }
 
 TEST_F(KeyTest, SpinKeysAdjustTheNextTypedLetterOnly) {
     for (int i = 0; i < 5; ++i) {
-        key(ctrlA);
+        key(KEY_CTRL_A);
     }
     EXPECT_EQ(appState.typingSpin, 7.0);
     key('o');
     EXPECT_NEAR(measuredSpin(*appState.letters.back()), 7.0, 1e-9);
     EXPECT_EQ(appState.typingSpin, 12.0) << "every spawn resets the spin";
 
-    key(ctrlS);
-    key(ctrlS);
+    key(KEY_CTRL_S);
+    key(KEY_CTRL_S);
     EXPECT_EQ(appState.typingSpin, 14.0);
 }
 
 TEST_F(KeyTest, ANegativeSpinIsZeroAfterTheNextFrame) {
     for (int i = 0; i < 13; ++i) {
-        key(ctrlA);
+        key(KEY_CTRL_A);
     }
     EXPECT_EQ(appState.typingSpin, -1.0);
     frame();
@@ -144,13 +136,13 @@ TEST_F(KeyTest, ANegativeSpinIsZeroAfterTheNextFrame) {
 TEST_F(KeyTest, StepRequestWhilePausedAdvancesOnlyTheNewestLetter) {
     key('a');
     key('b');
-    key(ctrlZ);
+    key(KEY_CTRL_Z);
     ASSERT_FALSE(appState.running);
     frame();
     const std::vector<KORVEvector> oldest = positionsOf(*appState.letters[0]);
     const std::vector<KORVEvector> newest = positionsOf(*appState.letters[1]);
 
-    key(ctrlF);
+    key(KEY_CTRL_F);
     EXPECT_TRUE(appState.stepRequested);
     frame();
     EXPECT_FALSE(appState.stepRequested);
@@ -163,8 +155,8 @@ TEST_F(KeyTest, StepRequestWhilePausedAdvancesOnlyTheNewestLetter) {
 }
 
 TEST_F(KeyTest, StepRequestWithNoLetterWaitsForOne) {
-    key(ctrlZ);
-    key(ctrlF);
+    key(KEY_CTRL_Z);
+    key(KEY_CTRL_F);
     frame();
     frame();
     EXPECT_TRUE(appState.stepRequested);
@@ -176,7 +168,7 @@ TEST_F(KeyTest, StepRequestWithNoLetterWaitsForOne) {
 }
 
 TEST_F(KeyTest, BackspaceRemovesTheNewestLetterOnly) {
-    key(backspace);
+    key(KEY_BACKSPACE);
     EXPECT_TRUE(appState.letters.empty()) << "nothing to remove";
 
     key('a');
@@ -188,7 +180,7 @@ TEST_F(KeyTest, BackspaceRemovesTheNewestLetterOnly) {
     const KORVEvector penBefore = appState.pen;
     const std::int32_t pointsBefore = appState.pointCount;
 
-    key(backspace);
+    key(KEY_BACKSPACE);
 
     ASSERT_EQ(appState.letters.size(), 2u);
     EXPECT_EQ(appState.cornerLists.size(), 2u);
@@ -206,13 +198,13 @@ TEST_F(KeyTest, BackspaceRemovesTheNewestLetterOnly) {
 TEST_F(KeyTest, EnterClearsTheScreenAndReturnsThePenToTheLeftEdge) {
     click(200, 333);
     key('a');
-    key(ctrlV);
-    key(ctrlW);
-    key(ctrlZ);
+    key(KEY_CTRL_V);
+    key(KEY_CTRL_W);
+    key(KEY_CTRL_Z);
     appState.typingSpin = 4.0;
     const std::int32_t clicks = appState.wordIndex;
 
-    key(enter);
+    key(KEY_ENTER);
 
     EXPECT_TRUE(appState.letters.empty());
     EXPECT_TRUE(appState.cornerLists.empty());
@@ -231,20 +223,20 @@ TEST_F(KeyTest, EnterClearsTheScreenAndReturnsThePenToTheLeftEdge) {
 }
 
 TEST_F(KeyTest, SwitchKeysToggle) {
-    key(ctrlW);
+    key(KEY_CTRL_W);
     EXPECT_TRUE(appState.outlineMode);
-    key(ctrlW);
+    key(KEY_CTRL_W);
     EXPECT_FALSE(appState.outlineMode);
-    key(ctrlZ);
+    key(KEY_CTRL_Z);
     EXPECT_FALSE(appState.running);
-    key(ctrlZ);
+    key(KEY_CTRL_Z);
     EXPECT_TRUE(appState.running);
 }
 
 TEST_F(KeyTest, OnlyTheLowByteSelectsTheCommand) {
-    key(0x100 + ctrlV);
+    key(0x100 + KEY_CTRL_V);
     EXPECT_EQ(appState.fontSize, 54);
-    key(0xFFFFFF00u + ctrlW);
+    key(0xFFFFFF00u + KEY_CTRL_W);
     EXPECT_TRUE(appState.outlineMode);
 }
 

@@ -21,6 +21,7 @@
 #include "platform/testhooks/testhooks.h"
 #include "tests/app/app_fixture.h"
 #include "tests/app/test_font.h"
+#include "platform/screen.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ protected:
         resetFrameworkState();
         pane.emplace(GetModuleHandleA(nullptr), SW_SHOWDEFAULT);
         theBlitpane = &*pane;
-        ASSERT_TRUE(pane->create("quillMote", true, 640, 480, 8));
+        ASSERT_TRUE(pane->create("quillMote", true, SCREEN_WIDTH, SCREEN_HEIGHT, 8));
         DDBLTFX white{sizeof(DDBLTFX), 0xFF};
         ASSERT_EQ(pane->backBuffer->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &white), DD_OK);
         ASSERT_EQ(pane->backBuffer->GetDC(&dc), DD_OK);

@@ -11,6 +11,7 @@
 #include "physics/korve_force.h"
 #include "physics/korve_system.h"
 #include "tests/app/app_fixture.h"
+#include "platform/screen.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ TEST(ScreenCoordinateTest, RoundsHalfAwayFromZeroAndClampsIntoRange) {
     const Case cases[] = {
         {2.5, 3},           {-2.5, -3},          {0.49, 0},           {-0.5, -1},
         {0.0, 0},           {-0.0, 0},           {1.5, 2},            {-1.49, -1},
-        {639.6, 640},       {-0.49, 0},          {nan, 0},            {-nan, 0},
+        {639.6, SCREEN_WIDTH},       {-0.49, 0},          {nan, 0},            {-nan, 0},
         {1e12, highest},    {-1e12, lowest},     {infinity, highest}, {-infinity, lowest},
         {2147483646.6, highest}, {2147483647.4, highest}, {2147483646.4, 2147483646},
         {-2147483647.6, lowest}, {-2147483648.4, lowest}, {-2147483647.4, -2147483647},
@@ -71,7 +72,7 @@ TEST(PointBufferTest, RefreshWritesRoundedPointsFromStartAndNeverPastTheBuffer) 
     const KORVEparticleList corners = {&a, &b, &c};
 
     refreshLetterPoints(corners, 3);
-    const POINT expected[] = {{0, 0}, {0, 0}, {0, 0}, {2, -3}, {10, 21}, {-1, 480}};
+    const POINT expected[] = {{0, 0}, {0, 0}, {0, 0}, {2, -3}, {10, 21}, {-1, SCREEN_HEIGHT}};
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(appState.trianglePoints[i].x, expected[i].x) << "point " << i;
         EXPECT_EQ(appState.trianglePoints[i].y, expected[i].y) << "point " << i;
@@ -184,7 +185,7 @@ TEST_F(LettersTest, PointCountCoversEveryLetterOnScreen) {
 TEST(RightMarginTest, FollowsTheFontSizeWithTruncatedDivision) {
     resetAppState();
     const std::pair<std::int32_t, std::int32_t> cases[] = {
-        {48, 628}, {50, 628}, {51, 628}, {52, 627}, {96, 616}, {6, 639}, {3, 640}};
+        {48, 628}, {50, 628}, {51, 628}, {52, 627}, {96, 616}, {6, 639}, {3, SCREEN_WIDTH}};
     for (const auto& [size, margin] : cases) {
         appState.fontSize = size;
         EXPECT_EQ(rightMargin(), margin) << "size " << size;
@@ -254,7 +255,7 @@ TEST_F(LettersTest, RemovedLettersStillLendTheirWidthsToTheScroll) {
     ASSERT_EQ(appState.advanceWidths.size(), 3u);
 
     const double survivorBefore = appState.letters[0]->particles[0]->position.x;
-    appState.pen.x = 640;
+    appState.pen.x = SCREEN_WIDTH;
     spawnLetter('o', 0.0);
     EXPECT_NEAR(appState.letters[0]->particles[0]->position.x, survivorBefore - removedWidth, 1e-9);
     EXPECT_EQ(appState.advanceWidths.size(), 3u);

@@ -28,7 +28,7 @@ TEST(RandomTest, ResetStartsTheSequenceAgain) {
 
 TEST(RandomTest, DrawsStayInRange) {
     resetRandom();
-    std::int32_t lowest = randomMax;
+    std::int32_t lowest = RANDOM_MAX;
     std::int32_t highest = 0;
     for (int i = 0; i < 100000; ++i) {
         const std::int32_t r = drawRandom();
@@ -36,9 +36,9 @@ TEST(RandomTest, DrawsStayInRange) {
         highest = std::max(highest, r);
     }
     EXPECT_GE(lowest, 0);
-    EXPECT_LE(highest, randomMax);
+    EXPECT_LE(highest, RANDOM_MAX);
     EXPECT_LT(lowest, 10);
-    EXPECT_GT(highest, randomMax - 10);
+    EXPECT_GT(highest, RANDOM_MAX - 10);
 }
 
 TEST(RandomTest, ClickSpinSpansMinusTwelveToTwelve) {

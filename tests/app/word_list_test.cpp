@@ -94,7 +94,7 @@ TEST_F(WordFileTest, LongRunSplitKeepsEveryLetterInOrder) {
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[0] + got[1] + got[2], run);
     for (const std::string& word : got) {
-        EXPECT_LE(word.size(), maxWordLetters);
+        EXPECT_LE(word.size(), MAX_WORD_LETTERS);
     }
 }
 

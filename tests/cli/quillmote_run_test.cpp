@@ -18,6 +18,7 @@
 
 #include "tests/cli/temp_dir.h"
 #include "tests/cli/trace_reader.h"
+#include "platform/screen.h"
 
 namespace {
 
@@ -239,8 +240,8 @@ TEST_F(QuillmoteRun, ThePngIsTheLastFrameAndTheGifPlaysAtRealSpeed) {
     GifFileType* gif = DGifOpenFileName(dir_.file("run.gif").c_str(), &error);
     ASSERT_NE(gif, nullptr) << GifErrorString(error);
     ASSERT_EQ(DGifSlurp(gif), GIF_OK);
-    EXPECT_EQ(gif->SWidth, 640);
-    EXPECT_EQ(gif->SHeight, 480);
+    EXPECT_EQ(gif->SWidth, SCREEN_WIDTH);
+    EXPECT_EQ(gif->SHeight, SCREEN_HEIGHT);
     int total = 0;
     for (int i = 0; i < gif->ImageCount; ++i) {
         GraphicsControlBlock control{};

@@ -1,5 +1,6 @@
 // Opening the window and display in both modes, the failure paths with their messages, and release.
 #include "tests/framework/framework_fixture.h"
+#include "platform/screen.h"
 
 namespace {
 
@@ -20,8 +21,8 @@ TEST_F(DisplayTest, FullScreenOpensAPopupTheSizeOfTheScreenAndAFlippingChain) {
     ASSERT_TRUE(createDisplay(true));
     const Blitpane& blitpane = pane();
     EXPECT_TRUE(blitpane.isFullScreen);
-    EXPECT_EQ(blitpane.width, 640);
-    EXPECT_EQ(blitpane.height, 480);
+    EXPECT_EQ(blitpane.width, SCREEN_WIDTH);
+    EXPECT_EQ(blitpane.height, SCREEN_HEIGHT);
     EXPECT_EQ(blitpane.bitsPerPixel, 8);
     EXPECT_NE(blitpane.window, nullptr);
     EXPECT_NE(blitpane.directDraw, nullptr);
@@ -105,7 +106,7 @@ TEST_F(DisplayTest, DisplayStepFailuresAreReportedWithTheirCodeThenReleasedAndDe
         }
         platform::testing::failCall(c.call, c.code);
 
-        EXPECT_FALSE(blitpane.create("quillMote", c.fullScreen, 640, 480, 8));
+        EXPECT_FALSE(blitpane.create("quillMote", c.fullScreen, SCREEN_WIDTH, SCREEN_HEIGHT, 8));
 
         ASSERT_EQ(host.messageBoxes().size(), boxesBefore + 1);
         EXPECT_EQ(host.messageBoxes().back().text, c.text);
@@ -123,7 +124,7 @@ TEST_F(DisplayTest, DisplayStepFailuresAreReportedWithTheirCodeThenReleasedAndDe
         // The window keeps its old handle, so another create refuses at once.
         EXPECT_NE(blitpane.window, nullptr);
         platform::testing::clearCallLog();
-        EXPECT_FALSE(blitpane.create("quillMote", true, 640, 480, 8));
+        EXPECT_FALSE(blitpane.create("quillMote", true, SCREEN_WIDTH, SCREEN_HEIGHT, 8));
         EXPECT_TRUE(platform::testing::callLog().empty());
         theBlitpane = nullptr;
     }
@@ -154,7 +155,7 @@ TEST_F(DisplayTest, SecondCreateReturnsFalseAndChangesNothing) {
     EXPECT_FALSE(pane().create("other", false, 320, 200, 16));
     EXPECT_TRUE(platform::testing::callLog().empty());
     EXPECT_TRUE(pane().isFullScreen);
-    EXPECT_EQ(pane().width, 640);
+    EXPECT_EQ(pane().width, SCREEN_WIDTH);
     EXPECT_EQ(pane().primary, primary);
 }
 

@@ -1,5 +1,6 @@
 // The entry: registration, init, the message loop, shutdown and the exit code.
 #include "tests/framework/framework_fixture.h"
+#include "platform/screen.h"
 
 namespace {
 
@@ -7,7 +8,7 @@ int runEntry() { return WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<L
 
 void createFullScreenAndStartTimer(Blitpane* blitpane) {
     callbackLog.add("init");
-    blitpane->create("quillMote", true, 640, 480, 8);
+    blitpane->create("quillMote", true, SCREEN_WIDTH, SCREEN_HEIGHT, 8);
     blitpane->startTimer(16);
 }
 

@@ -1,5 +1,6 @@
 // The frame on every timer tick: callback order, clearing, drawing, flipping and its failure paths.
 #include "tests/framework/framework_fixture.h"
+#include "platform/screen.h"
 
 #include <algorithm>
 
@@ -135,8 +136,8 @@ TEST_F(FrameTest, WindowedFrameDrawsOnThePrimaryAndNeverFlips) {
     int width = 0;
     int height = 0;
     const auto pixels = platform::testing::surfacePixels(pane().primary, &width, &height);
-    ASSERT_GE(width, 640);
-    ASSERT_GE(height, 480);
+    ASSERT_GE(width, SCREEN_WIDTH);
+    ASSERT_GE(height, SCREEN_HEIGHT);
     EXPECT_EQ(pixels[0], 0x34);
     EXPECT_EQ(pixels[static_cast<std::size_t>(479) * width + 639], 0x34);
 }

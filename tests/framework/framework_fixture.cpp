@@ -1,5 +1,6 @@
 // The shared fixture of the framework tests and the application hook the entry calls.
 #include "tests/framework/framework_fixture.h"
+#include "platform/screen.h"
 
 #include <algorithm>
 
@@ -61,7 +62,7 @@ Blitpane& FrameworkTest::pane() {
 }
 
 bool FrameworkTest::createDisplay(bool fullScreen) {
-    return pane().create("quillMote", fullScreen, 640, 480, 8);
+    return pane().create("quillMote", fullScreen, SCREEN_WIDTH, SCREEN_HEIGHT, 8);
 }
 
 int FrameworkTest::logIndex(const std::string& name) {

@@ -1,5 +1,6 @@
 // The window procedure: activation, keys and characters, mouse codes, positions and the move budget.
 #include "tests/framework/framework_fixture.h"
+#include "platform/screen.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ TEST_F(WindowProcTest, EscapeAndF12PostACloseOtherKeysDoNothing) {
         Blitpane blitpane(GetModuleHandleA(nullptr), SW_SHOWDEFAULT);
         theBlitpane = &blitpane;
         setRecordingCallbacks(&blitpane);
-        ASSERT_TRUE(blitpane.create("quillMote", true, 640, 480, 8));
+        ASSERT_TRUE(blitpane.create("quillMote", true, SCREEN_WIDTH, SCREEN_HEIGHT, 8));
         callbackLog = {};
         SendMessageA(blitpane.window, WM_KEYDOWN, c.key, 0);
         EXPECT_EQ(callbackLog.count("key"), 0);  // a key press alone is not a character

@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kFullTurn = 6.283185308;
-constexpr double kStiffness = 5;
-constexpr double kDamping = 5;
+constexpr double PI = 3.14159265358979323846;
+constexpr double FULL_TURN = 6.283185308;
+constexpr double STIFFNESS = 5;
+constexpr double DAMPING = 5;
 
 // A force as the tests see it: its kind, the indices of its particles in the system's list
 // (first, second or pivot, last) and its rest length or rest angle.
@@ -34,13 +34,13 @@ std::vector<ForceView> viewForces(const KORVEsystem& system, std::size_t from = 
     std::vector<ForceView> views;
     for (std::size_t i = from; i < system.forces.size(); ++i) {
         if (auto* s = dynamic_cast<const KORVEforceSpring*>(system.forces[i])) {
-            EXPECT_EQ(s->stiffness, kStiffness);
-            EXPECT_EQ(s->damping, kDamping);
+            EXPECT_EQ(s->stiffness, STIFFNESS);
+            EXPECT_EQ(s->damping, DAMPING);
             views.push_back({'s', indexOf(system, s->first), indexOf(system, s->second), 0,
                              s->restLength});
         } else if (auto* a = dynamic_cast<const KORVEforceAngleSpring*>(system.forces[i])) {
-            EXPECT_EQ(a->stiffness, kStiffness);
-            EXPECT_EQ(a->damping, kDamping);
+            EXPECT_EQ(a->stiffness, STIFFNESS);
+            EXPECT_EQ(a->damping, DAMPING);
             views.push_back({'a', indexOf(system, a->first), indexOf(system, a->pivot),
                              indexOf(system, a->last), a->restAngle});
         } else {
@@ -71,7 +71,7 @@ class AddChainTest : public testing::TestWithParam<ChainCase> {};
 TEST_P(AddChainTest, MakesParticlesThenSpringsThenAngleSpringsInOrder) {
     const ChainCase& c = GetParam();
     KORVEsystem system(0.4);
-    system.addChain(c.points, c.closed, kStiffness, kDamping);
+    system.addChain(c.points, c.closed, STIFFNESS, DAMPING);
     ASSERT_EQ(system.particles.size(), c.points.size());
     for (std::size_t i = 0; i < c.points.size(); ++i) {
         expectVector(system.particles[i]->position, c.points[i]);
@@ -81,7 +81,7 @@ TEST_P(AddChainTest, MakesParticlesThenSpringsThenAngleSpringsInOrder) {
     expectForces(viewForces(system), c.forces);
 }
 
-const double kDiagonal = std::sqrt(200.0);
+const double DIAGONAL = std::sqrt(200.0);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AddChainTest,
@@ -92,28 +92,28 @@ INSTANTIATE_TEST_SUITE_P(
                   {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}},
                   true,
                   {{'s', 0, 1, 0, 10},
-                   {'s', 1, 2, 0, kDiagonal},
+                   {'s', 1, 2, 0, DIAGONAL},
                    {'s', 2, 0, 0, 10},
-                   {'a', 0, 1, 2, kPi / 4},
-                   {'a', 1, 2, 0, kFullTurn - kPi / 4}}},
+                   {'a', 0, 1, 2, PI / 4},
+                   {'a', 1, 2, 0, FULL_TURN - PI / 4}}},
         ChainCase{"MirroredTriangle",
                   {{0, 0, 0}, {10, 0, 0}, {0, -10, 0}},
                   true,
                   {{'s', 0, 1, 0, 10},
-                   {'s', 1, 2, 0, kDiagonal},
+                   {'s', 1, 2, 0, DIAGONAL},
                    {'s', 2, 0, 0, 10},
-                   {'a', 0, 1, 2, kPi / 4},
-                   {'a', 1, 2, 0, kPi / 4}}},
+                   {'a', 0, 1, 2, PI / 4},
+                   {'a', 1, 2, 0, PI / 4}}},
         ChainCase{"OpenTriangle",
                   {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}},
                   false,
-                  {{'s', 0, 1, 0, 10}, {'s', 1, 2, 0, kDiagonal}, {'a', 0, 1, 2, kPi / 4}}},
+                  {{'s', 0, 1, 0, 10}, {'s', 1, 2, 0, DIAGONAL}, {'a', 0, 1, 2, PI / 4}}},
         // Pivot between the other two: pi, which is not above 3.141592654, stays. The closing
         // angle has its pivot at an end: 0, so no angle spring.
         ChainCase{"CollinearPivotBetween",
                   {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}},
                   true,
-                  {{'s', 0, 1, 0, 10}, {'s', 1, 2, 0, 10}, {'s', 2, 0, 0, 20}, {'a', 0, 1, 2, kPi}}},
+                  {{'s', 0, 1, 0, 10}, {'s', 1, 2, 0, 10}, {'s', 2, 0, 0, 20}, {'a', 0, 1, 2, PI}}},
         ChainCase{"CollinearPivotAtEnd",
                   {{0, 0, 0}, {20, 0, 0}, {10, 0, 0}},
                   false,
@@ -131,23 +131,23 @@ INSTANTIATE_TEST_SUITE_P(
                    {'s', 1, 2, 0, 10},
                    {'s', 2, 3, 0, 10},
                    {'s', 3, 0, 0, 10},
-                   {'a', 0, 1, 2, kPi / 2},
-                   {'a', 1, 2, 3, kPi / 2},
-                   {'a', 2, 3, 0, kFullTurn - kPi / 2}}},
+                   {'a', 0, 1, 2, PI / 2},
+                   {'a', 1, 2, 3, PI / 2},
+                   {'a', 2, 3, 0, FULL_TURN - PI / 2}}},
         ChainCase{"NoPoints", {}, true, {}}),
     [](const testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.name); });
 
 // Two triangles built the way a letter is: one closed three-point chain each.
 TEST(AddChainBodyTest, SecondTriangleHangsFromParticleZeroAndAddsAngleSpringsToTheFirst) {
     KORVEsystem system(0.4);
-    system.addChain({{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}, true, kStiffness, kDamping);
-    system.addChain({{20, 0, 0}, {30, 0, 0}, {20, 10, 0}}, true, kStiffness, kDamping);
+    system.addChain({{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}, true, STIFFNESS, DAMPING);
+    system.addChain({{20, 0, 0}, {30, 0, 0}, {20, 10, 0}}, true, STIFFNESS, DAMPING);
     ASSERT_EQ(system.particles.size(), 6u);
     expectForces(viewForces(system, 5), {{'s', 3, 4, 0, 10},
-                                         {'s', 4, 5, 0, kDiagonal},
+                                         {'s', 4, 5, 0, DIAGONAL},
                                          {'s', 5, 0, 0, std::sqrt(500.0)},
-                                         {'a', 0, 1, 2, kPi / 4},
-                                         {'a', 1, 2, 0, kFullTurn - kPi / 4}});
+                                         {'a', 0, 1, 2, PI / 4},
+                                         {'a', 1, 2, 0, FULL_TURN - PI / 4}});
 }
 
 // The indices count from the whole list: with two particles already there, the new chain's
@@ -156,20 +156,20 @@ TEST(AddChainBodyTest, OnASystemThatHoldsParticlesIndicesCountFromTheWholeList) 
     KORVEsystem system(0.4);
     system.addParticle(KORVEvector(0, 0, 0), 1);
     system.addParticle(KORVEvector(10, 0, 0), 1);
-    system.addChain({{0, 10, 0}, {50, 50, 0}, {60, 50, 0}}, true, kStiffness, kDamping);
+    system.addChain({{0, 10, 0}, {50, 50, 0}, {60, 50, 0}}, true, STIFFNESS, DAMPING);
     ASSERT_EQ(system.particles.size(), 5u);
     expectForces(viewForces(system), {{'s', 2, 3, 0, std::sqrt(2500.0 + 1600.0)},
                                       {'s', 3, 4, 0, 10},
                                       {'s', 4, 0, 0, std::sqrt(3600.0 + 2500.0)},
-                                      {'a', 0, 1, 2, kPi / 4},
-                                      {'a', 1, 2, 0, kFullTurn - kPi / 4}});
+                                      {'a', 0, 1, 2, PI / 4},
+                                      {'a', 1, 2, 0, FULL_TURN - PI / 4}});
 }
 
 TEST(AddChainBodyTest, RestValuesComeFromThePositionsAtTheCall) {
     KORVEsystem system(0.4);
-    system.addChain({{0, 0, 0}, {10, 0, 0}, {0, -10, 0}}, true, kStiffness, kDamping);
+    system.addChain({{0, 0, 0}, {10, 0, 0}, {0, -10, 0}}, true, STIFFNESS, DAMPING);
     system.particles[1]->position = KORVEvector(40, 0, 0);
-    system.addChain({{0, 0, 0}, {10, 0, 0}, {0, -10, 0}}, true, kStiffness, kDamping);
+    system.addChain({{0, 0, 0}, {10, 0, 0}, {0, -10, 0}}, true, STIFFNESS, DAMPING);
     const std::vector<ForceView> second = viewForces(system, 5);
     ASSERT_EQ(second.size(), 5u);
     EXPECT_NEAR(second[3].rest, std::atan2(10.0, 40.0), 1e-12);  // at the moved particle 1

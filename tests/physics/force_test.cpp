@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double PI = 3.14159265358979323846;
+const double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 
 KORVEparticle at(double x, double y, double mass = 1.0) {
     return KORVEparticle(KORVEvector(x, y, 0), mass);
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         SpringCase{"DampsSeparation", {0, 0, 0}, {0, 10, 0}, {0, 0, 0}, {0, 3, 0}, 10, 5, 2, 1,
                    {0, 6, 0}, {0, -6, 0}},
         // With damping exactly 0 the velocities are never read.
-        SpringCase{"UndampedIgnoresVelocity", {0, 0, 0}, {0, 10, 0}, {kNaN, kNaN, kNaN}, {}, 8, 5, 0, 1,
+        SpringCase{"UndampedIgnoresVelocity", {0, 0, 0}, {0, 10, 0}, {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER}, {}, 8, 5, 0, 1,
                    {0, 10, 0}, {0, -10, 0}},
         // Coinciding ends have no direction to push along: no force, rather than 0 / 0.
         SpringCase{"CoincidingEnds", {4, 4, 0}, {4, 4, 0}, {1, 0, 0}, {0, 1, 0}, 10, 5, 5, 1,
@@ -125,20 +125,20 @@ TEST_P(AngleSpringTest, PushesBothEndsButNeverThePivot) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, AngleSpringTest,
     testing::Values(
-        AngleSpringCase{"AtRestAngle", {1, 0, 0}, {0, 1, 0}, {}, {}, {}, kPi / 2, 1, 1, 1, {}, {}},
+        AngleSpringCase{"AtRestAngle", {1, 0, 0}, {0, 1, 0}, {}, {}, {}, PI / 2, 1, 1, 1, {}, {}},
         // A quarter turn beyond a rest angle of 0: each end is pushed by pi/2 to close it.
         AngleSpringCase{"QuarterTurnOpen", {1, 0, 0}, {0, 1, 0}, {}, {}, {}, 0, 1, 0, 1,
-                        {0, kPi / 2, 0}, {kPi / 2, 0, 0}},
+                        {0, PI / 2, 0}, {PI / 2, 0, 0}},
         // The push does not depend on the lengths of the edges.
         AngleSpringCase{"LongEdges", {50, 0, 0}, {0, 7, 0}, {}, {}, {}, 0, 1, 0, 1,
-                        {0, kPi / 2, 0}, {kPi / 2, 0, 0}},
+                        {0, PI / 2, 0}, {PI / 2, 0, 0}},
         AngleSpringCase{"HeavyFirstEnd", {1, 0, 0}, {0, 1, 0}, {}, {}, {}, 0, 1, 0, 2,
-                        {0, kPi / 4, 0}, {kPi / 2, 0, 0}},
+                        {0, PI / 4, 0}, {PI / 2, 0, 0}},
         // Damping works on each end's own velocity; the pivot's velocity is not subtracted.
         AngleSpringCase{"DampsOwnVelocities", {1, 0, 0}, {0, 1, 0}, {0, 2, 0}, {9, 9, 0}, {1, 0, 0},
-                        kPi / 2, 1, 3, 1, {0, -6, 0}, {-3, 0, 0}},
-        AngleSpringCase{"UndampedIgnoresVelocity", {1, 0, 0}, {0, 1, 0}, {kNaN, kNaN, 0}, {},
-                        {kNaN, kNaN, 0}, 0, 1, 0, 1, {0, kPi / 2, 0}, {kPi / 2, 0, 0}},
+                        PI / 2, 1, 3, 1, {0, -6, 0}, {-3, 0, 0}},
+        AngleSpringCase{"UndampedIgnoresVelocity", {1, 0, 0}, {0, 1, 0}, {NOT_A_NUMBER, NOT_A_NUMBER, 0}, {},
+                        {NOT_A_NUMBER, NOT_A_NUMBER, 0}, 0, 1, 0, 1, {0, PI / 2, 0}, {PI / 2, 0, 0}},
         // An edge of length 0 has no direction: no force, rather than not-a-number.
         AngleSpringCase{"FirstOnPivot", {0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {}, {1, 1, 0}, 1, 5, 5, 1, {}, {}},
         AngleSpringCase{"LastOnPivot", {1, 0, 0}, {0, 0, 0}, {1, 1, 0}, {}, {1, 1, 0}, 1, 5, 5, 1, {}, {}}),

@@ -17,7 +17,7 @@ TEST(StabilityBoundTest, SubstepsKeepTheRateTimesTheSubstepAtMostTwo) {
         {0, 0.01, 1},       {30, 0.01, 1},   {200, 0.01, 1},   {200.5, 0.01, 2},
         {1210, 0.01, 7},    {1400, 0.01, 7}, {1400.5, 0.01, 8}, {1210, 0, 1},
         {1210, -0.01, 1},   {1210, std::numeric_limits<double>::quiet_NaN(), 1},
-        {std::numeric_limits<double>::infinity(), 0.01, KORVEstabilityBound::kMostSubsteps},
+        {std::numeric_limits<double>::infinity(), 0.01, KORVEstabilityBound::MOST_SUBSTEPS},
     };
     for (const Case& c : cases) {
         KORVEparticle p(KORVEvector(), 1);

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr double kDt = 0.01;  // seconds: the application's frame step
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double DT = 0.01;  // seconds: the application's frame step
+const double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 const KORVEvector kGravity(0, 100, 0);
 
 // Counts how many of its kind are destroyed, to see who frees forces.
@@ -79,12 +79,12 @@ TEST(StepTest, WithoutForcesEachParticleDriftsByItsVelocity) {
     for (const KORVEvector& v : velocities) {
         system.addParticle(KORVEvector(10, 20, 30), 1)->velocity = v;
     }
-    system.step(kDt);
+    system.step(DT);
     for (std::size_t i = 0; i < 3; ++i) {
         const KORVEparticle& p = *system.particles[i];
         expectVector(p.acceleration, KORVEvector());
         expectVector(p.velocity, velocities[i]);
-        expectVector(p.position, KORVEvector(10, 20, 30) + velocities[i] * kDt);
+        expectVector(p.position, KORVEvector(10, 20, 30) + velocities[i] * DT);
     }
 }
 
@@ -98,7 +98,7 @@ TEST(StepTest, GravityGivesOnePixelPerSecondInOneStep) {
     for (const KORVEparticle* p : system.particles) {
         before.push_back(p->position);
     }
-    system.step(kDt);
+    system.step(DT);
     for (std::size_t i = 0; i < system.particles.size(); ++i) {
         expectVector(system.particles[i]->velocity, KORVEvector(0, 1, 0));
         expectVector(system.particles[i]->position, before[i] + KORVEvector(0, 0.01, 0));
@@ -111,7 +111,7 @@ TEST(StepTest, ForcesApplyInListOrderSoALateGlobalForceWipesTheSprings) {
     KORVEparticle* b = system.addParticle(KORVEvector(0, 10, 0), 1);
     system.addForce(new KORVEforceSpring(a, b, 8, 5, 0));
     system.addForce(new KORVEforceGlobal(&system.particles, kGravity, 0));
-    system.step(kDt);
+    system.step(DT);
     expectVector(a->acceleration, kGravity);
     expectVector(b->acceleration, kGravity);
 }
@@ -123,13 +123,13 @@ TEST(StepTest, LightBodyTakesExactlyOneSemiImplicitStep) {
     KORVEparticle* b = system.addParticle(KORVEvector(0, 10, 0), 1);
     a->velocity = KORVEvector(2, 0, 0);
     system.addForce(new KORVEforceSpring(a, b, 8, 5, 5));
-    ASSERT_EQ(system.substepsFor(kDt), 1);
-    system.step(kDt);
+    ASSERT_EQ(system.substepsFor(DT), 1);
+    system.step(DT);
     // f = (8 - 10) * 5 - ((2, 0, 0) . (0, -10, 0) / 10) * 5 = -10, so the push is (0, 10, 0).
-    expectVector(a->velocity, KORVEvector(2, 10 * kDt, 0));
-    expectVector(a->position, KORVEvector(2 * kDt, 10 * kDt * kDt, 0));
-    expectVector(b->velocity, KORVEvector(0, -10 * kDt, 0));
-    expectVector(b->position, KORVEvector(0, 10 - 10 * kDt * kDt, 0));
+    expectVector(a->velocity, KORVEvector(2, 10 * DT, 0));
+    expectVector(a->position, KORVEvector(2 * DT, 10 * DT * DT, 0));
+    expectVector(b->velocity, KORVEvector(0, -10 * DT, 0));
+    expectVector(b->position, KORVEvector(0, 10 - 10 * DT * DT, 0));
 }
 
 // A letter of one triangle: gravity, three springs and two angle springs, damping 5.
@@ -143,10 +143,10 @@ TEST(StepTest, LightLetterMovesBitForBitAsPlainStepsDo) {
         system->translate(KORVEvector(100, 240, 0));
         system->spin(4);
     }
-    ASSERT_EQ(stepped.substepsFor(kDt), 1);
+    ASSERT_EQ(stepped.substepsFor(DT), 1);
     for (int frame = 0; frame < 200; ++frame) {
-        stepped.step(kDt);
-        plainStep(reference, kDt);
+        stepped.step(DT);
+        plainStep(reference, DT);
     }
     for (std::size_t i = 0; i < stepped.particles.size(); ++i) {
         expectVector(stepped.particles[i]->position, reference.particles[i]->position);
@@ -180,9 +180,9 @@ protected:
 TEST_F(HeavyBodyTest, StaysCalmOverTwentySecondsOnTheFloor) {
     KORVEsystem system(0.4);
     build(system);
-    EXPECT_EQ(system.substepsFor(kDt), 7);
+    EXPECT_EQ(system.substepsFor(DT), 7);
     for (int frame = 0; frame < 2000; ++frame) {
-        system.step(kDt);
+        system.step(DT);
         system.bounceFloor(0, 0, 640, 480);
         const double fastest = fastestSpeed(system);
         ASSERT_TRUE(std::isfinite(fastest)) << "frame " << frame;
@@ -195,7 +195,7 @@ TEST_F(HeavyBodyTest, PlainStepsOfTheSameBodyBlowUp) {
     build(system);
     double fastest = 0;
     for (int frame = 0; frame < 2000 && std::isfinite(fastest) && fastest < 5000; ++frame) {
-        plainStep(system, kDt);
+        plainStep(system, DT);
         system.bounceFloor(0, 0, 640, 480);
         fastest = fastestSpeed(system);
     }
@@ -207,9 +207,9 @@ TEST_F(HeavyBodyTest, OneStepIsItsSubstepsTakenAsPlainSteps) {
     KORVEsystem reference(0.4);
     build(stepped);
     build(reference);
-    stepped.step(kDt);
+    stepped.step(DT);
     for (int i = 0; i < 7; ++i) {
-        plainStep(reference, kDt / 7);
+        plainStep(reference, DT / 7);
     }
     for (std::size_t i = 0; i < stepped.particles.size(); ++i) {
         expectVector(stepped.particles[i]->position, reference.particles[i]->position);
@@ -221,12 +221,12 @@ TEST(SubstepTest, CountsEveryWayAForceJoinsTheSystem) {
     KORVEsystem system(0.4);
     KORVEparticle* a = system.addParticle(KORVEvector(0, 0, 0), 1);
     KORVEparticle* b = system.addParticle(KORVEvector(0, 10, 0), 1);
-    EXPECT_EQ(system.substepsFor(kDt), 1);
+    EXPECT_EQ(system.substepsFor(DT), 1);
     system.addForce(new KORVEforceSpring(a, b, 10, 5, 250));  // 500 per second at each end
-    EXPECT_EQ(system.substepsFor(kDt), 3);
+    EXPECT_EQ(system.substepsFor(DT), 3);
     KORVEforceSpring appended(a, b, 10, 5, 250);
     system.forces.push_back(&appended);
-    EXPECT_EQ(system.substepsFor(kDt), 5);
+    EXPECT_EQ(system.substepsFor(DT), 5);
 }
 
 // The global force is added before its corner list is filled, and its drag is read at each
@@ -238,14 +238,14 @@ TEST(SubstepTest, DragOfTheGlobalForceCounts) {
     system.addForce(global);
     hangTriangles(system, 1, 0, 0);
     corners = system.particles;
-    EXPECT_EQ(system.substepsFor(kDt), 1);
+    EXPECT_EQ(system.substepsFor(DT), 1);
     global->drag = 500;
-    EXPECT_EQ(system.substepsFor(kDt), 3);
+    EXPECT_EQ(system.substepsFor(DT), 3);
     for (KORVEparticle* p : system.particles) {
         p->velocity = KORVEvector(100, 0, 0);
     }
     for (int frame = 0; frame < 100; ++frame) {
-        system.step(kDt);
+        system.step(DT);
     }
     for (const KORVEparticle* p : system.particles) {
         EXPECT_LT(std::fabs(p->velocity.x), 1e-6);
@@ -259,7 +259,7 @@ TEST(SubstepTest, SpringWithCoincidingEndsLeavesTheBodyFinite) {
     system.addChain({KORVEvector(0, 0, 0), KORVEvector(10, 0, 0), KORVEvector(0, -10, 0)}, true, 5, 5);
     system.addChain({KORVEvector(-10, 10, 0), KORVEvector(-10, 0, 0), KORVEvector(0, 0, 0)}, true, 5, 5);
     for (int frame = 0; frame < 100; ++frame) {
-        system.step(kDt);
+        system.step(DT);
     }
     for (const KORVEparticle* p : system.particles) {
         EXPECT_TRUE(std::isfinite(p->position.x) && std::isfinite(p->position.y));
@@ -324,7 +324,7 @@ TEST(BounceFloorTest, ReversesDownwardSpeedAtOrBelowTheBottom) {
         {"MovingUp", {100, 480, 0}, -100, -100},
         {"StandingStill", {100, 480, 0}, 0, 0},
         {"AboveTheLine", {100, 479, 0}, 100, 100},
-        {"NotANumber", {100, kNaN, 0}, 100, 100},
+        {"NotANumber", {100, NOT_A_NUMBER, 0}, 100, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -347,7 +347,7 @@ TEST(BounceFloorTest, ParticleOnTheFloorSinksAtOneOverOnePointFourPixelsPerSecon
     KORVEparticle* p = system.addParticle(KORVEvector(320, 480, 0), 1);
     auto runSeconds = [&](int seconds) {
         for (int frame = 0; frame < seconds * 100; ++frame) {
-            system.step(kDt);
+            system.step(DT);
             system.bounceFloor(0, 0, 640, 480);
         }
     };
@@ -373,8 +373,8 @@ TEST(IsOutsideTest, SingleParticleAgainstTheScreen) {
         {"BottomEdge", {100, 480, 0}, true},
         {"LeftOfScreen", {-0.001, 100, 0}, true},
         {"AboveScreen", {100, -0.001, 0}, true},
-        {"XNotANumber", {kNaN, 100, 0}, true},
-        {"YNotANumber", {100, kNaN, 0}, true},
+        {"XNotANumber", {NOT_A_NUMBER, 100, 0}, true},
+        {"YNotANumber", {100, NOT_A_NUMBER, 0}, true},
     };
     for (const Case& c : cases) {
         KORVEsystem system(0.4);

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kFullTurn = 6.283185308;
+constexpr double PI = 3.14159265358979323846;
+constexpr double FULL_TURN = 6.283185308;
 
 struct AngleCase {
     const char* name;
@@ -27,15 +27,15 @@ TEST_P(AngleToTest, GivesTheClockwiseAngleOnTheScreen) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, AngleToTest,
     testing::Values(
-        AngleCase{"QuarterTurnDownTheScreen", {1, 0, 0}, {0, 1, 0}, kPi / 2},
+        AngleCase{"QuarterTurnDownTheScreen", {1, 0, 0}, {0, 1, 0}, PI / 2},
         // The full turn is the constant 6.283185308, which differs from 2 pi by about 8e-10.
-        AngleCase{"ThreeQuarterTurn", {0, 1, 0}, {1, 0, 0}, kFullTurn - kPi / 2},
-        AngleCase{"Opposite", {1, 0, 0}, {-1, 0, 0}, kPi},
+        AngleCase{"ThreeQuarterTurn", {0, 1, 0}, {1, 0, 0}, FULL_TURN - PI / 2},
+        AngleCase{"Opposite", {1, 0, 0}, {-1, 0, 0}, PI},
         AngleCase{"Same", {0.6, 0.8, 0}, {0.6, 0.8, 0}, 0},
-        AngleCase{"DepthIgnored", {1, 0, 7}, {0, 1, -3}, kPi / 2},
+        AngleCase{"DepthIgnored", {1, 0, 7}, {0, 1, -3}, PI / 2},
         // Cosines a rounding step past 1 or -1 are clamped, not turned into not-a-number.
         AngleCase{"CosineJustAboveOne", {1.0000000000000002, 0, 0}, {1, 0, 0}, 0},
-        AngleCase{"CosineJustBelowMinusOne", {-1.0000000000000002, 0, 0}, {1, 0, 0}, kPi}),
+        AngleCase{"CosineJustBelowMinusOne", {-1.0000000000000002, 0, 0}, {1, 0, 0}, PI}),
     [](const testing::TestParamInfo<AngleCase>& info) { return std::string(info.param.name); });
 
 TEST(AngleToTest, UndefinedDirectionStaysUndefined) {

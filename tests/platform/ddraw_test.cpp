@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform_fixture.h"
+#include "platform/screen.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ protected:
         window = makeWindow(true);
         ASSERT_EQ(DirectDrawCreate(nullptr, &directDraw, nullptr), DD_OK);
         ASSERT_EQ(directDraw->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
-        ASSERT_EQ(directDraw->SetDisplayMode(640, 480, 8), DD_OK);
+        ASSERT_EQ(directDraw->SetDisplayMode(SCREEN_WIDTH, SCREEN_HEIGHT, 8), DD_OK);
         ASSERT_EQ(createFlipping(&primary), DD_OK);
         DDSCAPS caps{DDSCAPS_BACKBUFFER};
         ASSERT_EQ(primary->GetAttachedSurface(&caps, &backBuffer), DD_OK);
@@ -135,8 +136,8 @@ TEST_F(DirectDrawTest, FlippingChainHasTwoBuffersOfTheModesSize) {
     int width = 0;
     int height = 0;
     EXPECT_EQ(platform::testing::surfacePixels(primary, &width, &height).size(), 640u * 480u);
-    EXPECT_EQ(width, 640);
-    EXPECT_EQ(height, 480);
+    EXPECT_EQ(width, SCREEN_WIDTH);
+    EXPECT_EQ(height, SCREEN_HEIGHT);
     EXPECT_EQ(pixelsOf(backBuffer).size(), 640u * 480u);
     EXPECT_NE(primary, backBuffer);
     // Surfaces start black: index 0.
@@ -211,10 +212,10 @@ TEST_F(DirectDrawTest, ColourFillStoresTheLowByteInTheClippedRectangle) {
         int left, top, right, bottom;  // the pixels expected filled, right and bottom exclusive
     };
     const Case cases[] = {
-        {RECT{0, 0, 640, 480}, 0, 0, 640, 480},
+        {RECT{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT}, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT},
         {RECT{10, 20, 30, 25}, 10, 20, 30, 25},
         {RECT{-100, -5, 3, 2}, 0, 0, 3, 2},
-        {RECT{630, 470, 5000, 5000}, 630, 470, 640, 480},
+        {RECT{630, 470, 5000, 5000}, 630, 470, SCREEN_WIDTH, SCREEN_HEIGHT},
         {RECT{30, 30, 10, 10}, 0, 0, 0, 0},  // inverted: nothing
         {RECT{700, 10, 800, 20}, 0, 0, 0, 0},
     };
@@ -224,10 +225,10 @@ TEST_F(DirectDrawTest, ColourFillStoresTheLowByteInTheClippedRectangle) {
         ASSERT_EQ(fill(primary, 0x12345678, &rect), DD_OK);
         const auto pixels = pixelsOf(primary);
         int wrong = 0;
-        for (int y = 0; y < 480; ++y) {
-            for (int x = 0; x < 640; ++x) {
+        for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+            for (int x = 0; x < SCREEN_WIDTH; ++x) {
                 const bool inside = x >= c.left && x < c.right && y >= c.top && y < c.bottom;
-                if (pixels[static_cast<std::size_t>(y) * 640 + x] != (inside ? 0x78 : 0)) ++wrong;
+                if (pixels[static_cast<std::size_t>(y) * SCREEN_WIDTH + x] != (inside ? 0x78 : 0)) ++wrong;
             }
         }
         EXPECT_EQ(wrong, 0) << c.rect.left << "," << c.rect.top << "," << c.rect.right << "," << c.rect.bottom;
@@ -270,8 +271,8 @@ TEST_F(DirectDrawTest, FlipSwapsTheBuffersAndShowsTheNewFrontWithItsPalette) {
     EXPECT_TRUE(allPixelsAre(backBuffer, 0));
     ASSERT_EQ(host.framesShown(), 1u);
     const platform::Frame& frame = *host.lastFrame();
-    EXPECT_EQ(frame.width, 640);
-    EXPECT_EQ(frame.height, 480);
+    EXPECT_EQ(frame.width, SCREEN_WIDTH);
+    EXPECT_EQ(frame.height, SCREEN_HEIGHT);
     EXPECT_EQ(frame.pixels, pixelsOf(primary));
     EXPECT_TRUE(sameEntries(frame.palette, greyEntries()));
 
@@ -381,7 +382,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"SetCooperativeLevel", Call::SetCooperativeLevel,
                   [](IDirectDraw* dd, IDirectDrawSurface*, void**) { return dd->SetCooperativeLevel(nullptr, DDSCL_NORMAL); }},
         FaultCase{"SetDisplayMode", Call::SetDisplayMode,
-                  [](IDirectDraw* dd, IDirectDrawSurface*, void**) { return dd->SetDisplayMode(640, 480, 8); }},
+                  [](IDirectDraw* dd, IDirectDrawSurface*, void**) { return dd->SetDisplayMode(SCREEN_WIDTH, SCREEN_HEIGHT, 8); }},
         FaultCase{"CreateSurfaceFlipping", Call::CreateSurfaceFlipping,
                   [](IDirectDraw* dd, IDirectDrawSurface*, void** out) {
                       return makeSurface(dd, DDSD_CAPS | DDSD_BACKBUFFERCOUNT,

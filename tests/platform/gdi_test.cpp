@@ -13,6 +13,7 @@
 
 #include "platform/gdi.h"
 #include "platform_fixture.h"
+#include "platform/screen.h"
 
 namespace {
 
@@ -81,15 +82,15 @@ protected:
     Coverage covered(const Drawing& drawing) {
         const auto pixels = render(drawing);
         Coverage changed;
-        for (int y = 0; y < 480; ++y) {
-            for (int x = 0; x < 640; ++x) {
-                if (pixels[static_cast<std::size_t>(y) * 640 + x] != BACKGROUND) changed.insert({x, y});
+        for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+            for (int x = 0; x < SCREEN_WIDTH; ++x) {
+                if (pixels[static_cast<std::size_t>(y) * SCREEN_WIDTH + x] != BACKGROUND) changed.insert({x, y});
             }
         }
         return changed;
     }
 
-    BYTE indexAt(const std::vector<BYTE>& pixels, int x, int y) { return pixels[static_cast<std::size_t>(y) * 640 + x]; }
+    BYTE indexAt(const std::vector<BYTE>& pixels, int x, int y) { return pixels[static_cast<std::size_t>(y) * SCREEN_WIDTH + x]; }
 
     HWND window = nullptr;
     IDirectDraw* directDraw = nullptr;
@@ -256,9 +257,9 @@ TEST_F(GdiTest, HalfByTheDiagonalHoldsThePixelsOnAndRightOfIt) {
 
 TEST_F(GdiTest, DrawingIsClippedAtEveryEdge) {
     EXPECT_EQ(covered(Drawing{{{-5, -5}, {5, -5}, {5, 5}, {-5, 5}}}), box(0, 0, 5, 5));
-    EXPECT_EQ(covered(Drawing{{{635, 475}, {645, 475}, {645, 485}, {635, 485}}}), box(635, 475, 640, 480));
+    EXPECT_EQ(covered(Drawing{{{635, 475}, {645, 475}, {645, 485}, {635, 485}}}), box(635, 475, SCREEN_WIDTH, SCREEN_HEIGHT));
     EXPECT_EQ(covered(Drawing{{{635, 475}, {645, 475}, {645, 485}, {635, 485}}, ALTERNATE, BLACK_PEN, BLACK_BRUSH}),
-              box(635, 475, 640, 480));
+              box(635, 475, SCREEN_WIDTH, SCREEN_HEIGHT));
 }
 
 TEST_F(GdiTest, TooFewPointsOrNoContextDrawNothing) {

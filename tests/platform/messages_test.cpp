@@ -6,6 +6,7 @@
 
 #include "platform/detail/state.h"
 #include "platform_fixture.h"
+#include "platform/screen.h"
 
 namespace {
 
@@ -20,8 +21,8 @@ constexpr UINT WM_USER_TEST_B = 0x0401;
 // for the quit, so that a loop ends).
 class ManualClockHost final : public platform::Host {
 public:
-    int screenWidth() const override { return 640; }
-    int screenHeight() const override { return 480; }
+    int screenWidth() const override { return SCREEN_WIDTH; }
+    int screenHeight() const override { return SCREEN_HEIGHT; }
     Millis now() override { return clock; }
     void pollInput(Millis due) override {
         polls.push_back(due);

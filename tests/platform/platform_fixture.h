@@ -10,6 +10,7 @@
 #include "hosts/headless/headless_host.h"
 #include "platform/testhooks/testhooks.h"
 #include "platform/win32.h"
+#include "platform/screen.h"
 
 struct ReceivedMessage {
     HWND window;
@@ -70,7 +71,7 @@ protected:
     // A window of the recording class, full screen (WS_POPUP) or windowed.
     static HWND makeWindow(bool fullScreen = false) {
         if (!platform::testing::registeredClass("test")) registerTestClass();
-        return CreateWindowExA(0, "test", "test window", fullScreen ? WS_POPUP : WS_OVERLAPPEDWINDOW, 0, 0, 640, 480,
+        return CreateWindowExA(0, "test", "test window", fullScreen ? WS_POPUP : WS_OVERLAPPEDWINDOW, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT,
                                nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     }
 

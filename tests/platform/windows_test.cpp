@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform_fixture.h"
+#include "platform/screen.h"
 
 namespace {
 
@@ -73,8 +74,8 @@ TEST_P(WindowModeTest, PopupIsFullScreenAndOtherwiseTheSystemPlacesTheClientArea
     EXPECT_EQ(host.windowFullScreen(), mode.fullScreen);
     const auto info = platform::testing::windowInfo(window);
     EXPECT_EQ(info->title, "title");
-    EXPECT_EQ(info->width, 640);  // a size left to the system is the screen's
-    EXPECT_EQ(info->height, 480);
+    EXPECT_EQ(info->width, SCREEN_WIDTH);  // a size left to the system is the screen's
+    EXPECT_EQ(info->height, SCREEN_HEIGHT);
     POINT point{10, 20};
     EXPECT_TRUE(ClientToScreen(window, &point));
     EXPECT_EQ(point.x, 10 + mode.clientOrigin.x);
@@ -87,8 +88,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, WindowModeTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowsTest, ScreenMetricsAndModuleComeFromTheHostAndTheProgram) {
-    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);
-    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 480);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), SCREEN_WIDTH);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), SCREEN_HEIGHT);
     EXPECT_NE(GetModuleHandleA(nullptr), nullptr);
     EXPECT_EQ(GetModuleHandleA(nullptr), GetModuleHandleA(nullptr));
     EXPECT_EQ(GetModuleHandleA("other.dll"), nullptr);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/platform/platform_fixture.h"
+#include "platform/screen.h"
 
 namespace {
 
@@ -125,8 +126,8 @@ TEST_F(HeadlessHostTest, FullScreenWindowSitsAtTheOriginAndWindowedAtTheDefault)
 }
 
 TEST_F(HeadlessHostTest, OnlyTheScreensOwnModeIsAccepted) {
-    EXPECT_EQ(host.setDisplayMode(640, 480, 8), DD_OK);
-    EXPECT_EQ(host.setDisplayMode(640, 480, 16), DDERR_INVALIDMODE);
+    EXPECT_EQ(host.setDisplayMode(SCREEN_WIDTH, SCREEN_HEIGHT, 8), DD_OK);
+    EXPECT_EQ(host.setDisplayMode(SCREEN_WIDTH, SCREEN_HEIGHT, 16), DDERR_INVALIDMODE);
     EXPECT_EQ(host.setDisplayMode(1024, 768, 8), DDERR_INVALIDMODE);
     EXPECT_EQ(host.requestedDisplayMode()->width, 1024);
 }

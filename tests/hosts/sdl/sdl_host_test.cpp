@@ -15,6 +15,7 @@
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/sdl_keys.h"
 #include "platform/win32.h"
+#include "platform/screen.h"
 
 namespace platform {
 namespace {
@@ -50,7 +51,7 @@ protected:
         windowClass.lpszClassName = "sdl host test";
         RegisterClassExA(&windowClass);
         window = CreateWindowExA(0, "sdl host test", "sdl host test", fullScreen ? WS_POPUP : WS_OVERLAPPEDWINDOW,
-                                 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+                                 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(window, nullptr);
         sdlWindow = hostWindow();
         ASSERT_NE(sdlWindow, nullptr);
@@ -204,15 +205,15 @@ TEST_P(SdlHostMouseTest, ClickLandsOnTheScreenPixelUnderThePointer) {
 // A 1280 by 480 window shows the screen 640 wide in the middle (bars 320 wide left and right);
 // 640 by 960 shows it 480 high in the middle (bars 240 high); 1280 by 960 doubles every pixel.
 const LetterboxCase letterboxCases[] = {
-    {"SameSize", 640, 480, 17, 33, 17, 33},
-    {"WideWindowMiddle", 1280, 480, 640, 240, 320, 240},
-    {"WideWindowScreenLeftEdge", 1280, 480, 320, 0, 0, 0},
-    {"WideWindowLeftBar", 1280, 480, 100, 50, 0, 50},
-    {"WideWindowScreenRightEdge", 1280, 480, 959, 479, 639, 479},
-    {"WideWindowRightBar", 1280, 480, 1200, 10, 639, 10},
-    {"TallWindowMiddle", 640, 960, 320, 480, 320, 240},
-    {"TallWindowTopBar", 640, 960, 5, 100, 5, 0},
-    {"TallWindowBottomBar", 640, 960, 5, 900, 5, 479},
+    {"SameSize", SCREEN_WIDTH, SCREEN_HEIGHT, 17, 33, 17, 33},
+    {"WideWindowMiddle", 1280, SCREEN_HEIGHT, SCREEN_WIDTH, 240, 320, 240},
+    {"WideWindowScreenLeftEdge", 1280, SCREEN_HEIGHT, 320, 0, 0, 0},
+    {"WideWindowLeftBar", 1280, SCREEN_HEIGHT, 100, 50, 0, 50},
+    {"WideWindowScreenRightEdge", 1280, SCREEN_HEIGHT, 959, 479, 639, 479},
+    {"WideWindowRightBar", 1280, SCREEN_HEIGHT, 1200, 10, 639, 10},
+    {"TallWindowMiddle", SCREEN_WIDTH, 960, 320, SCREEN_HEIGHT, 320, 240},
+    {"TallWindowTopBar", SCREEN_WIDTH, 960, 5, 100, 5, 0},
+    {"TallWindowBottomBar", SCREEN_WIDTH, 960, 5, 900, 5, 479},
     {"DoubleSize", 1280, 960, 3, 5, 1, 2},
     {"DoubleSizeLastPixel", 1280, 960, 1279, 959, 639, 479},
 };
@@ -312,9 +313,9 @@ TEST_F(SdlHostTest, WaitEndsAtTheDeadlineWithoutInput) {
 TEST_F(SdlHostTest, PresentConvertsThroughThePaletteAndGrantsOnlyTheScreensMode) {
     ASSERT_NO_FATAL_FAILURE(open(true));
     Frame frame;
-    frame.width = 640;
-    frame.height = 480;
-    frame.pixels.assign(640 * 480, 3);
+    frame.width = SCREEN_WIDTH;
+    frame.height = SCREEN_HEIGHT;
+    frame.pixels.assign(SCREEN_WIDTH * SCREEN_HEIGHT, 3);
     frame.palette[3] = PALETTEENTRY{0x12, 0x34, 0x56, 0};
     host->present(frame);
     // The dummy driver's window is drawn by SDL's software renderer straight into its surface.
@@ -327,9 +328,9 @@ TEST_F(SdlHostTest, PresentConvertsThroughThePaletteAndGrantsOnlyTheScreensMode)
     EXPECT_EQ(red, 0x12);
     EXPECT_EQ(green, 0x34);
     EXPECT_EQ(blue, 0x56);
-    EXPECT_EQ(host->setDisplayMode(640, 480, 8), DD_OK);
+    EXPECT_EQ(host->setDisplayMode(SCREEN_WIDTH, SCREEN_HEIGHT, 8), DD_OK);
     EXPECT_EQ(host->setDisplayMode(800, 600, 8), DDERR_INVALIDMODE);
-    EXPECT_EQ(host->setDisplayMode(640, 480, 32), DDERR_INVALIDMODE);
+    EXPECT_EQ(host->setDisplayMode(SCREEN_WIDTH, SCREEN_HEIGHT, 32), DDERR_INVALIDMODE);
 }
 
 TEST(SdlHostStart, WithoutADisplayThereIsNoHostAndAReason) {

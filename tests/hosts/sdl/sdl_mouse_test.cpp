@@ -1,5 +1,6 @@
 // Tests of the SDL2 host's mouse positions: logical coordinates to screen pixels.
 #include "hosts/sdl/sdl_mouse.h"
+#include "platform/screen.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ class ScreenPointTest : public testing::TestWithParam<MouseCase> {};
 
 TEST_P(ScreenPointTest, StaysOnTheScreen) {
     const MouseCase& c = GetParam();
-    const POINT point = screenPointFromLogical(c.x, c.y, 640, 480);
+    const POINT point = screenPointFromLogical(c.x, c.y, SCREEN_WIDTH, SCREEN_HEIGHT);
     EXPECT_EQ(point.x, c.expectedX);
     EXPECT_EQ(point.y, c.expectedY);
 }
@@ -32,9 +33,9 @@ const MouseCase mouseCases[] = {
     {"Middle", 320, 240, 320, 240},
     {"LeftBar", -7, 100, 0, 100},
     {"RightBar", 700, 100, 639, 100},
-    {"JustPastTheRightEdge", 640, 5, 639, 5},
+    {"JustPastTheRightEdge", SCREEN_WIDTH, 5, 639, 5},
     {"TopBar", 50, -1, 50, 0},
-    {"BottomBar", 50, 480, 50, 479},
+    {"BottomBar", 50, SCREEN_HEIGHT, 50, 479},
     {"FarOutsideWhileDragging", -100000, 100000, 0, 479},
 };
 
