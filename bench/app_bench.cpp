@@ -6,10 +6,10 @@
 #include "app/callbacks.h"
 #include "app/letters.h"
 #include "glyphs/glyph_wire_font.h"
+#include "tests/support/test_font.h"
 
 namespace {
 
-constexpr char FONT_FILE[] = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 constexpr char LINE[] = "The quick brown fox jumps over";
 // Letters fall off the screen within a few simulated seconds; the line is typed again this often.
 constexpr int FRAMES_PER_LINE = 150;
@@ -25,7 +25,7 @@ void typeLine() {
 void BM_FrameOfATypedLine(benchmark::State& state) {
     resetAppState();
     appState.glyphFont = std::make_unique<GlyphWireFont>();
-    if (!appState.glyphFont->load(FONT_FILE, appState.fontSize)) {
+    if (!appState.glyphFont->load(testFontPath().c_str(), appState.fontSize)) {
         state.SkipWithError("Liberation Sans is not installed");
         return;
     }

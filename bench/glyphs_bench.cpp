@@ -2,19 +2,18 @@
 #include <benchmark/benchmark.h>
 
 #include "glyphs/glyph_wire_font.h"
+#include "tests/support/test_font.h"
 #include "glyphs/glyph_wire_list.h"
 #include "physics/korve_system.h"
 
 namespace {
 
-// Liberation Sans, the Arial-compatible font of Debian's fonts-liberation2.
-constexpr char FONT_FILE[] = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 constexpr int FONT_SIZE = 48;
 constexpr double PRECISION = 30.0;
 
 GlyphWireFont& loadedFont() {
     static GlyphWireFont font;
-    static const bool loaded = font.load(FONT_FILE, FONT_SIZE);
+    static const bool loaded = font.load(testFontPath().c_str(), FONT_SIZE);
     (void)loaded;
     return font;
 }

@@ -3,11 +3,11 @@
 
 #include "app/app_state.h"
 #include "glyphs/glyph_wire_font.h"
-#include "tests/app/test_font.h"
+#include "tests/support/test_font.h"
 
 void LoadedFontTest::SetUp() {
     resetAppState();
-    const std::string file = testFontFile();
+    const std::string file = testFontPath();
     ASSERT_FALSE(file.empty()) << "no Liberation Sans or Arial font installed";
     appState.glyphFont = std::make_unique<GlyphWireFont>();
     ASSERT_TRUE(appState.glyphFont->load(file.c_str(), appState.fontSize)) << file;

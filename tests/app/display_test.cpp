@@ -20,7 +20,7 @@
 #include "hosts/headless/headless_host.h"
 #include "platform/testhooks/testhooks.h"
 #include "tests/app/app_fixture.h"
-#include "tests/app/test_font.h"
+#include "tests/support/test_font.h"
 #include "platform/screen.h"
 
 namespace {
@@ -170,7 +170,7 @@ protected:
         platform::setHost(&host);
         platform::resetForTesting();
         resetFrameworkState();
-        appState.fontFile = testFontFile();
+        appState.fontFile = testFontPath();
         ASSERT_FALSE(appState.fontFile.empty());
         std::ofstream(wordPath_) << "Hello quill\nmote\n";
         appState.wordFile = wordPath_;

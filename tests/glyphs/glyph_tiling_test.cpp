@@ -12,7 +12,7 @@
 #include "glyphs/outline_face.h"
 #include "glyphs/outline_flattener.h"
 #include "glyphs/outline_font.h"
-#include "tests/glyphs/test_font.h"
+#include "tests/support/test_font.h"
 
 namespace {
 
@@ -89,9 +89,9 @@ double wireTriangleArea(const GlyphWireList& wire, std::size_t k) {
 class GlyphTilingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(liberationSansPath().empty()) << "Liberation Sans (fonts-liberation2) is not installed";
-    ASSERT_TRUE(font.load(liberationSansPath().c_str(), 48));
-    ASSERT_TRUE(face.open(liberationSansPath().c_str()));
+    ASSERT_FALSE(testFontPath().empty()) << "Liberation Sans (fonts-liberation2) is not installed";
+    ASSERT_TRUE(font.load(testFontPath().c_str(), 48));
+    ASSERT_TRUE(face.open(testFontPath().c_str()));
     ASSERT_TRUE(outlineFont.build(48));
   }
   GlyphWireFont font;

@@ -8,7 +8,7 @@
 #include "glyphs/glyph_wire_list.h"
 #include "physics/korve_force.h"
 #include "physics/korve_system.h"
-#include "tests/glyphs/test_font.h"
+#include "tests/support/test_font.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ constexpr double damping = 5.0;
 class GlyphToBodyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(liberationSansPath().empty()) << "Liberation Sans (fonts-liberation2) is not installed";
-    ASSERT_TRUE(font.load(liberationSansPath().c_str(), 48));
+    ASSERT_FALSE(testFontPath().empty()) << "Liberation Sans (fonts-liberation2) is not installed";
+    ASSERT_TRUE(font.load(testFontPath().c_str(), 48));
     system.addForce(new KORVEforceGlobal(&corners, KORVEvector(0, 50, 0), 0.1));
   }
   bool build(char ch) { return font.glyphToBody(ch, &system, precision, stiffness, damping, &corners); }

@@ -10,7 +10,7 @@
 #include "glyphs/glyph_wire_list.h"
 #include "glyphs/outline_face.h"
 #include "glyphs/outline_glyph.h"
-#include "tests/glyphs/test_font.h"
+#include "tests/support/test_font.h"
 #include "tests/glyphs/wire_points.h"
 
 namespace {
@@ -33,8 +33,8 @@ Bounds boundsOf(const GlyphWireList& list) {
 class GlyphWireFontTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(liberationSansPath().empty()) << "Liberation Sans (fonts-liberation2) is not installed";
-    ASSERT_TRUE(font.load(liberationSansPath().c_str(), 48));
+    ASSERT_FALSE(testFontPath().empty()) << "Liberation Sans (fonts-liberation2) is not installed";
+    ASSERT_TRUE(font.load(testFontPath().c_str(), 48));
   }
   GlyphWireFont font;
 };
@@ -69,7 +69,7 @@ TEST_F(GlyphWireFontTest, ALaterFailedLoadLeavesNoFont) {
   EXPECT_FALSE(font.load("/nonexistent/arial.ttf", 48));
   EXPECT_FALSE(font.triangulate('A', 30.0));
   EXPECT_EQ(font.advance('A'), 0.0);
-  EXPECT_TRUE(font.load(liberationSansPath().c_str(), 48));
+  EXPECT_TRUE(font.load(testFontPath().c_str(), 48));
   EXPECT_TRUE(font.triangulate('A', 30.0));
 }
 
@@ -139,7 +139,7 @@ TEST_F(GlyphWireFontTest, CodesFrom128To255HaveNoGlyph) {
   ASSERT_TRUE(font.triangulate('A', 30.0));
   const std::vector<KORVEvector> a = pointsOf(font.wireList());
   OutlineFace face;
-  ASSERT_TRUE(face.open(liberationSansPath().c_str()));
+  ASSERT_TRUE(face.open(testFontPath().c_str()));
   for (int code = 128; code <= 255; ++code) {
     const char ch = static_cast<char>(code);
     EXPECT_FALSE(font.selectGlyph(ch, 30.0)) << code;
@@ -152,7 +152,7 @@ TEST_F(GlyphWireFontTest, CodesFrom128To255HaveNoGlyph) {
 
 TEST_F(GlyphWireFontTest, ACodeTheMapLacksGetsTheMissingGlyphShape) {
   OutlineFace face;
-  ASSERT_TRUE(face.open(liberationSansPath().c_str()));
+  ASSERT_TRUE(face.open(testFontPath().c_str()));
   ASSERT_EQ(face.glyphIndex(1), 0u);
   ASSERT_EQ(face.glyphIndex(127), 0u);
   ASSERT_NE(face.glyphIndex('A'), 0u);
