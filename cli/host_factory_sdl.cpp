@@ -4,6 +4,6 @@
 
 namespace quillmote {
 
-std::unique_ptr<platform::Host> makeDisplayHost(std::string* reason) { return platform::makeSdlHost(reason); }
+std::unique_ptr<platform::Host> makeDisplayHost(std::string* reason) { return hosts::makeSdlHost(reason); }
 
 }  // namespace quillmote

@@ -73,12 +73,12 @@ int main(int argc, char** argv) {
         outputs.frameShown(frame, host->now());
     };
 
-    std::unique_ptr<platform::HeadlessHost> headlessHost;
+    std::unique_ptr<hosts::HeadlessHost> headlessHost;
     std::unique_ptr<platform::Host> displayHost;
     std::unique_ptr<quillmote::FrameTapHost> tappedHost;
     platform::Host* host = nullptr;
     if (options.headless) {
-        headlessHost = std::make_unique<platform::HeadlessHost>();
+        headlessHost = std::make_unique<hosts::HeadlessHost>();
         headlessHost->setTickLimit(options.frames);
         host = headlessHost.get();
         headlessHost->setFrameListener([&frameShown, host](const platform::Frame& frame) { frameShown(host, frame); });

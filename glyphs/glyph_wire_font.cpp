@@ -19,12 +19,12 @@ bool GlyphWireFont::load(const char* fileName, int newSize) {
   face.reset();
   size = 0;
 
-  face = std::make_unique<OutlineFace>();
+  face = std::make_unique<glyphs::OutlineFace>();
   if (!face->open(fileName)) {
     face.reset();
     return false;
   }
-  font = std::make_unique<OutlineFont>(face.get());
+  font = std::make_unique<glyphs::OutlineFont>(face.get());
   setSize(newSize);
   return true;
 }
@@ -47,7 +47,7 @@ void GlyphWireFont::forgetSelection() {
   cachedPrecision = 0.0;
 }
 
-const OutlineGlyph* GlyphWireFont::lookUp(char ch) const {
+const glyphs::OutlineGlyph* GlyphWireFont::lookUp(char ch) const {
   const signed char code = static_cast<signed char>(ch);
   if (font == nullptr || code < 0) return nullptr;
   return font->glyph(code);
@@ -60,7 +60,7 @@ bool GlyphWireFont::selectGlyph(char ch, double precision) {
   }
   if (font == nullptr) return false;
   triangulator->setPrecision(precision);
-  const OutlineGlyph* found = lookUp(ch);
+  const glyphs::OutlineGlyph* found = lookUp(ch);
   if (found == nullptr) return false;
   glyph = found;
   cachedChar = static_cast<signed char>(ch);
@@ -78,7 +78,7 @@ bool GlyphWireFont::triangulate(char ch, double precision) {
 }
 
 double GlyphWireFont::advance(char ch) {
-  const OutlineGlyph* found = lookUp(ch);
+  const glyphs::OutlineGlyph* found = lookUp(ch);
   if (found == nullptr) return 0.0;
   return static_cast<double>(found->advance) * 0.015625;
 }

@@ -8,9 +8,11 @@
 class GLTTGlyphWireTriangulator;
 class GlyphWireList;
 class KORVEsystem;
+namespace glyphs {
 class OutlineFace;
 class OutlineFont;
 struct OutlineGlyph;
+}  // namespace glyphs
 
 // States: made (no font), loaded (a font at a size), failed (no font after an unsuccessful
 // load). Without a font every operation does nothing and gives false, or 0 for advance.
@@ -48,18 +50,18 @@ class GlyphWireFont {
   // The triangles of the last successful triangulate.
   const GlyphWireList& wireList() const { return *wire; }
   // The selected glyph, or null when none is selected.
-  const OutlineGlyph* selectedGlyph() const { return glyph; }
+  const glyphs::OutlineGlyph* selectedGlyph() const { return glyph; }
   int currentSize() const { return size; }
 
  private:
-  const OutlineGlyph* lookUp(char ch) const;
+  const glyphs::OutlineGlyph* lookUp(char ch) const;
   void forgetSelection();
 
-  std::unique_ptr<OutlineFace> face;
-  std::unique_ptr<OutlineFont> font;
+  std::unique_ptr<glyphs::OutlineFace> face;
+  std::unique_ptr<glyphs::OutlineFont> font;
   int size = 0;
   // The selection cache: valid only while glyph is not null.
-  const OutlineGlyph* glyph = nullptr;
+  const glyphs::OutlineGlyph* glyph = nullptr;
   signed char cachedChar = 0;
   int cachedSize = 0;
   double cachedPrecision = 0.0;

@@ -6,7 +6,7 @@ GLTTGlyphWireTriangulator::GLTTGlyphWireTriangulator(GlyphWireList* wireList)
 
 GLTTGlyphWireTriangulator::~GLTTGlyphWireTriangulator() = default;
 
-void GLTTGlyphWireTriangulator::triangle(const OutlinePoint& p1, const OutlinePoint& p2, const OutlinePoint& p3) {
+void GLTTGlyphWireTriangulator::triangle(const glyphs::OutlinePoint& p1, const glyphs::OutlinePoint& p2, const glyphs::OutlinePoint& p3) {
   if (wireList == nullptr) return;
   const KORVEvector a(p1.x, -p1.y, 0.0);
   const KORVEvector b(p2.x, -p2.y, 0.0);

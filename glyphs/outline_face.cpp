@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace glyphs {
+
 namespace {
 
 // Glyphs are scaled and hinted by the font's bytecode, for monochrome output, which is how a
@@ -98,3 +100,5 @@ bool OutlineFace::loadGlyph(unsigned glyphIndex, OutlineGlyph* glyph) const {
   }
   return true;
 }
+
+}  // namespace glyphs

@@ -6,6 +6,8 @@
 
 #include "glyphs/outline_glyph.h"
 
+namespace glyphs {
+
 // The FreeType library handle of the process: made on first use with the TrueType bytecode
 // interpreter of version 35 (full hinting in both directions) and kept until the process ends.
 // Null when FreeType cannot be initialised.
@@ -44,3 +46,5 @@ class OutlineFace {
 
   FT_Face face = nullptr;
 };
+
+}  // namespace glyphs

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace glyphs {
+
 namespace {
 
 OutlinePoint toPixels(const OutlineControlPoint& point) {
@@ -192,3 +194,5 @@ void OutlineFlattener::flatten(const OutlineGlyph& glyph, FlatOutline* outline) 
     first = end + 1;
   }
 }
+
+}  // namespace glyphs

@@ -6,6 +6,8 @@
 
 #include "glyphs/outline_glyph.h"
 
+namespace glyphs {
+
 // A point of a flattened outline: pixels, x to the right, y upwards, relative to the glyph's
 // origin on the baseline.
 struct OutlinePoint {
@@ -51,3 +53,5 @@ class OutlineFlattener {
  private:
   double currentPrecision = 1.0;
 };
+
+}  // namespace glyphs

@@ -3,6 +3,8 @@
 
 #include <utility>
 
+namespace glyphs {
+
 OutlineFont::OutlineFont(OutlineFace* face) : face(face) {}
 
 bool OutlineFont::build(int points) {
@@ -22,3 +24,5 @@ const OutlineGlyph* OutlineFont::glyph(int code) const {
   if (code < 0 || code >= glyphCount) return nullptr;
   return glyphs[static_cast<std::size_t>(code)].get();
 }
+
+}  // namespace glyphs

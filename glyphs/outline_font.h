@@ -7,6 +7,8 @@
 #include "glyphs/outline_face.h"
 #include "glyphs/outline_glyph.h"
 
+namespace glyphs {
+
 class OutlineFont {
  public:
   static constexpr int glyphCount = 256;
@@ -28,3 +30,5 @@ class OutlineFont {
   OutlineFace* face;
   std::array<std::unique_ptr<OutlineGlyph>, glyphCount> glyphs;
 };
+
+}  // namespace glyphs

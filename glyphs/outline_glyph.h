@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace glyphs {
+
 // What a control point of a glyph outline is: a point on the curve, the middle control point
 // of a quadratic arc, or one of the two middle control points of a cubic arc.
 enum class OutlinePointKind : std::uint8_t { on, quadraticControl, cubicControl };
@@ -26,3 +28,5 @@ struct OutlineGlyph {
   std::vector<OutlineControlPoint> points;
   std::vector<std::size_t> contourEnds;
 };
+
+}  // namespace glyphs

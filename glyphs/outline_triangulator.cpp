@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+namespace glyphs {
+
 namespace {
 
 OutlineTriangulator* collector(void* self) { return static_cast<OutlineTriangulator*>(self); }
@@ -148,3 +150,5 @@ void GLAPIENTRY OutlineTriangulator::onCombine(GLdouble coords[3], void* /*neigh
   crossings.push_back({coords[0], coords[1]});
   *made = &crossings.back();
 }
+
+}  // namespace glyphs

@@ -11,6 +11,8 @@
 #include "glyphs/outline_flattener.h"
 #include "glyphs/outline_glyph.h"
 
+namespace glyphs {
+
 // The base of a triangle collector. The tessellator delivers primitives (separate triangles,
 // strips and fans) through begin, vertex and end; the base breaks them into single triangles
 // and calls triangle once for each, corners in the primitive's winding, which is
@@ -88,3 +90,5 @@ class OutlineTriangulator {
   std::size_t primitiveVertexCount = 0;
   std::array<OutlinePoint, 2> keptVertices{};
 };
+
+}  // namespace glyphs

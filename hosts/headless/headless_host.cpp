@@ -8,7 +8,7 @@
 #include <utility>
 
 
-namespace platform {
+namespace hosts {
 namespace {
 
 
@@ -18,10 +18,10 @@ HeadlessHost::HeadlessHost() = default;
 
 int HeadlessHost::screenWidth() const { return SCREEN_WIDTH; }
 int HeadlessHost::screenHeight() const { return SCREEN_HEIGHT; }
-Millis HeadlessHost::now() { return clock_; }
+platform::Millis HeadlessHost::now() { return clock_; }
 
-void HeadlessHost::runTick(Millis deadline) {
-    if (deadline == NO_DEADLINE) return;
+void HeadlessHost::runTick(platform::Millis deadline) {
+    if (deadline == platform::NO_DEADLINE) return;
     clock_ = std::max(clock_, deadline);
     ++ticksRun_;
 }
@@ -30,7 +30,7 @@ bool HeadlessHost::tickLimitReached() const { return tickLimit_.has_value() && t
 
 // Every call does one thing, so a program that waits again and again always moves on: a step, a
 // tick, the close, and from then on the quit.
-void HeadlessHost::waitForInput(Millis deadline) {
+void HeadlessHost::waitForInput(platform::Millis deadline) {
     if (nextStep_ < steps_.size()) {
         Step& step = steps_[nextStep_];
         if (step.call) {
@@ -40,10 +40,10 @@ void HeadlessHost::waitForInput(Millis deadline) {
             call();
             return;
         }
-        if (step.event.kind != InputEvent::Kind::Tick) {
-            const InputEvent event = step.event;
+        if (step.event.kind != platform::InputEvent::Kind::Tick) {
+            const platform::InputEvent event = step.event;
             ++nextStep_;
-            postInput(event);
+            platform::postInput(event);
             return;
         }
         if (pendingTicks_ == 0) {
@@ -53,7 +53,7 @@ void HeadlessHost::waitForInput(Millis deadline) {
             }
             pendingTicks_ = step.event.count;
         }
-        if (!tickLimitReached() || deadline == NO_DEADLINE) {
+        if (!tickLimitReached() || deadline == platform::NO_DEADLINE) {
             runTick(deadline);
             if (--pendingTicks_ == 0) ++nextStep_;
             return;
@@ -64,17 +64,17 @@ void HeadlessHost::waitForInput(Millis deadline) {
     finish(deadline);
 }
 
-void HeadlessHost::finish(Millis deadline) {
-    if (tickLimit_.has_value() && !tickLimitReached() && deadline != NO_DEADLINE && !closeSent_) {
+void HeadlessHost::finish(platform::Millis deadline) {
+    if (tickLimit_.has_value() && !tickLimitReached() && deadline != platform::NO_DEADLINE && !closeSent_) {
         runTick(deadline);
         return;
     }
     if (!closeSent_) {
         closeSent_ = true;
-        postClose();
+        platform::postClose();
         return;
     }
-    postQuit(0);
+    platform::postQuit(0);
 }
 
 bool HeadlessHost::windowCreated(const char* /*title*/, bool fullScreen, int /*width*/, int /*height*/) {
@@ -94,7 +94,7 @@ HRESULT HeadlessHost::setDisplayMode(int width, int height, int bitsPerPixel) {
     return supported ? DD_OK : DDERR_INVALIDMODE;
 }
 
-void HeadlessHost::present(const Frame& frame) {
+void HeadlessHost::present(const platform::Frame& frame) {
     ++framesShown_;
     lastFrame_ = frame;
     if (frameListener_) frameListener_(frame);
@@ -111,13 +111,13 @@ void HeadlessHost::messageBox(const char* text, const char* caption) {
 void HeadlessHost::setCursor(bool crosshair) { cursorCrosshair_ = crosshair; }
 void HeadlessHost::showCursor(bool visible) { cursorVisible_ = visible; }
 
-void HeadlessHost::setScript(std::vector<InputEvent> events) {
-    for (InputEvent& event : events) steps_.push_back(Step{std::move(event), nullptr});
+void HeadlessHost::setScript(std::vector<platform::InputEvent> events) {
+    for (platform::InputEvent& event : events) steps_.push_back(Step{std::move(event), nullptr});
 }
 
-void HeadlessHost::enqueue(const InputEvent& event) { steps_.push_back(Step{event, nullptr}); }
+void HeadlessHost::enqueue(const platform::InputEvent& event) { steps_.push_back(Step{event, nullptr}); }
 
-void HeadlessHost::enqueueCall(std::function<void()> call) { steps_.push_back(Step{InputEvent{}, std::move(call)}); }
+void HeadlessHost::enqueueCall(std::function<void()> call) { steps_.push_back(Step{platform::InputEvent{}, std::move(call)}); }
 
 void HeadlessHost::setTickLimit(std::optional<std::uint64_t> ticks) { tickLimit_ = ticks; }
 std::uint64_t HeadlessHost::ticksRun() const { return ticksRun_; }
@@ -125,8 +125,8 @@ std::uint64_t HeadlessHost::ticksRun() const { return ticksRun_; }
 void HeadlessHost::setDefaultClientOrigin(POINT origin) { defaultClientOrigin_ = origin; }
 
 std::size_t HeadlessHost::framesShown() const { return framesShown_; }
-const std::optional<Frame>& HeadlessHost::lastFrame() const { return lastFrame_; }
-void HeadlessHost::setFrameListener(std::function<void(const Frame&)> listener) { frameListener_ = std::move(listener); }
+const std::optional<platform::Frame>& HeadlessHost::lastFrame() const { return lastFrame_; }
+void HeadlessHost::setFrameListener(std::function<void(const platform::Frame&)> listener) { frameListener_ = std::move(listener); }
 
 const std::vector<HeadlessHost::MessageBoxRecord>& HeadlessHost::messageBoxes() const { return messageBoxes_; }
 bool HeadlessHost::cursorVisible() const { return cursorVisible_; }
@@ -137,4 +137,4 @@ const std::optional<HeadlessHost::DisplayMode>& HeadlessHost::requestedDisplayMo
     return requestedDisplayMode_;
 }
 
-}  // namespace platform
+}  // namespace hosts

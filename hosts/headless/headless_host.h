@@ -11,9 +11,9 @@
 
 #include "platform/host.h"
 
-namespace platform {
+namespace hosts {
 
-class HeadlessHost final : public Host {
+class HeadlessHost final : public platform::Host {
 public:
     struct MessageBoxRecord {
         std::string text;
@@ -24,7 +24,7 @@ public:
 
     int screenWidth() const override;
     int screenHeight() const override;
-    Millis now() override;
+    platform::Millis now() override;
     // Delivers the next queued step: an input event is posted; a Tick moves the clock to
     // `deadline` (the timer's next tick) and counts it; a call runs. With nothing queued, ticks go on
     // until the tick limit, if one is set; then (or at once, without a limit) the window is closed as
@@ -32,22 +32,22 @@ public:
     // A Tick while no timer runs (deadline NO_DEADLINE) passes without moving the clock and is not
     // counted. The tick limit bounds the script's ticks too: once it is reached, the steps left
     // before the next Tick are still delivered, and the rest of the script is dropped.
-    void waitForInput(Millis deadline) override;
+    void waitForInput(platform::Millis deadline) override;
     bool windowCreated(const char* title, bool fullScreen, int width, int height) override;
     void windowDestroyed() override;
     POINT clientOrigin() const override;
     // The screen has one mode, 640 by 480 at 8 bits per pixel; any other is DDERR_INVALIDMODE.
     HRESULT setDisplayMode(int width, int height, int bitsPerPixel) override;
-    void present(const Frame& frame) override;
+    void present(const platform::Frame& frame) override;
     // Written to standard error as "CAPTION: TEXT" (a line break added when the text has none),
     // kept, and closed at once.
     void messageBox(const char* text, const char* caption) override;
     void setCursor(bool crosshair) override;
     void showCursor(bool visible) override;
-    void setScript(std::vector<InputEvent> events) override;
+    void setScript(std::vector<platform::InputEvent> events) override;
 
     // Queue further steps after those already queued.
-    void enqueue(const InputEvent& event);
+    void enqueue(const platform::InputEvent& event);
     void enqueueCall(std::function<void()> call);
 
     // Timer ticks to run in all (script ticks included) before the window is closed.
@@ -59,8 +59,8 @@ public:
 
     // Shown frames: how many, the last one, and a listener called with each as it is shown.
     std::size_t framesShown() const;
-    const std::optional<Frame>& lastFrame() const;
-    void setFrameListener(std::function<void(const Frame&)> listener);
+    const std::optional<platform::Frame>& lastFrame() const;
+    void setFrameListener(std::function<void(const platform::Frame&)> listener);
 
     const std::vector<MessageBoxRecord>& messageBoxes() const;
     bool cursorVisible() const;
@@ -78,20 +78,20 @@ public:
 
 private:
     struct Step {
-        InputEvent event;
+        platform::InputEvent event;
         std::function<void()> call;  // when set, the step runs this instead of delivering `event`
     };
 
     // One tick of the timer due at `deadline`; nothing happens without a timer.
-    void runTick(Millis deadline);
+    void runTick(platform::Millis deadline);
     bool tickLimitReached() const;
     // After the script: ticks up to the limit, then the close, then the quit.
-    void finish(Millis deadline);
+    void finish(platform::Millis deadline);
 
     std::vector<Step> steps_;
     std::size_t nextStep_ = 0;
     int pendingTicks_ = 0;  // ticks left of the Tick step under way; 0 before it starts
-    Millis clock_ = 0;
+    platform::Millis clock_ = 0;
     std::optional<std::uint64_t> tickLimit_;
     std::uint64_t ticksRun_ = 0;
     bool closeSent_ = false;
@@ -101,11 +101,11 @@ private:
     bool windowFullScreen_ = false;
     std::optional<DisplayMode> requestedDisplayMode_;
     std::size_t framesShown_ = 0;
-    std::optional<Frame> lastFrame_;
-    std::function<void(const Frame&)> frameListener_;
+    std::optional<platform::Frame> lastFrame_;
+    std::function<void(const platform::Frame&)> frameListener_;
     std::vector<MessageBoxRecord> messageBoxes_;
     bool cursorVisible_ = true;
     bool cursorCrosshair_ = false;
 };
 
-}  // namespace platform
+}  // namespace hosts

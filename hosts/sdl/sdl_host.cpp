@@ -15,7 +15,7 @@
 #include "hosts/sdl/sdl_mouse.h"
 #include "platform/screen.h"
 
-namespace platform {
+namespace hosts {
 
 namespace {
 
@@ -26,7 +26,7 @@ namespace {
 // platform/host.h: keys as Windows key presses with the characters they type, the mouse in the
 // screen's own pixels, focus as activation. Alt+Enter switches between full screen and a window
 // without the program knowing.
-class SdlHost final : public Host {
+class SdlHost final : public platform::Host {
 public:
     SdlHost() = default;
     SdlHost(const SdlHost&) = delete;
@@ -35,18 +35,18 @@ public:
 
     int screenWidth() const override { return SCREEN_WIDTH; }
     int screenHeight() const override { return SCREEN_HEIGHT; }
-    Millis now() override { return SDL_GetTicks64(); }
-    void waitForInput(Millis deadline) override;
-    void pollInput(Millis due) override;
+    platform::Millis now() override { return SDL_GetTicks64(); }
+    void waitForInput(platform::Millis deadline) override;
+    void pollInput(platform::Millis due) override;
     bool windowCreated(const char* title, bool fullScreen, int width, int height) override;
     void windowDestroyed() override;
     POINT clientOrigin() const override { return POINT{0, 0}; }
     HRESULT setDisplayMode(int width, int height, int bitsPerPixel) override;
-    void present(const Frame& frame) override;
+    void present(const platform::Frame& frame) override;
     void messageBox(const char* text, const char* caption) override;
     void setCursor(bool crosshair) override;
     void showCursor(bool visible) override;
-    void setScript(std::vector<InputEvent> events) override;
+    void setScript(std::vector<platform::InputEvent> events) override;
 
 private:
     void handleEvent(const SDL_Event& event);
@@ -55,15 +55,15 @@ private:
     void handleWindowEvent(const SDL_WindowEvent& window);
     // Sends the key press that waits for its text before input of another kind.
     void flushKeys();
-    void deliver(const std::vector<InputEvent>& events);
-    void deliver(const InputEvent& event);
+    void deliver(const std::vector<platform::InputEvent>& events);
+    void deliver(const platform::InputEvent& event);
     void activate(bool active);
     void requestClose();
     // Takes every event SDL has queued, without waiting.
     void drainEvents();
     // Counts the script's ticks: the timer's deadline moves on once the WM_TIMER of the one before
     // has been made, so a change of deadline after the old one was reached is one tick run.
-    void observeDeadline(Millis deadline);
+    void observeDeadline(platform::Millis deadline);
     // Posts the script's events up to its next Tick, unless a Tick is still running; returns
     // whether anything was posted.
     bool playScript();
@@ -87,10 +87,10 @@ private:
     bool active_ = true;      // as last told to the program; showing the window makes it active
     bool closeSent_ = false;
 
-    std::vector<InputEvent> script_;
+    std::vector<platform::InputEvent> script_;
     std::size_t scriptNext_ = 0;
     int scriptTicksLeft_ = 0;  // of the Tick step under way
-    Millis lastDeadline_ = NO_DEADLINE;
+    platform::Millis lastDeadline_ = platform::NO_DEADLINE;
 };
 
 SdlHost::~SdlHost() {
@@ -100,27 +100,27 @@ SdlHost::~SdlHost() {
     SDL_Quit();
 }
 
-void SdlHost::waitForInput(Millis deadline) {
+void SdlHost::waitForInput(platform::Millis deadline) {
     delivered_ = false;
     observeDeadline(deadline);
     if (playScript()) return;
     for (;;) {
-        const Millis current = now();
-        const Millis wakeAt = std::min(deadline, keys_.heldUntil());
+        const platform::Millis current = now();
+        const platform::Millis wakeAt = std::min(deadline, keys_.heldUntil());
         SDL_Event event;
         int got = 0;
         if (wakeAt <= current) {
             got = SDL_PollEvent(&event);
-        } else if (wakeAt == NO_DEADLINE) {
+        } else if (wakeAt == platform::NO_DEADLINE) {
             got = SDL_WaitEvent(&event);
         } else {
-            got = SDL_WaitEventTimeout(&event, static_cast<int>(std::min<Millis>(wakeAt - current, INT_MAX)));
+            got = SDL_WaitEventTimeout(&event, static_cast<int>(std::min<platform::Millis>(wakeAt - current, INT_MAX)));
         }
         if (got != 0) {
             handleEvent(event);
             drainEvents();
         } else {
-            std::vector<InputEvent> expired;
+            std::vector<platform::InputEvent> expired;
             keys_.expire(now(), &expired);
             deliver(expired);
         }
@@ -128,7 +128,7 @@ void SdlHost::waitForInput(Millis deadline) {
     }
 }
 
-void SdlHost::pollInput(Millis due) {
+void SdlHost::pollInput(platform::Millis due) {
     delivered_ = false;
     observeDeadline(due);
     if (playScript()) return;
@@ -138,7 +138,7 @@ void SdlHost::pollInput(Millis due) {
 void SdlHost::drainEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) handleEvent(event);
-    std::vector<InputEvent> expired;
+    std::vector<platform::InputEvent> expired;
     keys_.expire(now(), &expired);
     deliver(expired);
 }
@@ -212,7 +212,7 @@ bool SdlHost::prepareTexture(int width, int height) {
     return SDL_RenderSetLogicalSize(renderer_, width, height) == 0;
 }
 
-void SdlHost::present(const Frame& frame) {
+void SdlHost::present(const platform::Frame& frame) {
     if (renderer_ == nullptr || frame.width <= 0 || frame.height <= 0) return;
     const std::size_t count = static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height);
     if (frame.pixels.size() < count || !prepareTexture(frame.width, frame.height)) return;
@@ -272,7 +272,7 @@ void SdlHost::setCursor(bool crosshair) {
 
 void SdlHost::showCursor(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
-void SdlHost::setScript(std::vector<InputEvent> events) {
+void SdlHost::setScript(std::vector<platform::InputEvent> events) {
     script_ = std::move(events);
     scriptNext_ = 0;
     scriptTicksLeft_ = 0;
@@ -281,20 +281,20 @@ void SdlHost::setScript(std::vector<InputEvent> events) {
 bool SdlHost::playScript() {
     bool posted = false;
     while (scriptTicksLeft_ == 0 && scriptNext_ < script_.size()) {
-        const InputEvent& event = script_[scriptNext_++];
-        if (event.kind == InputEvent::Kind::Tick) {
+        const platform::InputEvent& event = script_[scriptNext_++];
+        if (event.kind == platform::InputEvent::Kind::Tick) {
             scriptTicksLeft_ = std::max(event.count, 0);
         } else {
-            postInput(event);
+            platform::postInput(event);
             posted = true;
         }
     }
     return posted;
 }
 
-void SdlHost::observeDeadline(Millis deadline) {
+void SdlHost::observeDeadline(platform::Millis deadline) {
     if (deadline == lastDeadline_) return;
-    if (lastDeadline_ != NO_DEADLINE && lastDeadline_ <= now() && scriptTicksLeft_ > 0) --scriptTicksLeft_;
+    if (lastDeadline_ != platform::NO_DEADLINE && lastDeadline_ <= now() && scriptTicksLeft_ > 0) --scriptTicksLeft_;
     lastDeadline_ = deadline;
 }
 
@@ -304,7 +304,7 @@ void SdlHost::handleEvent(const SDL_Event& event) {
         handleKeyDown(event.key);
         break;
     case SDL_TEXTINPUT: {
-        std::vector<InputEvent> typed;
+        std::vector<platform::InputEvent> typed;
         keys_.text(event.text.text, now(), &typed);
         deliver(typed);
         break;
@@ -316,7 +316,7 @@ void SdlHost::handleEvent(const SDL_Event& event) {
     case SDL_MOUSEMOTION: {
         flushKeys();
         const POINT point = screenPointFromLogical(event.motion.x, event.motion.y, textureWidth_, textureHeight_);
-        deliver(InputEvent::mouse(InputEvent::Kind::MouseMove, InputEvent::Button::Left, point.x, point.y));
+        deliver(platform::InputEvent::mouse(platform::InputEvent::Kind::MouseMove, platform::InputEvent::Button::Left, point.x, point.y));
         break;
     }
     case SDL_WINDOWEVENT:
@@ -337,7 +337,7 @@ void SdlHost::handleKeyDown(const SDL_KeyboardEvent& key) {
         if (key.repeat == 0) toggleFullScreen();
         return;
     }
-    std::vector<InputEvent> pressed;
+    std::vector<platform::InputEvent> pressed;
     keys_.keyDown(keysym.sym, keysym.scancode, keysym.mod, now(), &pressed);
     deliver(pressed);
 }
@@ -346,9 +346,9 @@ void SdlHost::handleMouseButton(const SDL_MouseButtonEvent& button) {
     if (button.button != SDL_BUTTON_LEFT && button.button != SDL_BUTTON_RIGHT) return;
     flushKeys();
     const POINT point = screenPointFromLogical(button.x, button.y, textureWidth_, textureHeight_);
-    deliver(InputEvent::mouse(
-        button.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp,
-        button.button == SDL_BUTTON_LEFT ? InputEvent::Button::Left : InputEvent::Button::Right, point.x, point.y));
+    deliver(platform::InputEvent::mouse(
+        button.type == SDL_MOUSEBUTTONDOWN ? platform::InputEvent::Kind::ButtonDown : platform::InputEvent::Kind::ButtonUp,
+        button.button == SDL_BUTTON_LEFT ? platform::InputEvent::Button::Left : platform::InputEvent::Button::Right, point.x, point.y));
 }
 
 void SdlHost::handleWindowEvent(const SDL_WindowEvent& window) {
@@ -372,16 +372,16 @@ void SdlHost::handleWindowEvent(const SDL_WindowEvent& window) {
 }
 
 void SdlHost::flushKeys() {
-    std::vector<InputEvent> held;
+    std::vector<platform::InputEvent> held;
     keys_.flush(&held);
     deliver(held);
 }
 
-void SdlHost::deliver(const std::vector<InputEvent>& events) {
-    for (const InputEvent& event : events) deliver(event);
+void SdlHost::deliver(const std::vector<platform::InputEvent>& events) {
+    for (const platform::InputEvent& event : events) deliver(event);
 }
 
-void SdlHost::deliver(const InputEvent& event) {
+void SdlHost::deliver(const platform::InputEvent& event) {
     postInput(event);
     delivered_ = true;
 }
@@ -390,7 +390,7 @@ void SdlHost::activate(bool active) {
     flushKeys();
     if (active == active_ || window_ == nullptr) return;
     active_ = active;
-    postActivation(active);
+    platform::postActivation(active);
     delivered_ = true;
 }
 
@@ -398,7 +398,7 @@ void SdlHost::requestClose() {
     flushKeys();
     if (closeSent_ || window_ == nullptr) return;
     closeSent_ = true;
-    postClose();
+    platform::postClose();
     delivered_ = true;
 }
 
@@ -409,7 +409,7 @@ bool isDisplaylessDriver(const char* name) {
 
 }  // namespace
 
-std::unique_ptr<Host> makeSdlHost(std::string* reason) {
+std::unique_ptr<platform::Host> makeSdlHost(std::string* reason) {
     // Nearest-neighbour scaling keeps the screen's pixels crisp at any size.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     std::string failures;
@@ -436,4 +436,4 @@ std::unique_ptr<Host> makeSdlHost(std::string* reason) {
     return nullptr;
 }
 
-}  // namespace platform
+}  // namespace hosts

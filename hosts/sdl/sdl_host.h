@@ -7,10 +7,10 @@
 
 #include "platform/host.h"
 
-namespace platform {
+namespace hosts {
 
 // Starts SDL's video and returns the host, or null with `reason` filled in when there is no
 // display to open a window on.
-std::unique_ptr<Host> makeSdlHost(std::string* reason);
+std::unique_ptr<platform::Host> makeSdlHost(std::string* reason);
 
-}  // namespace platform
+}  // namespace hosts

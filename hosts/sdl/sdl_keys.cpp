@@ -2,7 +2,7 @@
 // the pairing of key presses with their text.
 #include "hosts/sdl/sdl_keys.h"
 
-namespace platform {
+namespace hosts {
 
 namespace {
 
@@ -119,9 +119,9 @@ UINT positionalVirtualKey(SDL_Scancode scancode) {
 }
 
 // The key press Windows would report for a character typed without a key of its own.
-InputEvent keyDownForCharacter(std::int32_t character) {
-    InputEvent event;
-    event.kind = InputEvent::Kind::KeyDown;
+platform::InputEvent keyDownForCharacter(std::int32_t character) {
+    platform::InputEvent event;
+    event.kind = platform::InputEvent::Kind::KeyDown;
     event.character = character;
     if (character >= 'a' && character <= 'z') {
         event.virtualKey = static_cast<UINT>(character - 'a' + 'A');
@@ -220,11 +220,11 @@ std::vector<std::int32_t> charactersFromText(const char* utf8) {
     return characters;
 }
 
-void KeyTextPairer::keyDown(SDL_Keycode key, SDL_Scancode scancode, Uint16 modifiers, Millis now,
-                            std::vector<InputEvent>* out) {
+void KeyTextPairer::keyDown(SDL_Keycode key, SDL_Scancode scancode, Uint16 modifiers, platform::Millis now,
+                            std::vector<platform::InputEvent>* out) {
     flush(out);
-    InputEvent event;
-    event.kind = InputEvent::Kind::KeyDown;
+    platform::InputEvent event;
+    event.kind = platform::InputEvent::Kind::KeyDown;
     event.virtualKey = virtualKeyFor(key, scancode, modifiers);
     event.character = controlCharacterFor(key, modifiers);
     const bool hasText = keyHasText(key, modifiers);
@@ -241,7 +241,7 @@ void KeyTextPairer::keyDown(SDL_Keycode key, SDL_Scancode scancode, Uint16 modif
     }
 }
 
-void KeyTextPairer::text(const char* utf8, Millis now, std::vector<InputEvent>* out) {
+void KeyTextPairer::text(const char* utf8, platform::Millis now, std::vector<platform::InputEvent>* out) {
     expire(now, out);
     if (state_ == State::DroppingText) {
         state_ = State::Idle;
@@ -257,17 +257,17 @@ void KeyTextPairer::text(const char* utf8, Millis now, std::vector<InputEvent>* 
     for (; next < characters.size(); ++next) out->push_back(keyDownForCharacter(characters[next]));
 }
 
-void KeyTextPairer::expire(Millis now, std::vector<InputEvent>* out) {
+void KeyTextPairer::expire(platform::Millis now, std::vector<platform::InputEvent>* out) {
     if (state_ != State::Idle && now >= waitEnd_) flush(out);
 }
 
-void KeyTextPairer::flush(std::vector<InputEvent>* out) {
+void KeyTextPairer::flush(std::vector<platform::InputEvent>* out) {
     if (state_ == State::HoldingKey) out->push_back(held_);
     state_ = State::Idle;
 }
 
-Millis KeyTextPairer::heldUntil() const {
-    return state_ == State::HoldingKey ? waitEnd_ : NO_DEADLINE;
+platform::Millis KeyTextPairer::heldUntil() const {
+    return state_ == State::HoldingKey ? waitEnd_ : platform::NO_DEADLINE;
 }
 
-}  // namespace platform
+}  // namespace hosts

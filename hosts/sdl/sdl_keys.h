@@ -11,7 +11,7 @@
 #include "platform/host.h"
 #include "platform/win32.h"
 
-namespace platform {
+namespace hosts {
 
 // The virtual-key code Windows gives a key. Letters, digits and the punctuation keys of a US
 // keyboard follow the character the key has in the current layout (`key`); keys without a
@@ -58,17 +58,17 @@ constexpr UINT VK_PACKET = 0xE7;
 // VK_PACKET, or of the letter's or digit's own code.
 class KeyTextPairer {
 public:
-    static constexpr Millis TEXT_WAIT_MS = 50;
+    static constexpr platform::Millis TEXT_WAIT_MS = 50;
 
-    void keyDown(SDL_Keycode key, SDL_Scancode scancode, Uint16 modifiers, Millis now,
-                 std::vector<InputEvent>* out);
-    void text(const char* utf8, Millis now, std::vector<InputEvent>* out);
+    void keyDown(SDL_Keycode key, SDL_Scancode scancode, Uint16 modifiers, platform::Millis now,
+                 std::vector<platform::InputEvent>* out);
+    void text(const char* utf8, platform::Millis now, std::vector<platform::InputEvent>* out);
     // Sends the held key press, if its wait is over at `now`.
-    void expire(Millis now, std::vector<InputEvent>* out);
+    void expire(platform::Millis now, std::vector<platform::InputEvent>* out);
     // Sends the held key press at once, without text.
-    void flush(std::vector<InputEvent>* out);
+    void flush(std::vector<platform::InputEvent>* out);
     // When the held key press's wait ends; NO_DEADLINE when none is held.
-    Millis heldUntil() const;
+    platform::Millis heldUntil() const;
 
 private:
     enum class State {
@@ -78,8 +78,8 @@ private:
     };
 
     State state_ = State::Idle;
-    InputEvent held_;
-    Millis waitEnd_ = 0;
+    platform::InputEvent held_;
+    platform::Millis waitEnd_ = 0;
 };
 
-}  // namespace platform
+}  // namespace hosts

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace hosts {
 
 POINT screenPointFromLogical(int x, int y, int width, int height) {
     return POINT{std::clamp(x, 0, std::max(width - 1, 0)), std::clamp(y, 0, std::max(height - 1, 0))};
 }
 
-}  // namespace platform
+}  // namespace hosts

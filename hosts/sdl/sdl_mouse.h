@@ -3,7 +3,7 @@
 
 #include "platform/win32.h"
 
-namespace platform {
+namespace hosts {
 
 // The screen pixel for a mouse position that SDL reports in the renderer's logical coordinates
 // (the screen's own pixels, however the window scales the screen). A position on the black bars
@@ -11,4 +11,4 @@ namespace platform {
 // `width` by `height` screen and is moved to its nearest edge pixel.
 POINT screenPointFromLogical(int x, int y, int width, int height);
 
-}  // namespace platform
+}  // namespace hosts

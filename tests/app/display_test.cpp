@@ -77,7 +77,7 @@ protected:
 
     std::vector<BYTE> backBufferPixels() { return hooks::surfacePixels(pane->backBuffer, nullptr, nullptr); }
 
-    platform::HeadlessHost host;
+    hosts::HeadlessHost host;
     std::optional<Blitpane> pane;
     HDC dc = nullptr;
 };
@@ -211,7 +211,7 @@ protected:
         return std::find(log.begin(), log.end(), line) != log.end();
     }
 
-    platform::HeadlessHost host;
+    hosts::HeadlessHost host;
     // One file per test process: CTest runs the cases of this suite in parallel.
     std::string wordPath_ = (std::filesystem::path(::testing::TempDir()) /
                              ("program_run_words_" + std::to_string(::getpid()) + ".txt"))

@@ -45,7 +45,7 @@ protected:
     static int logIndex(const std::string& name);
     static bool logHas(const std::string& line);
 
-    platform::HeadlessHost host;
+    hosts::HeadlessHost host;
 
 private:
     std::optional<Blitpane> pane_;

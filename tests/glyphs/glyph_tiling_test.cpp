@@ -23,16 +23,16 @@ namespace {
 // outer arc can cut across a hole (the top of e does, at 48 points and precision 30), and the
 // sliver of hole outside the outer contour is filled, winding +1, where the signed sum would
 // count it negative.
-double nonZeroFilledArea(const FlatOutline& outline) {
+double nonZeroFilledArea(const glyphs::FlatOutline& outline) {
   struct Edge {
-    OutlinePoint from, to;
+    glyphs::OutlinePoint from, to;
   };
   std::vector<Edge> edges;
   double minY = 1e300, maxY = -1e300;
   std::size_t first = 0;
   for (std::size_t end : outline.contourEnds) {
     for (std::size_t i = first; i < end; ++i) {
-      const OutlinePoint& p = outline.points[i];
+      const glyphs::OutlinePoint& p = outline.points[i];
       edges.push_back({p, outline.points[i + 1 < end ? i + 1 : first]});
       minY = std::min(minY, p.y);
       maxY = std::max(maxY, p.y);
@@ -63,13 +63,13 @@ double nonZeroFilledArea(const FlatOutline& outline) {
 
 // The sum of the contours' signed areas (shoelace, y upwards): with TrueType's clockwise outer
 // contours and counter-clockwise holes, minus the area with the holes taken out.
-double signedContourArea(const FlatOutline& outline) {
+double signedContourArea(const glyphs::FlatOutline& outline) {
   double sum = 0.0;
   std::size_t first = 0;
   for (std::size_t end : outline.contourEnds) {
     for (std::size_t i = first; i < end; ++i) {
-      const OutlinePoint& p = outline.points[i];
-      const OutlinePoint& q = outline.points[i + 1 < end ? i + 1 : first];
+      const glyphs::OutlinePoint& p = outline.points[i];
+      const glyphs::OutlinePoint& q = outline.points[i + 1 < end ? i + 1 : first];
       sum += p.x * q.y - q.x * p.y;
     }
     first = end;
@@ -95,8 +95,8 @@ class GlyphTilingTest : public ::testing::Test {
     ASSERT_TRUE(outlineFont.build(48));
   }
   GlyphWireFont font;
-  OutlineFace face;
-  OutlineFont outlineFont{&face};
+  glyphs::OutlineFace face;
+  glyphs::OutlineFont outlineFont{&face};
 };
 
 class GlyphTilingByLetterTest : public GlyphTilingTest, public ::testing::WithParamInterface<char> {};
@@ -117,10 +117,10 @@ TEST_P(GlyphTilingByLetterTest, TrianglesCoverTheOutlineAndTurnTheSameWay) {
     trianglesArea -= area;
   }
 
-  const OutlineGlyph* glyph = outlineFont.glyph(ch);
+  const glyphs::OutlineGlyph* glyph = outlineFont.glyph(ch);
   ASSERT_NE(glyph, nullptr);
-  OutlineFlattener flattener(30.0);
-  FlatOutline outline;
+  glyphs::OutlineFlattener flattener(30.0);
+  glyphs::FlatOutline outline;
   flattener.flatten(*glyph, &outline);
   const double outlineArea = nonZeroFilledArea(outline);
   ASSERT_GT(outlineArea, 100.0);
@@ -130,8 +130,8 @@ TEST_P(GlyphTilingByLetterTest, TrianglesCoverTheOutlineAndTurnTheSameWay) {
 // Where no chord crosses a hole the filled area is the outer contours less the holes; the top
 // chord of e cuts across its eye, and the filled area is larger by twice the sliver outside.
 TEST_F(GlyphTilingTest, FilledAreaIsTheSignedAreaUnlessAChordCutsAHole) {
-  OutlineFlattener flattener(30.0);
-  FlatOutline outline;
+  glyphs::OutlineFlattener flattener(30.0);
+  glyphs::FlatOutline outline;
   flattener.flatten(*outlineFont.glyph('O'), &outline);
   EXPECT_NEAR(nonZeroFilledArea(outline), -signedContourArea(outline), 0.001 * nonZeroFilledArea(outline));
   flattener.flatten(*outlineFont.glyph('e'), &outline);

@@ -138,7 +138,7 @@ TEST_F(GlyphWireFontTest, SpaceHasAGlyphWithoutTriangles) {
 TEST_F(GlyphWireFontTest, CodesFrom128To255HaveNoGlyph) {
   ASSERT_TRUE(font.triangulate('A', 30.0));
   const std::vector<KORVEvector> a = pointsOf(font.wireList());
-  OutlineFace face;
+  glyphs::OutlineFace face;
   ASSERT_TRUE(face.open(testFontPath().c_str()));
   for (int code = 128; code <= 255; ++code) {
     const char ch = static_cast<char>(code);
@@ -151,7 +151,7 @@ TEST_F(GlyphWireFontTest, CodesFrom128To255HaveNoGlyph) {
 }
 
 TEST_F(GlyphWireFontTest, ACodeTheMapLacksGetsTheMissingGlyphShape) {
-  OutlineFace face;
+  glyphs::OutlineFace face;
   ASSERT_TRUE(face.open(testFontPath().c_str()));
   ASSERT_EQ(face.glyphIndex(1), 0u);
   ASSERT_EQ(face.glyphIndex(127), 0u);
@@ -165,7 +165,7 @@ TEST_F(GlyphWireFontTest, ACodeTheMapLacksGetsTheMissingGlyphShape) {
   EXPECT_EQ(font.advance('\x01'), font.advance('\x7f'));
 
   ASSERT_TRUE(face.setPointSize(48));
-  OutlineGlyph glyphZero;
+  glyphs::OutlineGlyph glyphZero;
   ASSERT_TRUE(face.loadGlyph(0, &glyphZero));
   EXPECT_EQ(font.advance('\x01'), static_cast<double>(glyphZero.advance) / 64.0);
   EXPECT_GT(font.advance('\x01'), 0.0);
@@ -173,7 +173,7 @@ TEST_F(GlyphWireFontTest, ACodeTheMapLacksGetsTheMissingGlyphShape) {
 
 TEST_F(GlyphWireFontTest, SelectionIsCachedAndForgottenWhenTheSizeChanges) {
   ASSERT_TRUE(font.selectGlyph('A', 30.0));
-  const OutlineGlyph* at48 = font.selectedGlyph();
+  const glyphs::OutlineGlyph* at48 = font.selectedGlyph();
   ASSERT_NE(at48, nullptr);
   const std::int64_t advanceAt48 = at48->advance;
   EXPECT_TRUE(font.selectGlyph('A', 30.0));

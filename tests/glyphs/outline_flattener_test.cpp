@@ -9,18 +9,18 @@
 
 namespace {
 
-constexpr OutlinePointKind on = OutlinePointKind::on;
-constexpr OutlinePointKind quad = OutlinePointKind::quadraticControl;
-constexpr OutlinePointKind cubic = OutlinePointKind::cubicControl;
+constexpr glyphs::OutlinePointKind on = glyphs::OutlinePointKind::on;
+constexpr glyphs::OutlinePointKind quad = glyphs::OutlinePointKind::quadraticControl;
+constexpr glyphs::OutlinePointKind cubic = glyphs::OutlinePointKind::cubicControl;
 
 struct PixelPoint {
   double x, y;
-  OutlinePointKind kind;
+  glyphs::OutlinePointKind kind;
 };
 
 // A glyph from contours given in pixels (converted to 26.6 fixed point).
-OutlineGlyph glyphOf(const std::vector<std::vector<PixelPoint>>& contours) {
-  OutlineGlyph glyph;
+glyphs::OutlineGlyph glyphOf(const std::vector<std::vector<PixelPoint>>& contours) {
+  glyphs::OutlineGlyph glyph;
   glyph.hasOutline = true;
   for (const auto& contour : contours) {
     for (const PixelPoint& p : contour) {
@@ -33,9 +33,9 @@ OutlineGlyph glyphOf(const std::vector<std::vector<PixelPoint>>& contours) {
 
 using Polygon = std::vector<std::pair<double, double>>;
 
-std::vector<Polygon> flatten(const OutlineGlyph& glyph, double precision) {
-  OutlineFlattener flattener(precision);
-  FlatOutline outline;
+std::vector<Polygon> flatten(const glyphs::OutlineGlyph& glyph, double precision) {
+  glyphs::OutlineFlattener flattener(precision);
+  glyphs::FlatOutline outline;
   flattener.flatten(glyph, &outline);
   std::vector<Polygon> contours;
   std::size_t first = 0;
@@ -59,7 +59,7 @@ class PieceCountTest : public ::testing::TestWithParam<PieceCase> {};
 
 TEST_P(PieceCountTest, NearestWholeNumberHalfUpAtLeastOne) {
   const PieceCase& c = GetParam();
-  EXPECT_EQ(OutlineFlattener::pieceCount(c.extent, c.precision), c.pieces)
+  EXPECT_EQ(glyphs::OutlineFlattener::pieceCount(c.extent, c.precision), c.pieces)
       << "extent " << c.extent << " precision " << c.precision;
 }
 
@@ -76,10 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
                       PieceCase{1.0, 0.005, 100}, PieceCase{1.0, 0.0, 100}, PieceCase{1.0, -6.0, 100},
                       PieceCase{1.0, std::numeric_limits<double>::quiet_NaN(), 100},
                       PieceCase{1.0, std::numeric_limits<double>::infinity(), 1},
-                      PieceCase{1e12, 0.01, OutlineFlattener::maxPiecesPerArc}));
+                      PieceCase{1e12, 0.01, glyphs::OutlineFlattener::maxPiecesPerArc}));
 
 TEST(OutlineFlattenerTest, PrecisionAtOrBelowTheFinestCountsAsTheFinest) {
-  OutlineFlattener flattener(30.0);
+  glyphs::OutlineFlattener flattener(30.0);
   EXPECT_EQ(flattener.precision(), 30.0);
   for (double tooFine : {0.01, 0.005, 0.0, -6.0, std::numeric_limits<double>::quiet_NaN()}) {
     flattener.setPrecision(tooFine);
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(OutlineFlattenerTest, TwoQuadraticControlsImplyAPointHalfwayBetweenThem) {
   // Arcs (0,0) (0,60) (30,60) and (30,60) (60,60) (60,0); both span 60 pixels.
-  const OutlineGlyph glyph = glyphOf({{{0, 0, on}, {0, 60, quad}, {60, 60, quad}, {60, 0, on}}});
+  const glyphs::OutlineGlyph glyph = glyphOf({{{0, 0, on}, {0, 60, quad}, {60, 60, quad}, {60, 0, on}}});
   EXPECT_EQ(flatten(glyph, 60.0), std::vector<Polygon>({{{0, 0}, {30, 60}, {60, 0}}}));
   EXPECT_EQ(flatten(glyph, 30.0), std::vector<Polygon>({{{0, 0}, {7.5, 45}, {30, 60}, {52.5, 45}, {60, 0}}}));
 }
@@ -137,7 +137,7 @@ TEST(OutlineFlattenerTest, ContourMayStartOffTheCurve) {
 
 TEST(OutlineFlattenerTest, CubicArcFollowsTheSameRuleOverItsFourControlPoints) {
   // B(1/2) of (0,0) (0,60) (60,60) (60,0) is (30, 45); the box spans 60 pixels.
-  const OutlineGlyph glyph = glyphOf({{{0, 0, on}, {0, 60, cubic}, {60, 60, cubic}, {60, 0, on}}});
+  const glyphs::OutlineGlyph glyph = glyphOf({{{0, 0, on}, {0, 60, cubic}, {60, 60, cubic}, {60, 0, on}}});
   EXPECT_EQ(flatten(glyph, 30.0), std::vector<Polygon>({{{0, 0}, {30, 45}, {60, 0}}}));
   // Four pieces: B(1/4) = (9.375, 33.75), and B(3/4) mirrors it.
   EXPECT_EQ(flatten(glyph, 15.0),
@@ -145,13 +145,13 @@ TEST(OutlineFlattenerTest, CubicArcFollowsTheSameRuleOverItsFourControlPoints) {
 }
 
 TEST(OutlineFlattenerTest, RepeatedPointsAreDroppedIncludingTheClosingRepeat) {
-  const OutlineGlyph glyph =
+  const glyphs::OutlineGlyph glyph =
       glyphOf({{{0, 0, on}, {0, 0, on}, {60, 0, on}, {60, 60, on}, {60, 60, on}, {0, 0, on}}});
   EXPECT_EQ(flatten(glyph, 30.0), std::vector<Polygon>({{{0, 0}, {60, 0}, {60, 60}}}));
 }
 
 TEST(OutlineFlattenerTest, ContoursOfFewerThanThreePointsAreLeftOut) {
-  const OutlineGlyph glyph = glyphOf({
+  const glyphs::OutlineGlyph glyph = glyphOf({
       {{5, 5, on}},                                   // a lone point
       {{0, 0, on}, {0.5, 0.25, on}},                  // a line there and back
       {{0, 0, on}, {0, 0, on}, {10, 0, on}, {10, 0, on}},  // the same after duplicates go
@@ -161,7 +161,7 @@ TEST(OutlineFlattenerTest, ContoursOfFewerThanThreePointsAreLeftOut) {
 }
 
 TEST(OutlineFlattenerTest, MalformedArcsLeaveOutOnlyTheirContour) {
-  const OutlineGlyph glyph = glyphOf({
+  const glyphs::OutlineGlyph glyph = glyphOf({
       {{0, 0, on}, {0, 60, cubic}, {60, 0, on}},              // a cubic arc needs two controls
       {{0, 0, on}, {0, 60, quad}, {30, 60, cubic}, {60, 0, on}},  // quadratic then cubic
       {{0, 0, on}, {60, 0, on}, {60, 60, on}},
@@ -170,7 +170,7 @@ TEST(OutlineFlattenerTest, MalformedArcsLeaveOutOnlyTheirContour) {
 }
 
 TEST(OutlineFlattenerTest, CoordinatesAreSixtyFourthsOfAPixel) {
-  OutlineGlyph glyph;
+  glyphs::OutlineGlyph glyph;
   glyph.hasOutline = true;
   glyph.points = {{1, -1, on}, {64, 0, on}, {96, 32, on}};
   glyph.contourEnds = {2};
@@ -178,11 +178,11 @@ TEST(OutlineFlattenerTest, CoordinatesAreSixtyFourthsOfAPixel) {
 }
 
 TEST(OutlineFlattenerTest, FlatteningReplacesWhatTheOutlineHeld) {
-  OutlineFlattener flattener(30.0);
-  FlatOutline outline;
+  glyphs::OutlineFlattener flattener(30.0);
+  glyphs::FlatOutline outline;
   flattener.flatten(glyphOf({{{0, 0, on}, {60, 0, on}, {60, 60, on}}, {{0, 0, on}, {9, 0, on}, {9, 9, on}}}),
                     &outline);
-  flattener.flatten(OutlineGlyph(), &outline);
+  flattener.flatten(glyphs::OutlineGlyph(), &outline);
   EXPECT_TRUE(outline.points.empty());
   EXPECT_TRUE(outline.contourEnds.empty());
 }

@@ -10,7 +10,7 @@
 namespace {
 
 struct Triangle {
-  OutlinePoint a, b, c;
+  glyphs::OutlinePoint a, b, c;
   // Twice the signed area, positive when counter-clockwise with y upwards.
   double doubleArea() const { return (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y); }
   bool operator==(const Triangle& o) const {
@@ -18,9 +18,9 @@ struct Triangle {
   }
 };
 
-class RecordingTriangulator : public OutlineTriangulator {
+class RecordingTriangulator : public glyphs::OutlineTriangulator {
  public:
-  void triangle(const OutlinePoint& p1, const OutlinePoint& p2, const OutlinePoint& p3) override {
+  void triangle(const glyphs::OutlinePoint& p1, const glyphs::OutlinePoint& p2, const glyphs::OutlinePoint& p3) override {
     triangles.push_back({p1, p2, p3});
   }
   // The triangles by vertex number, when each test vertex i sits at x = i.
@@ -39,7 +39,7 @@ class RecordingTriangulator : public OutlineTriangulator {
   std::vector<Triangle> triangles;
 };
 
-OutlinePoint numberedVertex(int i) { return {static_cast<double>(i), 0.0}; }
+glyphs::OutlinePoint numberedVertex(int i) { return {static_cast<double>(i), 0.0}; }
 
 struct PrimitiveCase {
   const char* name;
@@ -87,27 +87,27 @@ TEST(PrimitiveBreakingTest, EndForgetsTheVerticesAndVerticesOutsideAPrimitiveAre
 }
 
 // Outlines in 26.6 fixed point: a contour of on-curve points given in pixels.
-void addContour(OutlineGlyph* glyph, const std::vector<OutlinePoint>& pixels) {
-  for (const OutlinePoint& p : pixels) {
+void addContour(glyphs::OutlineGlyph* glyph, const std::vector<glyphs::OutlinePoint>& pixels) {
+  for (const glyphs::OutlinePoint& p : pixels) {
     glyph->points.push_back(
-        {static_cast<std::int64_t>(p.x * 64), static_cast<std::int64_t>(p.y * 64), OutlinePointKind::on});
+        {static_cast<std::int64_t>(p.x * 64), static_cast<std::int64_t>(p.y * 64), glyphs::OutlinePointKind::on});
   }
   glyph->contourEnds.push_back(glyph->points.size() - 1);
 }
 
-OutlineGlyph outlineOf(const std::vector<std::vector<OutlinePoint>>& contours) {
-  OutlineGlyph glyph;
+glyphs::OutlineGlyph outlineOf(const std::vector<std::vector<glyphs::OutlinePoint>>& contours) {
+  glyphs::OutlineGlyph glyph;
   glyph.hasOutline = true;
   for (const auto& contour : contours) addContour(&glyph, contour);
   return glyph;
 }
 
 // Clockwise with y upwards, as TrueType draws outer contours.
-std::vector<OutlinePoint> clockwiseSquare(double left, double bottom, double side) {
+std::vector<glyphs::OutlinePoint> clockwiseSquare(double left, double bottom, double side) {
   return {{left, bottom}, {left, bottom + side}, {left + side, bottom + side}, {left + side, bottom}};
 }
 
-std::vector<OutlinePoint> counterClockwiseSquare(double left, double bottom, double side) {
+std::vector<glyphs::OutlinePoint> counterClockwiseSquare(double left, double bottom, double side) {
   return {{left, bottom}, {left + side, bottom}, {left + side, bottom + side}, {left, bottom + side}};
 }
 
@@ -117,7 +117,7 @@ void expectAllCounterClockwise(const RecordingTriangulator& triangulator) {
 
 struct FillCase {
   const char* name;
-  std::vector<std::vector<OutlinePoint>> contours;
+  std::vector<std::vector<glyphs::OutlinePoint>> contours;
   double area;
 };
 
@@ -126,7 +126,7 @@ class TessellationTest : public ::testing::TestWithParam<FillCase> {};
 TEST_P(TessellationTest, TrianglesCoverTheFilledAreaCounterClockwise) {
   const FillCase& c = GetParam();
   RecordingTriangulator triangulator;
-  const OutlineGlyph glyph = outlineOf(c.contours);
+  const glyphs::OutlineGlyph glyph = outlineOf(c.contours);
   ASSERT_TRUE(triangulator.init(&glyph));
   EXPECT_TRUE(triangulator.triangulate());
   EXPECT_NEAR(triangulator.area(), c.area, 1e-9);
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TessellationTest, NoTrianglesInAHole) {
   RecordingTriangulator triangulator;
-  const OutlineGlyph glyph = outlineOf({clockwiseSquare(0, 0, 60), counterClockwiseSquare(20, 20, 20)});
+  const glyphs::OutlineGlyph glyph = outlineOf({clockwiseSquare(0, 0, 60), counterClockwiseSquare(20, 20, 20)});
   ASSERT_TRUE(triangulator.init(&glyph));
   triangulator.triangulate();
   for (const Triangle& t : triangulator.triangles) {
@@ -163,12 +163,12 @@ TEST(TessellationTest, WithoutAnOutlineThereIsNothingToTriangulate) {
   EXPECT_FALSE(triangulator.init(nullptr));
   EXPECT_FALSE(triangulator.triangulate());
 
-  OutlineGlyph bitmapOnly;  // loaded, but not as an outline
+  glyphs::OutlineGlyph bitmapOnly;  // loaded, but not as an outline
   EXPECT_FALSE(triangulator.init(&bitmapOnly));
   EXPECT_FALSE(triangulator.triangulate());
 
   // A glyph with an outline of no contours, like a space, triangulates to nothing.
-  OutlineGlyph blank;
+  glyphs::OutlineGlyph blank;
   blank.hasOutline = true;
   ASSERT_TRUE(triangulator.init(&blank));
   EXPECT_TRUE(triangulator.triangulate());
@@ -176,10 +176,10 @@ TEST(TessellationTest, WithoutAnOutlineThereIsNothingToTriangulate) {
 }
 
 TEST(TessellationTest, InitFlattensAtThePrecisionSetBeforeIt) {
-  OutlineGlyph arc;
+  glyphs::OutlineGlyph arc;
   arc.hasOutline = true;
-  arc.points = {{0, 0, OutlinePointKind::on}, {30 * 64, 60 * 64, OutlinePointKind::quadraticControl},
-                {60 * 64, 0, OutlinePointKind::on}};
+  arc.points = {{0, 0, glyphs::OutlinePointKind::on}, {30 * 64, 60 * 64, glyphs::OutlinePointKind::quadraticControl},
+                {60 * 64, 0, glyphs::OutlinePointKind::on}};
   arc.contourEnds = {2};
   RecordingTriangulator triangulator;
   triangulator.setPrecision(15.0);
@@ -193,7 +193,7 @@ TEST(TessellationTest, InitFlattensAtThePrecisionSetBeforeIt) {
 
 TEST(TessellationTest, RepeatedTriangulationGivesTheSameTriangles) {
   RecordingTriangulator triangulator;
-  const OutlineGlyph glyph = outlineOf({{{0, 0}, {0, 60}, {60, 0}, {60, 60}}, clockwiseSquare(10, 10, 45)});
+  const glyphs::OutlineGlyph glyph = outlineOf({{{0, 0}, {0, 60}, {60, 0}, {60, 60}}, clockwiseSquare(10, 10, 45)});
   ASSERT_TRUE(triangulator.init(&glyph));
   triangulator.triangulate();
   const std::vector<Triangle> first = triangulator.triangles;
@@ -207,7 +207,7 @@ TEST(TessellationTest, RepeatedTriangulationGivesTheSameTriangles) {
 // without disturbing the one under way.
 class ReentrantTriangulator : public RecordingTriangulator {
  public:
-  void triangle(const OutlinePoint& p1, const OutlinePoint& p2, const OutlinePoint& p3) override {
+  void triangle(const glyphs::OutlinePoint& p1, const glyphs::OutlinePoint& p2, const glyphs::OutlinePoint& p3) override {
     nestedResults.push_back(triangulate());
     RecordingTriangulator::triangle(p1, p2, p3);
   }
@@ -216,7 +216,7 @@ class ReentrantTriangulator : public RecordingTriangulator {
 
 TEST(TessellationTest, TriangulationFromInsideATriangleIsRefused) {
   ReentrantTriangulator triangulator;
-  const OutlineGlyph glyph = outlineOf({clockwiseSquare(0, 0, 60)});
+  const glyphs::OutlineGlyph glyph = outlineOf({clockwiseSquare(0, 0, 60)});
   ASSERT_TRUE(triangulator.init(&glyph));
   EXPECT_TRUE(triangulator.triangulate());
   EXPECT_EQ(triangulator.nestedResults, std::vector<bool>(triangulator.triangles.size(), false));

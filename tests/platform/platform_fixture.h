@@ -100,5 +100,5 @@ protected:
         return kinds;
     }
 
-    platform::HeadlessHost host;
+    hosts::HeadlessHost host;
 };

@@ -17,7 +17,8 @@
 #include "platform/win32.h"
 #include "platform/screen.h"
 
-namespace platform {
+namespace hosts {
+using namespace platform;
 namespace {
 
 LRESULT passToDefault(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -353,4 +354,4 @@ TEST(SdlHostStart, WithoutADisplayThereIsNoHostAndAReason) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace hosts

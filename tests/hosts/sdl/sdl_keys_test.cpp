@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace hosts {
+using namespace platform;
 namespace {
 
 constexpr Uint16 NONE = KMOD_NONE;
@@ -315,4 +316,4 @@ TEST_F(PairingTest, KeyTakesOnlyTheFirstCharacterOfItsText) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace hosts

@@ -6,7 +6,7 @@
 
 #include <ostream>
 
-namespace platform {
+namespace hosts {
 namespace {
 
 struct MouseCase {
@@ -43,4 +43,4 @@ INSTANTIATE_TEST_SUITE_P(Mouse, ScreenPointTest, testing::ValuesIn(mouseCases),
                          [](const testing::TestParamInfo<MouseCase>& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace platform
+}  // namespace hosts
