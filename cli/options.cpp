@@ -173,7 +173,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         ScriptError error;
         if (!parseScript(text.str(), &result.script, &error)) {
             return exitWith(USAGE_ERROR, "quillmote: " + *options.scriptFile + ":" + std::to_string(error.line) +
-                                             ": " + error.message);
+                                             ": " + error.message + ": \"" + error.lineText + "\"");
         }
     }
     result.run = true;

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <sstream>
 
@@ -112,7 +113,7 @@ std::optional<long long> parseByte(std::string_view text) {
     return parseNumber(text, 0, 255);
 }
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string quoted(std::string_view text) { return "'" + printable(text) + "'"; }
 
 // Parses one line that is not blank and not a comment into `events`; returns the error message,
 // empty on success.
@@ -236,6 +237,18 @@ const char* buttonName(InputEvent::Button button) {
 
 }  // namespace
 
+std::string printable(std::string_view text, std::size_t limit) {
+    std::string shown;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        char piece[5] = {c, '\0'};
+        if (byte < 32 || byte >= 127) std::snprintf(piece, sizeof piece, "\\x%02X", byte);
+        if (shown.size() + std::strlen(piece) > limit) return shown + "...";
+        shown += piece;
+    }
+    return shown;
+}
+
 std::optional<InputEvent> keyTyping(char character) {
     if (character >= 'a' && character <= 'z') return InputEvent::keyDown(static_cast<UINT>(character - 'a' + 'A'), character);
     if (character >= 'A' && character <= 'Z') return InputEvent::keyDown(static_cast<UINT>(character), character);
@@ -287,6 +300,7 @@ bool parseScript(std::string_view text, std::vector<InputEvent>* events, ScriptE
         if (!message.empty()) {
             error->line = lineNumber;
             error->message = message;
+            error->lineText = printable(line);
             return false;
         }
     }

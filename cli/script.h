@@ -26,7 +26,15 @@ namespace quillmote {
 struct ScriptError {
     int line = 0;  // counted from 1
     std::string message;
+    std::string lineText;  // the bad line as printable() shows it
 };
+
+// The longest excerpt of script text that a message quotes, in characters.
+constexpr std::size_t EXCERPT_LIMIT = 80;
+
+// `text` as a message may quote it: bytes below 32, 127 and bytes from 128 up written as \xNN, and
+// at most `limit` characters of that (an \xNN is never split), with "..." after a cut.
+std::string printable(std::string_view text, std::size_t limit = EXCERPT_LIMIT);
 
 // Parses a whole script. Returns false, with the first bad line in `error`, when a line is not one
 // of the forms above; `events` then holds the events of the lines before it.

@@ -111,7 +111,7 @@ TEST(CommandLineTest, ErrorsNameTheOptionOrFileAndExitWithTwo) {
         {{"--words", missing}, {"--words", missing}},
         {{"--words", folder}, {"--words", folder}},
         {{"--script", missing}, {"--script", missing}},
-        {{"--headless", "--frames", "5", "--script", badScript}, {badScript + ":2:", "jump"}},
+        {{"--headless", "--frames", "5", "--script", badScript}, {badScript + ":2:", "jump", "\"jump 3\""}},
     };
     for (const Case& c : cases) {
         std::string joined;

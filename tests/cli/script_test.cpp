@@ -178,6 +178,39 @@ TEST(ScriptParseTest, ErrorsGiveTheLineAndWhatIsWrong) {
     }
 }
 
+// Messages quote script text escaped and bounded, whatever bytes the line holds.
+TEST(ScriptParseTest, MessagesQuoteTheLineEscapedAndCut) {
+    struct Case {
+        std::string text;
+        std::string shown;
+    };
+    const std::string eighty(80, 'a');
+    const std::vector<Case> cases = {
+        {"jump 3", "jump 3"},
+        {std::string("a\x01" "b\x7F\tc\xC3\xA9\x00", 9), "a\\x01b\\x7F\\x09c\\xC3\\xA9\\x00"},
+        {eighty, eighty},
+        {eighty + "b", eighty + "..."},
+        {std::string(78, 'a') + "\x01", std::string(78, 'a') + "..."},  // an escape is never split
+        {std::string(76, 'a') + "\x01", std::string(76, 'a') + "\\x01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(quillmote::printable(c.text), c.shown);
+    }
+
+    const std::string longLine = "jump" + std::string(1 << 20, '\x01');
+    for (const std::string& line : {longLine, "tick " + longLine, "key " + std::string(1 << 20, 'x')}) {
+        std::vector<InputEvent> events;
+        quillmote::ScriptError error;
+        ASSERT_FALSE(quillmote::parseScript("tick\n" + line + "\n", &events, &error));
+        EXPECT_EQ(error.line, 2);
+        EXPECT_EQ(error.lineText, quillmote::printable(line));
+        EXPECT_LE(error.lineText.size(), quillmote::EXCERPT_LIMIT + 3);
+        EXPECT_LT(error.message.size(), 300u) << error.message;
+        for (char c : error.message + error.lineText) EXPECT_TRUE(c >= 32 && c < 127) << static_cast<int>(c);
+    }
+}
+
 // Short names for the event shapes the tables are written in.
 InputEvent key(UINT virtualKey, std::int32_t character) { return InputEvent::keyDown(virtualKey, character); }
 InputEvent tick(int count = 1) { return InputEvent::tick(count); }
