@@ -17,9 +17,6 @@
 
 namespace {
 
-// Exit code when there is no display to run on, or an output could not be written.
-constexpr int RUN_FAILED = 1;
-
 quillmote::TraceRecord snapshotOfTheProgram() {
     quillmote::TraceRecord record;
     record.letters = appState.letters.size();
@@ -88,7 +85,7 @@ int main(int argc, char** argv) {
         if (!displayHost) {
             std::fprintf(stderr, "quillmote: no display available (%s); use --headless to run without one\n",
                          reason.c_str());
-            return RUN_FAILED;
+            return quillmote::RUN_FAILED;
         }
         host = displayHost.get();
         if (options.pngFile || options.gifFile || options.traceFile) {
@@ -120,7 +117,7 @@ int main(int argc, char** argv) {
     platform::setRecorder({});
     for (const std::string& error : outputs.finish()) {
         std::fprintf(stderr, "%s\n", error.c_str());
-        if (exitCode == 0) exitCode = RUN_FAILED;
+        if (exitCode == 0) exitCode = quillmote::RUN_FAILED;
     }
     // The letters, the font and the words live until here; freeing them keeps leak checkers quiet.
     resetAppState();

@@ -1,21 +1,29 @@
 // Reading the quillmote command line with CLI11, and checking the files it names before a run starts.
 #include "cli/options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <limits>
 #include <sstream>
 
 #include <CLI/CLI.hpp>
 
+#include "cli/controls.h"
 #include "cli/script.h"
 
 namespace quillmote {
 
 namespace {
+
+// Where the effects start in the help's list of keys: two columns past the longest input.
+constexpr std::size_t CONTROL_COLUMN = [] {
+    std::size_t longest = 0;
+    for (const Control& control : CONTROLS) longest = std::max(longest, control.input.size());
+    return longest + 2;
+}();
 
 // Empty when `path` can be opened and read (an empty file can); otherwise why not.
 std::string whyUnreadable(const std::string& path) {
@@ -30,12 +38,14 @@ std::string whyUnreadable(const std::string& path) {
     return reason;
 }
 
-// A count of ticks: decimal digits only (no sign), 1 or more, and within 64 bits.
+// A count of ticks: decimal digits only (no sign), from 1 to MAX_FRAMES.
 std::optional<std::uint64_t> parseTickCount(const std::string& text) {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
     std::uint64_t value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value == 0) return std::nullopt;
+    if (error != std::errc() || end != text.data() + text.size() || value == 0 || value > MAX_FRAMES) {
+        return std::nullopt;
+    }
     return value;
 }
 
@@ -58,52 +68,65 @@ std::string oneLine(std::string text) {
 }  // namespace
 
 std::string usageText() {
-    return "Usage: quillmote [--windowed] [--font FILE] [--words FILE]\n"
-           "                 [--headless --frames N] [--script FILE]\n"
-           "                 [--png FILE] [--gif FILE] [--trace FILE] [--record FILE]\n"
-           "                 [--help] [--version]\n"
-           "\n"
-           "Every character you type becomes a black letter that is also a soft body: it spins, falls,\n"
-           "wobbles, bounces on the bottom edge and sinks out of sight. A left click drops the next word\n"
-           "of the word file at the pointer; a right click pauses and resumes. Escape or F12 ends it.\n"
-           "\n"
-           "Options:\n"
-           "  --windowed       show the 640x480 screen in a window instead of full screen\n"
-           "  --font FILE      the TrueType font to cut letters from (default: arial.ttf in the\n"
-           "                   working directory, else the system's font for the family Arial)\n"
-           "  --words FILE     the word file whose words clicks drop (default: Tollivane.txt in the\n"
-           "                   working directory, else the copy that comes with quillmote)\n"
-           "  --headless       run without a display, on a virtual clock, as fast as possible\n"
-           "  --frames N       with --headless: run exactly N timer ticks (16 ms each), then close\n"
-           "  --script FILE    feed the input events of FILE, timed in ticks\n"
-           "  --png FILE       write the last frame shown as a PNG image\n"
-           "  --gif FILE       write the frames shown as a looping animated GIF\n"
-           "  --trace FILE     write one JSON line of the program's state for every frame shown\n"
-           "  --record FILE    write the input received as a script that replays the run\n"
-           "  --help           show this help and exit\n"
-           "  --version        show the version and exit\n"
-           "\n"
-           "Script lines ('#' starts a comment):\n"
-           "  tick [N]           N timer ticks pass (default 1)\n"
-           "  type TEXT          type each character of TEXT (the rest of the line)\n"
-           "  key NAME           a single character, ctrl+LETTER, enter, backspace, tab, escape, f12, space\n"
-           "  keycode VK CHAR    a key by its virtual-key code and the character it types (or none)\n"
-           "  click X Y          left click at (X, Y); rclick X Y: right click\n"
-           "  press BUTTON X Y   button (left or right) down; release BUTTON X Y: button up\n"
-           "  move X Y           move the mouse to (X, Y)\n"
-           "\n"
-           "Exit status: 0 after a normal end, 1 when there is no display or an output could not be\n"
-           "written, 2 for a bad command line or script.\n";
+    std::string text =
+        "Usage: quillmote [--windowed] [--font FILE] [--words FILE]\n"
+        "                 [--headless --frames N] [--script FILE]\n"
+        "                 [--png FILE] [--gif FILE] [--trace FILE] [--record FILE]\n"
+        "                 [-h|--help] [--version]\n"
+        "\n"
+        "Every character you type becomes a black letter that is also a soft body: it spins, falls,\n"
+        "wobbles, bounces on the bottom edge and sinks out of sight. A left click drops the next word\n"
+        "of the word file at the pointer; a right click pauses and resumes. Escape or F12 ends it.\n"
+        "\n"
+        "Options:\n"
+        "  --windowed       show the 640x480 screen in a window instead of full screen\n"
+        "  --font FILE      the TrueType font to cut letters from (default: arial.ttf in the\n"
+        "                   working directory, else the system's font for the family Arial)\n"
+        "  --words FILE     the word file whose words clicks drop (default: Tollivane.txt in the\n"
+        "                   working directory, else the copy that comes with quillmote)\n"
+        "  --headless       run without a display, on a virtual clock, as fast as possible\n"
+        "  --frames N       with --headless: run exactly N timer ticks (16 ms each, N from 1 to\n"
+        "                   10^18), then close\n"
+        "  --script FILE    feed the input events of FILE, timed in ticks\n"
+        "  --png FILE       write the last frame shown as a PNG image\n"
+        "  --gif FILE       write the frames shown as a looping animated GIF\n"
+        "  --trace FILE     write one JSON line of the program's state for every frame shown\n"
+        "  --record FILE    write the input received as a script that replays the run\n"
+        "  -h, --help       show this help and exit\n"
+        "  --version        show the version and exit\n"
+        "\n"
+        "Script lines ('#' starts a comment):\n"
+        "  tick [N]           N timer ticks pass (default 1)\n"
+        "  type TEXT          type each character of TEXT (the rest of the line)\n"
+        "  key NAME           a single character, ctrl+LETTER, enter, backspace, tab, escape, f12, space\n"
+        "  keycode VK CHAR    a key by its virtual-key code and the character it types (or none)\n"
+        "  click X Y          left click at (X, Y); rclick X Y: right click\n"
+        "  press BUTTON X Y   button (left or right) down; release BUTTON X Y: button up\n"
+        "  move X Y           move the mouse to (X, Y)\n"
+        "\n"
+        "Keys and mouse:\n";
+    for (const Control& control : CONTROLS) {
+        text += "  " + std::string(control.input);
+        text.append(CONTROL_COLUMN - control.input.size(), ' ');
+        text += std::string(control.effect) + "\n";
+    }
+    text += "\nExit status:\n";
+    for (const ExitStatus& status : EXIT_STATUSES) {
+        text += "  " + std::to_string(status.code) + "  " + std::string(status.meaning) + "\n";
+    }
+    return text;
 }
 
 CommandLine parseCommandLine(int argc, const char* const* argv) {
     CLI::App app("quillmote", "quillmote");
-    app.set_help_flag("--help");
-    app.set_version_flag("--version", std::string("quillmote ") + QUILLMOTE_VERSION);
+    app.set_help_flag("-h,--help");
+    // Unknown words are kept, not thrown at once, so that they are reported also next to --version.
+    app.allow_extras();
 
     Options options;
     std::string fontFile, wordFile, scriptFile, pngFile, gifFile, traceFile, recordFile;
-    app.add_flag("--windowed", options.windowed);
+    CLI::Option* version = app.add_flag("--version");
+    CLI::Option* windowed = app.add_flag("--windowed", options.windowed);
     CLI::Option* font = app.add_option("--font", fontFile)->type_name("FILE");
     CLI::Option* words = app.add_option("--words", wordFile)->type_name("FILE");
     CLI::Option* headless = app.add_flag("--headless", options.headless);
@@ -117,26 +140,40 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     headless->needs(frames);
     frames->needs(headless);
 
+    // --help shows the help whatever else the line holds; --version shows the version unless the
+    // line holds a word that is no option at all.
+    std::string parseError;
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         CommandLine result;
         result.output = usageText();
         return result;
-    } catch (const CLI::CallForVersion& version) {
-        CommandLine result;
-        result.output = std::string(version.what()) + "\n";
-        return result;
     } catch (const CLI::ParseError& error) {
-        return exitWith(USAGE_ERROR, "quillmote: " + oneLine(error.what()) + " (see quillmote --help)");
+        parseError = oneLine(error.what());
+    }
+    if (const std::vector<std::string> unknown = app.remaining(); !unknown.empty()) {
+        const std::string& word = unknown.front();
+        const char* what = word.rfind('-', 0) == 0 ? "unknown option" : "unexpected argument";
+        return exitWith(USAGE_ERROR, std::string("quillmote: ") + what + " '" + word + "' (see quillmote --help)");
+    }
+    if (version->count() > 0) {
+        CommandLine result;
+        result.output = std::string("quillmote ") + QUILLMOTE_VERSION + "\n";
+        return result;
+    }
+    if (!parseError.empty()) return exitWith(USAGE_ERROR, "quillmote: " + parseError + " (see quillmote --help)");
+    if (windowed->count() > 0 && headless->count() > 0) {
+        return exitWith(USAGE_ERROR, "quillmote: --windowed and --headless exclude each other: a headless run has no "
+                                     "window");
     }
 
     if (frames->count() > 0) {
         std::optional<std::uint64_t> count = parseTickCount(frameCount);
         if (!count) {
-            return exitWith(USAGE_ERROR, "quillmote: --frames: N must be a whole number of ticks from 1 to " +
-                                             std::to_string(std::numeric_limits<std::uint64_t>::max()) + ", not '" +
-                                             frameCount + "'");
+            return exitWith(USAGE_ERROR,
+                            "quillmote: --frames: N must be a whole number of ticks from 1 to 10^18, not '" +
+                                frameCount + "'");
         }
         options.frames = *count;
     }

@@ -1,9 +1,11 @@
 // The quillmote command line: the options a run is given, read and checked before anything runs.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/host.h"
@@ -34,8 +36,24 @@ struct CommandLine {
     std::vector<platform::InputEvent> script;  // the events of --script, read and checked
 };
 
-// Exit code of a bad command line or script.
+// The command's exit codes, each with what it means as --help and the README say it.
+constexpr int EXIT_OK = 0;
+constexpr int RUN_FAILED = 1;
 constexpr int USAGE_ERROR = 2;
+
+struct ExitStatus {
+    int code;
+    std::string_view meaning;
+};
+
+inline constexpr std::array EXIT_STATUSES{
+    ExitStatus{EXIT_OK, "a normal end: Escape, F12, the window closed, or the last tick of --frames"},
+    ExitStatus{RUN_FAILED, "no display to run on, or an output that failed while it was being written"},
+    ExitStatus{USAGE_ERROR, "a bad command line or script, or a file it names that cannot be read or created"},
+};
+
+// The largest tick count --frames takes: more than any run could show.
+constexpr std::uint64_t MAX_FRAMES = 1'000'000'000'000'000'000;
 
 // Reads the options, checks that the files named by --font and --words can be read, and reads and
 // parses the --script file. Nothing is written and nothing is started.

@@ -1,7 +1,10 @@
 // Tests of the command line: the options a run is given, and the errors that stop it before it starts.
 #include "cli/options.h"
+#include "cli/controls.h"
 
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -35,11 +38,10 @@ TEST(CommandLineTest, EveryOptionIsTakenAsGiven) {
     const std::string font = dir.write("font.ttf", "not really a font");
     const std::string words = dir.write("words.txt", "one two");
     const std::string script = dir.write("run.script", "click 10 20\ntick 3\n");
-    CommandLine line = parse({"--windowed", "--font", font, "--words", words, "--headless", "--frames", "250",
+    CommandLine line = parse({"--font", font, "--words", words, "--headless", "--frames", "250",
                               "--script", script, "--png", "out.png", "--gif", "out.gif", "--trace", "out.jsonl",
                               "--record", "out.script"});
     ASSERT_TRUE(line.run) << line.error;
-    EXPECT_TRUE(line.options.windowed);
     EXPECT_EQ(line.options.fontFile, font);
     EXPECT_EQ(line.options.wordFile, words);
     EXPECT_TRUE(line.options.headless);
@@ -51,6 +53,8 @@ TEST(CommandLineTest, EveryOptionIsTakenAsGiven) {
     EXPECT_EQ(line.options.recordFile, "out.script");
     // Button down and up, then the ticks.
     EXPECT_EQ(line.script.size(), 3u);
+    // A window is for a run on the display, which --headless has not.
+    EXPECT_TRUE(parse({"--windowed"}).options.windowed);
 }
 
 TEST(CommandLineTest, OptionValuesMayFollowAnEqualsSign) {
@@ -61,13 +65,25 @@ TEST(CommandLineTest, OptionValuesMayFollowAnEqualsSign) {
 }
 
 TEST(CommandLineTest, HelpAndVersionPrintAndExitWithoutRunning) {
-    for (const auto& [option, expected] : {std::pair<const char*, const char*>{"--help", "Usage: quillmote"},
-                                           {"--version", "quillmote " QUILLMOTE_VERSION "\n"}}) {
-        SCOPED_TRACE(option);
-        CommandLine line = parse({option, "--bogus-after-help-is-not-read"});
+    const std::string versionLine = "quillmote " QUILLMOTE_VERSION "\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string expected;
+    };
+    // Help is shown whatever else is given; the version next to any option that exists.
+    const std::vector<Case> cases = {
+        {{"--help", "--bogus-after-help-is-not-read"}, "Usage: quillmote"},
+        {{"-h"}, "Usage: quillmote"},
+        {{"--headless", "-h"}, "Usage: quillmote"},
+        {{"--version", "--windowed"}, versionLine},
+        {{"--headless", "--version"}, versionLine},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        CommandLine line = parse(c.args);
         EXPECT_FALSE(line.run);
         EXPECT_EQ(line.exitCode, 0);
-        EXPECT_NE(line.output.find(expected), std::string::npos) << line.output;
+        EXPECT_NE(line.output.find(c.expected), std::string::npos) << line.output;
         EXPECT_TRUE(line.error.empty());
     }
 }
@@ -75,9 +91,52 @@ TEST(CommandLineTest, HelpAndVersionPrintAndExitWithoutRunning) {
 TEST(CommandLineTest, HelpListsEveryOption) {
     const std::string help = quillmote::usageText();
     for (const char* option : {"--windowed", "--font", "--words", "--headless", "--frames", "--script", "--png",
-                               "--gif", "--trace", "--record", "--help", "--version"}) {
+                               "--gif", "--trace", "--record", "-h, --help", "--version"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
+}
+
+// The rows of the first Markdown table after `heading` in `text`, as pairs of their two cells.
+std::vector<std::pair<std::string, std::string>> markdownTable(const std::string& text, const std::string& heading) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    std::istringstream lines(text.substr(text.find(heading) + heading.size()));
+    std::string line;
+    bool inTable = false;
+    while (std::getline(lines, line)) {
+        if (line.rfind("|", 0) != 0) {
+            if (inTable) break;
+            continue;
+        }
+        inTable = true;
+        const std::size_t middle = line.find(" | ");
+        if (middle == std::string::npos || line.rfind("|---", 0) == 0) continue;
+        rows.emplace_back(line.substr(2, middle - 2), line.substr(middle + 3, line.size() - middle - 5));
+    }
+    if (!rows.empty()) rows.erase(rows.begin());  // the header
+    return rows;
+}
+
+// The lines of the help's section `heading` ("  LEFT  RIGHT"), split at the first run of two blanks.
+std::vector<std::pair<std::string, std::string>> helpSection(const std::string& help, const std::string& heading) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    std::istringstream lines(help.substr(help.find(heading + ":\n") + heading.size() + 2));
+    std::string line;
+    while (std::getline(lines, line) && line.rfind("  ", 0) == 0) {
+        const std::size_t gap = line.find("  ", 2);
+        rows.emplace_back(line.substr(2, gap - 2), line.substr(line.find_first_not_of(' ', gap)));
+    }
+    return rows;
+}
+
+TEST(CommandLineTest, TheReadmeShowsTheKeysAndExitCodesThatHelpLists) {
+    const std::string readme = readFile(QUILLMOTE_README);
+    const std::string help = quillmote::usageText();
+    const auto keys = helpSection(help, "Keys and mouse");
+    EXPECT_EQ(keys.size(), quillmote::CONTROLS.size());
+    EXPECT_EQ(markdownTable(readme, "## Keys and mouse"), keys);
+    const auto exitCodes = helpSection(help, "Exit status");
+    EXPECT_EQ(exitCodes.size(), quillmote::EXIT_STATUSES.size());
+    EXPECT_EQ(markdownTable(readme, "The exit codes:"), exitCodes);
 }
 
 // Every error is one line on standard error that names the option or the file, with exit code 2.

@@ -321,6 +321,39 @@ TEST_F(QuillmoteRun, BadInputStopsTheRunBeforeAnythingIsWritten) {
     }
 }
 
+// Every bad command line ends before anything runs, with the exit code --help gives for it and one
+// line on standard error that starts by saying what is wrong.
+TEST_F(QuillmoteRun, ABadCommandLineExitsWithItsCodeAndOneLine) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int exitCode;
+        std::string messageStart;
+    };
+    const std::vector<Case> cases = {
+        {"UnknownOption", {"--bogus"}, 2, "quillmote: unknown option '--bogus'"},
+        {"UnknownOptionWithVersion", {"--version", "--bogus"}, 2, "quillmote: unknown option '--bogus'"},
+        {"StrayArgument", {"--windowed", "stray"}, 2, "quillmote: unexpected argument 'stray'"},
+        {"WindowedAndHeadless", {"--windowed", "--headless", "--frames", "5"}, 2,
+         "quillmote: --windowed and --headless exclude each other"},
+        {"HeadlessWithoutFrames", {"--headless"}, 2, "quillmote: --headless requires --frames"},
+        {"NoFrames", {"--headless", "--frames", "0"}, 2,
+         "quillmote: --frames: N must be a whole number of ticks from 1 to 10^18, not '0'"},
+        {"TooManyFrames", {"--headless", "--frames", "1000000000000000001"}, 2,
+         "quillmote: --frames: N must be a whole number of ticks from 1 to 10^18"},
+        {"OutputInAMissingFolder", {"--headless", "--frames", "5", "--png", "no/such/folder/out.png"}, 2,
+         "quillmote: --png: cannot write"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunResult result = runQuillmote(c.args, dir_);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_EQ(result.standardError.rfind(c.messageStart, 0), 0u) << result.standardError;
+        EXPECT_EQ(result.standardError.find('\n'), result.standardError.size() - 1) << result.standardError;
+        EXPECT_TRUE(result.standardOutput.empty()) << result.standardOutput;
+    }
+}
+
 TEST_F(QuillmoteRun, HelpAndVersionExitWithZero) {
     RunResult help = runQuillmote({"--help"}, dir_);
     EXPECT_EQ(help.exitCode, 0);
