@@ -162,6 +162,9 @@ HRESULT SurfaceObject::SetPalette(IDirectDrawPalette* newPalette) {
         if (found != nullptr) found->addReference();
         if (palette != nullptr) palette->dropReference();
         palette = found;
+        // Drawing on this surface, and on a back buffer that borrows this palette, maps colours anew.
+        if (deviceContext != nullptr) resolveColours(*deviceContext);
+        if (backBuffer != nullptr && backBuffer->deviceContext != nullptr) resolveColours(*backBuffer->deviceContext);
     }
     logCall([&] { return std::string("SetPalette") + (newPalette == nullptr ? " palette=null" : "") + resultText(result); });
     return result;

@@ -38,7 +38,17 @@ HGDIOBJ stockObject(int index) {
     }
 }
 
-DeviceContext makeDeviceContext(SurfaceObject* surface) { return DeviceContext{surface, &blackPen, &whiteBrush, ALTERNATE}; }
+DeviceContext makeDeviceContext(SurfaceObject* surface) {
+    DeviceContext context{surface, &blackPen, &whiteBrush, ALTERNATE};
+    resolveColours(context);
+    return context;
+}
+
+void resolveColours(DeviceContext& context) {
+    const PaletteEntries& palette = context.surface->paletteInForce();
+    context.penIndex = nearestIndex(palette, context.pen->color);
+    context.brushIndex = nearestIndex(palette, context.brush->color);
+}
 
 DeviceContext* findDeviceContext(HDC dc) {
     if (dc == nullptr) return nullptr;
@@ -60,6 +70,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     HGDIOBJ& slot = object->kind == Kind::Pen ? context->pen : context->brush;
     const HGDIOBJ previous = slot;
     slot = object;
+    platform::detail::resolveColours(*context);
     return previous;
 }
 

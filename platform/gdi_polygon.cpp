@@ -7,13 +7,18 @@
 // A centre exactly on an edge belongs to the span to its right, so left edges are in and right
 // edges out; rows cover [top, bottom) of every edge, so top edges are in and bottom edges out.
 // Two polygons that share an edge compute the same crossings for it and split its pixels without
-// overlap or gap. Only rows and columns on the surface are visited; the crossing positions are
-// exact 128-bit integer arithmetic, so neither huge coordinates nor the extent off the surface
-// change the result or the time taken.
+// overlap or gap. Only rows and columns on the surface are visited: each edge is started at its
+// first row on the surface with one exact division (in 128 bits where the coordinates need it) and
+// then walked down row by row with additions only, so neither huge coordinates nor the extent off
+// the surface change the result or the time taken. Triangles, all that the program draws, take a
+// path of their own: no heap memory, no ordering of crossings, and the brush's palette index was
+// found when the brush was selected.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/detail/observer.h"
@@ -26,63 +31,167 @@ __extension__ typedef __int128 Wide;
 
 using platform::detail::SurfaceObject;
 
-struct Crossing {
-    std::int64_t firstPixel;  // the first pixel whose centre is at or right of the crossing
-    int direction;            // +1 for an edge going down, -1 going up
+struct FloorQuotient {
+    std::int64_t quotient;   // floor(numerator / denominator)
+    std::int64_t remainder;  // numerator - quotient * denominator, in [0, denominator)
 };
 
-// Rounds towards positive infinity; `denominator` is positive.
-Wide ceilDivide(Wide numerator, Wide denominator) {
-    Wide quotient = numerator / denominator;
-    if (numerator % denominator != 0 && numerator > 0) ++quotient;
-    return quotient;
-}
-
-void fillSpan(SurfaceObject& surface, std::int64_t y, std::int64_t from, std::int64_t to, BYTE index) {
-    from = std::max<std::int64_t>(from, 0);
-    to = std::min<std::int64_t>(to, surface.width);
-    if (from >= to) return;
-    BYTE* row = surface.pixels.data() + static_cast<std::size_t>(y) * surface.width;
-    std::fill(row + from, row + to, index);
-}
-
-void fillPolygon(SurfaceObject& surface, const POINT* points, int count, int fillMode, BYTE index) {
-    std::int64_t top = points[0].y;
-    std::int64_t bottom = points[0].y;
-    for (int i = 1; i < count; ++i) {
-        top = std::min<std::int64_t>(top, points[i].y);
-        bottom = std::max<std::int64_t>(bottom, points[i].y);
+// Exact floor division for a positive denominator and a quotient that fits in 64 bits. Numerators
+// of coordinates on and near the surface fit in 64 bits, whose division is the quicker.
+FloorQuotient floorDivide(Wide numerator, std::int64_t denominator) {
+    if (numerator >= INT64_MIN && numerator <= INT64_MAX) {
+        const auto narrow = static_cast<std::int64_t>(numerator);
+        FloorQuotient result{narrow / denominator, narrow % denominator};
+        if (result.remainder < 0) {
+            result.remainder += denominator;
+            --result.quotient;
+        }
+        return result;
     }
-    const std::int64_t firstRow = std::max<std::int64_t>(top, 0);
-    const std::int64_t endRow = std::min<std::int64_t>(bottom, surface.height);
+    Wide quotient = numerator / denominator;
+    Wide remainder = numerator - quotient * denominator;
+    if (remainder < 0) {
+        remainder += denominator;
+        --quotient;
+    }
+    return FloorQuotient{static_cast<std::int64_t>(quotient), static_cast<std::int64_t>(remainder)};
+}
+
+// One non-horizontal edge walked down the rows it crosses. On row y the edge meets the centre
+// height y + 0.5 at X = upper.x + (y + 0.5 - upper.y) * dx / dy, and the first pixel at or right
+// of X is ceil(X - 0.5) = ceil(N / D) with N = 2 upper.x dy + (2 (y - upper.y) + 1) dx - dy and
+// D = 2 dy > 0. The walker holds N as pixel * D - slack with 0 <= slack < D; a row down adds 2 dx
+// to N, which is `stepPixels` * D + `stepSlack` with 0 <= stepSlack < D. Every quantity after the
+// start fits in 64 bits: |pixel| stays within the edge's x range, D and the slacks below 2^34.
+class EdgeWalker {
+public:
+    // The edge from `upper` down to `lower` (upper.y < lower.y), standing on row `row`, which is
+    // at or below upper.y.
+    EdgeWalker(const POINT& upper, const POINT& lower, std::int64_t row) {
+        const std::int64_t dx = static_cast<std::int64_t>(lower.x) - upper.x;
+        const std::int64_t dy = static_cast<std::int64_t>(lower.y) - upper.y;
+        denominator_ = 2 * dy;
+        const Wide numerator = Wide(2) * upper.x * dy + Wide(2 * (row - upper.y) + 1) * dx - dy;
+        const FloorQuotient start = floorDivide(numerator, denominator_);
+        pixel_ = start.quotient + (start.remainder != 0 ? 1 : 0);
+        slack_ = start.remainder != 0 ? denominator_ - start.remainder : 0;
+        const FloorQuotient step = floorDivide(2 * dx, denominator_);
+        stepPixels_ = step.quotient;
+        stepSlack_ = step.remainder;
+    }
+
+    // The first pixel at or right of the crossing on the current row.
+    std::int64_t pixel() const { return pixel_; }
+
+    // Without a branch, which would be mispredicted on every other row of a slanted edge: the
+    // borrow is -1 when the slack went below 0 (an arithmetic shift of the sign) and 0 otherwise.
+    void nextRow() {
+        slack_ -= stepSlack_;
+        const std::int64_t borrow = slack_ >> 63;
+        slack_ += denominator_ & borrow;
+        pixel_ += stepPixels_ - borrow;
+    }
+
+private:
+    std::int64_t pixel_;
+    std::int64_t slack_;
+    std::int64_t denominator_;
+    std::int64_t stepPixels_;
+    std::int64_t stepSlack_;
+};
+
+// Fills row by row from `row` up to `endRow` between the crossings of two edges, which on every
+// such row are the only two and run in opposite directions, so either fill mode fills between them.
+void fillBetween(SurfaceObject& surface, EdgeWalker& one, EdgeWalker& other, std::int64_t row, std::int64_t endRow,
+                 BYTE index) {
+    const std::int64_t width = surface.width;
+    BYTE* line = surface.pixels.data() + row * width;
+    for (; row < endRow; ++row, line += width) {
+        const std::int64_t from = std::max<std::int64_t>(std::min(one.pixel(), other.pixel()), 0);
+        const std::int64_t to = std::min(std::max(one.pixel(), other.pixel()), width);
+        if (from < to) std::memset(line + from, index, static_cast<std::size_t>(to - from));
+        one.nextRow();
+        other.nextRow();
+    }
+}
+
+// A triangle's rows are crossed by its long edge, from the top corner to the bottom one, and by
+// one of the two short edges through the middle corner.
+void fillTriangle(SurfaceObject& surface, const POINT* corners, BYTE index) {
+    const POINT* top = &corners[0];
+    const POINT* middle = &corners[1];
+    const POINT* bottom = &corners[2];
+    if (middle->y < top->y) std::swap(top, middle);
+    if (bottom->y < middle->y) std::swap(middle, bottom);
+    if (middle->y < top->y) std::swap(top, middle);
+    const std::int64_t firstRow = std::max<std::int64_t>(top->y, 0);
+    const std::int64_t endRow = std::min<std::int64_t>(bottom->y, surface.height);
+    if (firstRow >= endRow) return;
+    const std::int64_t middleRow = std::clamp<std::int64_t>(middle->y, firstRow, endRow);
+    EdgeWalker longEdge(*top, *bottom, firstRow);
+    if (firstRow < middleRow) {
+        EdgeWalker upperEdge(*top, *middle, firstRow);
+        fillBetween(surface, longEdge, upperEdge, firstRow, middleRow, index);
+    }
+    if (middleRow < endRow) {
+        EdgeWalker lowerEdge(*middle, *bottom, middleRow);
+        fillBetween(surface, longEdge, lowerEdge, middleRow, endRow, index);
+    }
+}
+
+struct ActiveEdge {
+    EdgeWalker walker;
+    std::int64_t firstRow;  // the rows on the surface that the edge crosses, [firstRow, endRow)
+    std::int64_t endRow;
+    int direction;  // +1 for an edge going down, -1 going up
+};
+
+struct Crossing {
+    std::int64_t firstPixel;
+    int direction;
+};
+
+// Any polygon: every row's crossings in order of position, the span after each one filled when
+// the winding number there is inside by the fill mode.
+void fillPolygon(SurfaceObject& surface, const POINT* points, int count, int fillMode, BYTE index) {
+    std::vector<ActiveEdge> edges;
+    edges.reserve(static_cast<std::size_t>(count));
+    std::int64_t firstRow = surface.height;
+    std::int64_t endRow = 0;
+    for (int i = 0; i < count; ++i) {
+        const POINT& from = points[i];
+        const POINT& to = points[i + 1 < count ? i + 1 : 0];
+        if (from.y == to.y) continue;
+        const bool downward = from.y < to.y;
+        const POINT& upper = downward ? from : to;
+        const POINT& lower = downward ? to : from;
+        const std::int64_t first = std::max<std::int64_t>(upper.y, 0);
+        const std::int64_t end = std::min<std::int64_t>(lower.y, surface.height);
+        if (first >= end) continue;
+        edges.push_back(ActiveEdge{EdgeWalker(upper, lower, first), first, end, downward ? 1 : -1});
+        firstRow = std::min(firstRow, first);
+        endRow = std::max(endRow, end);
+    }
     std::vector<Crossing> crossings;
-    crossings.reserve(static_cast<std::size_t>(count));
+    crossings.reserve(edges.size());
     for (std::int64_t y = firstRow; y < endRow; ++y) {
         crossings.clear();
-        for (int i = 0; i < count; ++i) {
-            const POINT& from = points[i];
-            const POINT& to = points[(i + 1) % count];
-            if (from.y == to.y) continue;
-            const bool downward = from.y < to.y;
-            const POINT& upper = downward ? from : to;
-            const POINT& lower = downward ? to : from;
-            // The edge holds the centre height y + 0.5 when upper.y <= y + 0.5 < lower.y.
-            if (y < upper.y || y >= lower.y) continue;
-            // The crossing is at X = upper.x + (y + 0.5 - upper.y) * dx / dy, and the first pixel
-            // at or right of it is ceil(X - 0.5) = ceil((2 upper.x dy + (2 (y - upper.y) + 1) dx - dy) / (2 dy)).
-            const std::int64_t dx = static_cast<std::int64_t>(lower.x) - upper.x;
-            const std::int64_t dy = static_cast<std::int64_t>(lower.y) - upper.y;
-            const Wide numerator = Wide(2) * upper.x * dy + Wide(2 * (y - upper.y) + 1) * dx - dy;
-            const Wide first = ceilDivide(numerator, Wide(2) * dy);
-            crossings.push_back(Crossing{static_cast<std::int64_t>(first), downward ? 1 : -1});
+        for (ActiveEdge& edge : edges) {
+            if (y < edge.firstRow || y >= edge.endRow) continue;
+            crossings.push_back(Crossing{edge.walker.pixel(), edge.direction});
+            edge.walker.nextRow();
         }
         std::sort(crossings.begin(), crossings.end(),
                   [](const Crossing& a, const Crossing& b) { return a.firstPixel < b.firstPixel; });
+        BYTE* line = surface.pixels.data() + y * surface.width;
         int winding = 0;
         for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
             winding += crossings[i].direction;
             const bool inside = fillMode == WINDING ? winding != 0 : (winding & 1) != 0;
-            if (inside) fillSpan(surface, y, crossings[i].firstPixel, crossings[i + 1].firstPixel, index);
+            if (!inside) continue;
+            const std::int64_t from = std::max<std::int64_t>(crossings[i].firstPixel, 0);
+            const std::int64_t to = std::min<std::int64_t>(crossings[i + 1].firstPixel, surface.width);
+            if (from < to) std::memset(line + from, index, static_cast<std::size_t>(to - from));
         }
     }
 }
@@ -140,13 +249,15 @@ BOOL Polygon(HDC dc, const POINT* points, int count) {
     DeviceContext* context = platform::detail::findDeviceContext(dc);
     if (context == nullptr || points == nullptr || count < 2) return FALSE;
     SurfaceObject& surface = *context->surface;
-    const platform::detail::PaletteEntries& palette = surface.paletteInForce();
     if (!context->brush->isNull) {
-        fillPolygon(surface, points, count, context->fillMode, platform::detail::nearestIndex(palette, context->brush->color));
+        if (count == 3) {
+            fillTriangle(surface, points, context->brushIndex);
+        } else {
+            fillPolygon(surface, points, count, context->fillMode, context->brushIndex);
+        }
     }
     if (!context->pen->isNull) {
-        const BYTE index = platform::detail::nearestIndex(palette, context->pen->color);
-        for (int i = 0; i < count; ++i) drawLine(surface, points[i], points[(i + 1) % count], index);
+        for (int i = 0; i < count; ++i) drawLine(surface, points[i], points[i + 1 < count ? i + 1 : 0], context->penIndex);
     }
     return TRUE;
 }

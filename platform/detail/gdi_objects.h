@@ -20,6 +20,10 @@ struct DeviceContext {
     HPEN pen;
     HBRUSH brush;
     int fillMode;
+    // The palette indices of the pen's and the brush's colours in the surface's palette in force,
+    // found again whenever the pen, the brush or that palette changes.
+    BYTE penIndex = 0;
+    BYTE brushIndex = 0;
 };
 
 namespace platform::detail {
@@ -28,6 +32,9 @@ namespace platform::detail {
 HGDIOBJ stockObject(int index);
 // A new device context starts as on Windows: black pen, white brush, alternate filling.
 DeviceContext makeDeviceContext(SurfaceObject* surface);
+// Finds the pen's and the brush's palette indices again; called whenever either or the palette in
+// force of the context's surface changes.
+void resolveColours(DeviceContext& context);
 // The device context of a live surface, or null for anything else.
 DeviceContext* findDeviceContext(HDC dc);
 

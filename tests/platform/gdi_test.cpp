@@ -1,10 +1,15 @@
 // GDI on surfaces: the pixels Polygon covers (fill rule, outline, shared edges, fill modes,
-// clipping and huge coordinates), the device context's objects and nearest-colour mapping.
+// clipping and huge coordinates, and random polygons against the rule pixel by pixel), the device
+// context's objects and nearest-colour mapping, also when the palette changes under a context.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <random>
+#include <sstream>
 #include <set>
 #include <ostream>
 #include <string>
@@ -88,6 +93,24 @@ protected:
             }
         }
         return changed;
+    }
+
+    // Replaces the plain primary by a full-screen flipping chain; its back buffer, or null.
+    IDirectDrawSurface* flippingChain() {
+        surface->Release();
+        directDraw->Release();
+        HWND fullScreen = makeWindow(true);
+        if (DirectDrawCreate(nullptr, &directDraw, nullptr) != DD_OK) return nullptr;
+        if (directDraw->SetCooperativeLevel(fullScreen, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN) != DD_OK) return nullptr;
+        DDSURFACEDESC description{};
+        description.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+        description.dwBackBufferCount = 1;
+        description.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+        if (directDraw->CreateSurface(&description, &surface, nullptr) != DD_OK) return nullptr;
+        IDirectDrawSurface* back = nullptr;
+        DDSCAPS caps{DDSCAPS_BACKBUFFER};
+        surface->GetAttachedSurface(&caps, &back);
+        return back;
     }
 
     BYTE indexAt(const std::vector<BYTE>& pixels, int x, int y) { return pixels[static_cast<std::size_t>(y) * SCREEN_WIDTH + x]; }
@@ -255,6 +278,156 @@ TEST_F(GdiTest, HalfByTheDiagonalHoldsThePixelsOnAndRightOfIt) {
     EXPECT_FALSE(half.count({100, 101}));
 }
 
+// The fill rule pixel by pixel, straight from its definition: a pixel is filled when its centre
+// (x + 0.5, y + 0.5) has an inside winding number by the fill mode, counting the edges that cross
+// the centre's height at or left of the centre. An edge from upper to lower (upper.y < lower.y)
+// crosses that height when upper.y <= y < lower.y, at or left of the centre when
+// 2 upper.x dy + (2 (y - upper.y) + 1) dx <= (2 x + 1) dy; every product is exact in 128 bits.
+std::vector<BYTE> expectedFill(const std::vector<POINT>& points, int fillMode, int width, int height) {
+    __extension__ typedef __int128 Wide;
+    struct RowCrossing {
+        Wide left;  // 2 upper.x dy + (2 (y - upper.y) + 1) dx
+        Wide dy;
+        int direction;
+    };
+    std::vector<BYTE> pixels(static_cast<std::size_t>(width) * height, BACKGROUND);
+    std::int64_t left = INT64_MAX;
+    std::int64_t right = INT64_MIN;
+    for (const POINT& p : points) {
+        left = std::min<std::int64_t>(left, p.x);
+        right = std::max<std::int64_t>(right, p.x);
+    }
+    const std::int64_t firstColumn = std::max<std::int64_t>(left - 1, 0);
+    const std::int64_t lastColumn = std::min<std::int64_t>(right, width - 1);
+    std::vector<RowCrossing> crossings;
+    for (std::int64_t y = 0; y < height; ++y) {
+        crossings.clear();
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const POINT& from = points[i];
+            const POINT& to = points[(i + 1) % points.size()];
+            if (from.y == to.y) continue;
+            const bool downward = from.y < to.y;
+            const POINT& upper = downward ? from : to;
+            const POINT& lower = downward ? to : from;
+            if (y < upper.y || y >= lower.y) continue;
+            const Wide dx = Wide(lower.x) - upper.x;
+            const Wide dy = Wide(lower.y) - upper.y;
+            crossings.push_back(RowCrossing{2 * Wide(upper.x) * dy + (2 * (Wide(y) - upper.y) + 1) * dx, dy, downward ? 1 : -1});
+        }
+        if (crossings.empty()) continue;
+        for (std::int64_t x = firstColumn; x <= lastColumn; ++x) {
+            int winding = 0;
+            for (const RowCrossing& crossing : crossings) {
+                if (crossing.left <= (2 * Wide(x) + 1) * crossing.dy) winding += crossing.direction;
+            }
+            if (fillMode == WINDING ? winding != 0 : (winding & 1) != 0) pixels[static_cast<std::size_t>(y * width + x)] = 0;
+        }
+    }
+    return pixels;
+}
+
+std::string describe(const std::vector<POINT>& points) {
+    std::ostringstream text;
+    for (const POINT& p : points) text << "(" << p.x << ", " << p.y << ") ";
+    return text.str();
+}
+
+// Coordinates drawn from one range: a hundred thousand pixels around the surface, the whole 32-bit
+// range, or the extremes of the range and the surface's own edges.
+using CoordinateSource = std::function<LONG(std::mt19937&, LONG extent)>;
+
+LONG farAround(std::mt19937& random, LONG) { return std::uniform_int_distribution<LONG>(-100000, 100000)(random); }
+LONG anywhere(std::mt19937& random, LONG) { return std::uniform_int_distribution<LONG>(MOST_NEGATIVE, MOST_POSITIVE)(random); }
+LONG extreme(std::mt19937& random, LONG extent) {
+    const LONG choices[] = {MOST_NEGATIVE, MOST_NEGATIVE + 1, MOST_POSITIVE, MOST_POSITIVE - 1, -1, 0, extent - 1, extent};
+    return choices[std::uniform_int_distribution<int>(0, 7)(random)];
+}
+// Mostly one range, each coordinate sometimes from another, so a polygon spans near and far.
+LONG mixed(std::mt19937& random, LONG extent) {
+    const CoordinateSource sources[] = {farAround, anywhere, extreme};
+    return sources[std::uniform_int_distribution<int>(0, 2)(random)](random, extent);
+}
+
+// Polygons of `corners` points from one coordinate source.
+using PolygonSource = std::function<std::vector<POINT>(std::mt19937&, int corners)>;
+
+PolygonSource from(CoordinateSource coordinate) {
+    return [coordinate](std::mt19937& random, int corners) {
+        std::vector<POINT> points;
+        for (int i = 0; i < corners; ++i) points.push_back(POINT{coordinate(random, SCREEN_WIDTH), coordinate(random, SCREEN_HEIGHT)});
+        return points;
+    };
+}
+
+// Polygons the size of letters, on the surface or across its edges.
+std::vector<POINT> letterSized(std::mt19937& random, int corners) {
+    const LONG x = std::uniform_int_distribution<LONG>(-40, SCREEN_WIDTH + 40)(random);
+    const LONG y = std::uniform_int_distribution<LONG>(-40, SCREEN_HEIGHT + 40)(random);
+    std::uniform_int_distribution<LONG> offset(-50, 50);
+    std::vector<POINT> points;
+    for (int i = 0; i < corners; ++i) points.push_back(POINT{x + offset(random), y + offset(random)});
+    return points;
+}
+
+struct RandomFillCase {
+    const char* name;
+    PolygonSource source;
+    int corners;    // 3 for triangles
+    int polygons;
+    // Reshapes the random corners into a degenerate polygon; none leaves them as they are.
+    std::function<void(std::vector<POINT>&)> degenerate;
+};
+
+void PrintTo(const RandomFillCase& c, std::ostream* os) { *os << c.name; }
+
+class RandomFillTest : public GdiTest, public ::testing::WithParamInterface<RandomFillCase> {};
+
+TEST_P(RandomFillTest, FillsExactlyThePixelsWhoseCentresAreInside) {
+    const RandomFillCase& c = GetParam();
+    std::mt19937 random(20240611);
+    for (int n = 0; n < c.polygons; ++n) {
+        std::vector<POINT> points = c.source(random, c.corners);
+        if (c.degenerate) c.degenerate(points);
+        for (const int mode : {ALTERNATE, WINDING}) {
+            if (c.corners == 3 && mode == WINDING) continue;  // a triangle fills alike by either mode
+            const auto drawn = render(Drawing{points, mode});
+            const auto expected = expectedFill(points, mode, SCREEN_WIDTH, SCREEN_HEIGHT);
+            ASSERT_TRUE(drawn == expected) << "polygon " << n << ": " << describe(points) << "mode " << mode;
+        }
+    }
+}
+
+// A point on the line through the first two corners, t times as far from the first as the second
+// is; left where it is when that falls outside the 32-bit range.
+void onTheLine(std::vector<POINT>& points, std::size_t index, std::int64_t t) {
+    const std::int64_t x = points[0].x + t * (static_cast<std::int64_t>(points[1].x) - points[0].x);
+    const std::int64_t y = points[0].y + t * (static_cast<std::int64_t>(points[1].y) - points[0].y);
+    if (x < MOST_NEGATIVE || x > MOST_POSITIVE || y < MOST_NEGATIVE || y > MOST_POSITIVE) return;
+    points[index] = POINT{static_cast<LONG>(x), static_cast<LONG>(y)};
+}
+
+// Huge polygons cover the whole surface, which the rule above checks pixel by pixel; they are
+// fewer to keep the sanitizer build quick.
+INSTANTIATE_TEST_SUITE_P(
+    Polygons, RandomFillTest,
+    ::testing::Values(
+        RandomFillCase{"letterSizedTriangles", letterSized, 3, 1500, nullptr},
+        RandomFillCase{"farTriangles", from(farAround), 3, 30, nullptr},
+        RandomFillCase{"hugeTriangles", from(anywhere), 3, 30, nullptr},
+        RandomFillCase{"extremeTriangles", from(extreme), 3, 40, nullptr},
+        RandomFillCase{"mixedTriangles", from(mixed), 3, 40, nullptr},
+        RandomFillCase{"twoCornersTheSame", letterSized, 3, 200, [](auto& p) { p[2] = p[0]; }},
+        RandomFillCase{"allCornersTheSame", from(mixed), 3, 20, [](auto& p) { p[1] = p[2] = p[0]; }},
+        RandomFillCase{"collinearTriangles", letterSized, 3, 200, [](auto& p) { onTheLine(p, 2, 2); }},
+        RandomFillCase{"collinearHugeTriangles", from(mixed), 3, 20, [](auto& p) { onTheLine(p, 2, -1); }},
+        RandomFillCase{"flatTopTriangles", from(mixed), 3, 20, [](auto& p) { p[1].y = p[0].y; }},
+        RandomFillCase{"flatBottomTriangles", letterSized, 3, 200, [](auto& p) { p[2].y = p[1].y; }},
+        RandomFillCase{"verticalEdgeTriangles", from(mixed), 3, 20, [](auto& p) { p[1].x = p[0].x; }},
+        RandomFillCase{"letterSizedQuads", letterSized, 4, 300, nullptr},
+        RandomFillCase{"tangledOctagons", letterSized, 8, 300, nullptr},
+        RandomFillCase{"mixedHexagons", from(mixed), 6, 20, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(GdiTest, DrawingIsClippedAtEveryEdge) {
     EXPECT_EQ(covered(Drawing{{{-5, -5}, {5, -5}, {5, 5}, {-5, 5}}}), box(0, 0, 5, 5));
     EXPECT_EQ(covered(Drawing{{{635, 475}, {645, 475}, {645, 485}, {635, 485}}}), box(635, 475, SCREEN_WIDTH, SCREEN_HEIGHT));
@@ -346,15 +519,20 @@ std::array<PALETTEENTRY, 256> paletteOf(std::function<PALETTEENTRY(int)> entry) 
     return entries;
 }
 
+std::array<PALETTEENTRY, 256> grey() {
+    return paletteOf([](int i) { return PALETTEENTRY{BYTE(i), BYTE(i), BYTE(i), 0}; });
+}
+
+std::array<PALETTEENTRY, 256> reversedGrey() {
+    return paletteOf([](int i) { return PALETTEENTRY{BYTE(255 - i), BYTE(255 - i), BYTE(255 - i), 0}; });
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Palettes, NearestColourTest,
     ::testing::Values(
         NearestCase{"default", nullptr, 0, 255},
-        NearestCase{"grey",
-                    [] { return paletteOf([](int i) { return PALETTEENTRY{BYTE(i), BYTE(i), BYTE(i), 0}; }); }, 0, 255},
-        NearestCase{"reversedGrey",
-                    [] { return paletteOf([](int i) { return PALETTEENTRY{BYTE(255 - i), BYTE(255 - i), BYTE(255 - i), 0}; }); },
-                    255, 0},
+        NearestCase{"grey", grey, 0, 255},
+        NearestCase{"reversedGrey", reversedGrey, 255, 0},
         // All entries equally near: the lowest index.
         NearestCase{"allTheSame", [] { return paletteOf([](int) { return PALETTEENTRY{7, 7, 7, 0}; }); }, 0, 0},
         // Black is 900 from entry 42 and 1600 from entry 17; white is nearest the light grey.
@@ -370,26 +548,82 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GdiTest, BackBufferMapsColoursThroughItsChainsPalette) {
-    surface->Release();
-    directDraw->Release();
-    HWND fullScreen = makeWindow(true);
-    ASSERT_EQ(DirectDrawCreate(nullptr, &directDraw, nullptr), DD_OK);
-    ASSERT_EQ(directDraw->SetCooperativeLevel(fullScreen, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
-    DDSURFACEDESC description{};
-    description.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-    description.dwBackBufferCount = 1;
-    description.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-    ASSERT_EQ(directDraw->CreateSurface(&description, &surface, nullptr), DD_OK);
-    IDirectDrawSurface* back = nullptr;
-    DDSCAPS caps{DDSCAPS_BACKBUFFER};
-    ASSERT_EQ(surface->GetAttachedSurface(&caps, &back), DD_OK);
-    auto reversed = paletteOf([](int i) { return PALETTEENTRY{BYTE(255 - i), BYTE(255 - i), BYTE(255 - i), 0}; });
+    IDirectDrawSurface* back = flippingChain();
+    ASSERT_NE(back, nullptr);
+    auto reversed = reversedGrey();
     IDirectDrawPalette* palette = nullptr;
     ASSERT_EQ(directDraw->CreatePalette(DDPCAPS_8BIT, reversed.data(), &palette, nullptr), DD_OK);
     surface->SetPalette(palette);
     palette->Release();
     const auto pixels = render(Drawing{SQUARE}, back);
     EXPECT_EQ(indexAt(pixels, 5, 5), 255);
+}
+
+TEST_F(GdiTest, PaletteChangedInTheChainWhileABackBufferContextIsOutMapsTheNextPolygonsColours) {
+    IDirectDrawSurface* back = flippingChain();
+    ASSERT_NE(back, nullptr);
+    auto reversed = reversedGrey();
+    auto greys = grey();
+    IDirectDrawPalette* frontPalette = nullptr;
+    IDirectDrawPalette* ownPalette = nullptr;
+    ASSERT_EQ(directDraw->CreatePalette(DDPCAPS_8BIT, reversed.data(), &frontPalette, nullptr), DD_OK);
+    ASSERT_EQ(directDraw->CreatePalette(DDPCAPS_8BIT, greys.data(), &ownPalette, nullptr), DD_OK);
+    clear(back);
+    HDC dc = nullptr;
+    ASSERT_EQ(back->GetDC(&dc), DD_OK);
+    SelectObject(dc, GetStockObject(NULL_PEN));
+    SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    const auto squareAt = [&](LONG x) {
+        const POINT corners[] = {{x, 0}, {x + 10, 0}, {x + 10, 10}, {x, 10}};
+        Polygon(dc, corners, 4);
+    };
+    squareAt(0);                   // the default palette: black is 0
+    surface->SetPalette(frontPalette);
+    squareAt(20);                  // the front's reversed grey: black is 255
+    back->SetPalette(ownPalette);
+    squareAt(40);                  // its own grey rules: 0
+    back->SetPalette(nullptr);
+    squareAt(60);                  // the front's again: 255
+    surface->SetPalette(nullptr);
+    squareAt(80);                  // the default again: 0
+    back->ReleaseDC(dc);
+    frontPalette->Release();
+    ownPalette->Release();
+    const auto drawn = platform::testing::surfacePixels(back, nullptr, nullptr);
+    EXPECT_EQ(indexAt(drawn, 5, 5), 0);
+    EXPECT_EQ(indexAt(drawn, 25, 5), 255);
+    EXPECT_EQ(indexAt(drawn, 45, 5), 0);
+    EXPECT_EQ(indexAt(drawn, 65, 5), 255);
+    EXPECT_EQ(indexAt(drawn, 85, 5), 0);
+}
+
+TEST_F(GdiTest, PaletteAttachedWhileAContextIsOutMapsTheNextPolygonsColours) {
+    auto reversed = reversedGrey();
+    IDirectDrawPalette* palette = nullptr;
+    ASSERT_EQ(directDraw->CreatePalette(DDPCAPS_8BIT, reversed.data(), &palette, nullptr), DD_OK);
+    clear(surface);
+    HDC dc = nullptr;
+    ASSERT_EQ(surface->GetDC(&dc), DD_OK);
+    SelectObject(dc, GetStockObject(WHITE_PEN));
+    SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    const POINT first[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    const POINT second[] = {{20, 0}, {30, 0}, {30, 10}, {20, 10}};
+    const POINT third[] = {{40, 0}, {50, 0}, {50, 10}, {40, 10}};
+    Polygon(dc, first, 4);
+    surface->SetPalette(palette);
+    Polygon(dc, second, 4);
+    surface->SetPalette(nullptr);
+    Polygon(dc, third, 4);
+    surface->ReleaseDC(dc);
+    palette->Release();
+    const auto pixels = platform::testing::surfacePixels(surface, nullptr, nullptr);
+    // Inside the brush's black, on the edge the pen's white, each by the palette of its time.
+    EXPECT_EQ(indexAt(pixels, 5, 5), 0);
+    EXPECT_EQ(indexAt(pixels, 0, 0), 255);
+    EXPECT_EQ(indexAt(pixels, 25, 5), 255);
+    EXPECT_EQ(indexAt(pixels, 20, 0), 0);
+    EXPECT_EQ(indexAt(pixels, 45, 5), 0);
+    EXPECT_EQ(indexAt(pixels, 40, 0), 255);
 }
 
 }  // namespace
