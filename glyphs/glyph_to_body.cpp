@@ -18,7 +18,7 @@ bool GlyphWireFont::glyphToBody(char ch, KORVEsystem* system, double precision, 
     corners[0] = edges[k];
     corners[1] = edges[k + 1];
     corners[2] = edges[k + 3];
-    system->addChain(corners, true, stiffness, damping);
+    system->addChain(corners, true, stiffness, damping, damping);
   }
   cornerList->insert(cornerList->end(), system->particles.begin(), system->particles.end());
   return true;

@@ -30,7 +30,7 @@ bool makesAngleSpring(double angle) {
 }  // namespace
 
 void KORVEsystem::addChain(const std::vector<KORVEvector>& points, bool closed, double stiffness,
-                           double damping) {
+                           double damping, double angleDamping) {
     const std::size_t count = points.size();
     if (count == 0) {
         return;
@@ -42,7 +42,7 @@ void KORVEsystem::addChain(const std::vector<KORVEvector>& points, bool closed, 
     auto addAngleSpring = [&](KORVEparticle* first, KORVEparticle* pivot, KORVEparticle* last,
                               double restAngle) {
         appendForce(&chainAngleSprings.emplace_back(first, pivot, last, restAngle, stiffness,
-                                                    damping));
+                                                    angleDamping));
     };
 
     KORVEparticle* previous = nullptr;

@@ -18,6 +18,7 @@ void KORVEsystem::appendForce(KORVEforce* force) {
 void KORVEsystem::accountForNewForces() {
     for (; accountedForces < forces.size(); ++accountedForces) {
         forces[accountedForces]->reportDamping(stability);
+        forces[accountedForces]->reportStiffness(stability);
     }
 }
 
@@ -36,6 +37,9 @@ KORVEparticle* KORVEsystem::particle(int index) {
 
 int KORVEsystem::substepsFor(double dt) {
     accountForNewForces();
+    if (stepBound == KORVEstepBound::dampingAndStiffness) {
+        return stability.substepsCountingStiffness(dt);
+    }
     return stability.substeps(dt);
 }
 

@@ -10,6 +10,12 @@
 #include "physics/korve_particle.h"
 #include "physics/korve_stability.h"
 
+// What limits the length of a system's substeps.
+enum class KORVEstepBound {
+    damping,              // damping alone: every classic body
+    dampingAndStiffness,  // damping and stiffness together: a firm body with its stiff shape force
+};
+
 // Ownership: the system frees the particles it makes (addParticle, addChain) and the forces it
 // is given through addForce or makes in addChain. Its particles stay at their addresses for the
 // system's whole life. Pointers that a caller appends to `particles` or `forces` directly stay
@@ -24,21 +30,24 @@ public:
     KORVEparticleList particles;      // in order of creation; indices never change
     std::vector<KORVEforce*> forces;  // applied in this order at every step
     double restitution;               // share of the downward speed kept, reversed, at the floor
+    KORVEstepBound stepBound = KORVEstepBound::damping;
 
     // Appends `force` to the force list and takes ownership of it.
     void addForce(KORVEforce* force);
     // Makes one particle of mass 1 per point, springs between consecutive particles (and from
     // the last back to particle 0 when `closed`), then angle springs over particles 0, 1, 2...
-    // of the whole list, with rest lengths and rest angles taken from the positions now.
+    // of the whole list, with rest lengths and rest angles taken from the positions now. Springs
+    // and angle springs share `stiffness`; the springs are damped by `damping` and the angle
+    // springs by `angleDamping`.
     void addChain(const std::vector<KORVEvector>& points, bool closed, double stiffness,
-                  double damping);
+                  double damping, double angleDamping);
     // Makes a particle owned by the system and appends it to `particles`.
     KORVEparticle* addParticle(const KORVEvector& position, double mass);
     // The particle at `index`, or nullptr when the index is negative or at or past the end.
     KORVEparticle* particle(int index);
 
     // Advances the body by dt seconds with semi-implicit Euler, in as many equal substeps as
-    // stability needs (one for every light body).
+    // stability by `stepBound` needs (one for every light body).
     void step(double dt);
     // Moves every particle by `offset` pixels; velocities stay.
     void translate(const KORVEvector& offset);

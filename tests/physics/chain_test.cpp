@@ -71,7 +71,7 @@ class AddChainTest : public testing::TestWithParam<ChainCase> {};
 TEST_P(AddChainTest, MakesParticlesThenSpringsThenAngleSpringsInOrder) {
     const ChainCase& c = GetParam();
     KORVEsystem system(0.4);
-    system.addChain(c.points, c.closed, STIFFNESS, DAMPING);
+    system.addChain(c.points, c.closed, STIFFNESS, DAMPING, DAMPING);
     ASSERT_EQ(system.particles.size(), c.points.size());
     for (std::size_t i = 0; i < c.points.size(); ++i) {
         expectVector(system.particles[i]->position, c.points[i]);
@@ -140,8 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Two triangles built the way a letter is: one closed three-point chain each.
 TEST(AddChainBodyTest, SecondTriangleHangsFromParticleZeroAndAddsAngleSpringsToTheFirst) {
     KORVEsystem system(0.4);
-    system.addChain({{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}, true, STIFFNESS, DAMPING);
-    system.addChain({{20, 0, 0}, {30, 0, 0}, {20, 10, 0}}, true, STIFFNESS, DAMPING);
+    system.addChain({{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}, true, STIFFNESS, DAMPING, DAMPING);
+    system.addChain({{20, 0, 0}, {30, 0, 0}, {20, 10, 0}}, true, STIFFNESS, DAMPING, DAMPING);
     ASSERT_EQ(system.particles.size(), 6u);
     expectForces(viewForces(system, 5), {{'s', 3, 4, 0, 10},
                                          {'s', 4, 5, 0, DIAGONAL},
@@ -156,7 +156,7 @@ TEST(AddChainBodyTest, OnASystemThatHoldsParticlesIndicesCountFromTheWholeList) 
     KORVEsystem system(0.4);
     system.addParticle(KORVEvector(0, 0, 0), 1);
     system.addParticle(KORVEvector(10, 0, 0), 1);
-    system.addChain({{0, 10, 0}, {50, 50, 0}, {60, 50, 0}}, true, STIFFNESS, DAMPING);
+    system.addChain({{0, 10, 0}, {50, 50, 0}, {60, 50, 0}}, true, STIFFNESS, DAMPING, DAMPING);
     ASSERT_EQ(system.particles.size(), 5u);
     expectForces(viewForces(system), {{'s', 2, 3, 0, std::sqrt(2500.0 + 1600.0)},
                                       {'s', 3, 4, 0, 10},
@@ -165,11 +165,30 @@ TEST(AddChainBodyTest, OnASystemThatHoldsParticlesIndicesCountFromTheWholeList) 
                                       {'a', 1, 2, 0, FULL_TURN - PI / 4}});
 }
 
+TEST(AddChainBodyTest, AngleSpringsTakeTheirOwnDamping) {
+    KORVEsystem system(0.4);
+    system.addChain({{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}, true, STIFFNESS, DAMPING, 0);
+    int springs = 0;
+    int angleSprings = 0;
+    for (const KORVEforce* force : system.forces) {
+        if (auto* s = dynamic_cast<const KORVEforceSpring*>(force)) {
+            ++springs;
+            EXPECT_EQ(s->damping, DAMPING);
+        } else if (auto* a = dynamic_cast<const KORVEforceAngleSpring*>(force)) {
+            ++angleSprings;
+            EXPECT_EQ(a->stiffness, STIFFNESS);
+            EXPECT_EQ(a->damping, 0);
+        }
+    }
+    EXPECT_EQ(springs, 3);
+    EXPECT_EQ(angleSprings, 2);
+}
+
 TEST(AddChainBodyTest, RestValuesComeFromThePositionsAtTheCall) {
     KORVEsystem system(0.4);
-    system.addChain({{0, 0, 0}, {10, 0, 0}, {0, -10, 0}}, true, STIFFNESS, DAMPING);
+    system.addChain({{0, 0, 0}, {10, 0, 0}, {0, -10, 0}}, true, STIFFNESS, DAMPING, DAMPING);
     system.particles[1]->position = KORVEvector(40, 0, 0);
-    system.addChain({{0, 0, 0}, {10, 0, 0}, {0, -10, 0}}, true, STIFFNESS, DAMPING);
+    system.addChain({{0, 0, 0}, {10, 0, 0}, {0, -10, 0}}, true, STIFFNESS, DAMPING, DAMPING);
     const std::vector<ForceView> second = viewForces(system, 5);
     ASSERT_EQ(second.size(), 5u);
     EXPECT_NEAR(second[3].rest, std::atan2(10.0, 40.0), 1e-12);  // at the moved particle 1

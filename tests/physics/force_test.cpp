@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "physics/korve_force.h"
@@ -213,6 +214,56 @@ TEST(ReportDampingTest, GlobalForceDampsEveryTargetAtItsLiveDrag) {
     ASSERT_EQ(sink.everyTarget.size(), 1u);
     global.drag = 7;
     EXPECT_EQ(*sink.everyTarget[0], 7);
+}
+
+// Records what a force reports about its stiffness.
+class RecordingStiffnessSink : public KORVEstiffnessSink {
+public:
+    std::vector<std::pair<const KORVEparticle*, double>> entries;
+
+    void stiffensParticle(const KORVEparticle* particle, double rate) override {
+        entries.emplace_back(particle, rate);
+    }
+};
+
+TEST(ReportStiffnessTest, SpringStiffensBothEndsTwiceItsStiffnessOverTheirMass) {
+    KORVEparticle a = at(0, 0, 1);
+    KORVEparticle b = at(1, 0, 4);
+    RecordingStiffnessSink sink;
+    KORVEforceSpring(&a, &b, 1, 5, 3).reportStiffness(sink);
+    ASSERT_EQ(sink.entries.size(), 2u);
+    EXPECT_EQ(sink.entries[0].first, &a);
+    EXPECT_EQ(sink.entries[0].second, 10);
+    EXPECT_EQ(sink.entries[1].first, &b);
+    EXPECT_EQ(sink.entries[1].second, 2.5);
+}
+
+// The global force does not depend on positions.
+TEST(ReportStiffnessTest, GlobalForceReportsNone) {
+    KORVEparticle a = at(1, 0);
+    KORVEparticleList targets = {&a};
+    RecordingStiffnessSink sink;
+    KORVEforceGlobal(&targets, KORVEvector(0, 100, 0), 2).reportStiffness(sink);
+    EXPECT_TRUE(sink.entries.empty());
+}
+
+// Edges of 2 and 4 pixels: each pushed end gets 2 * 5 * (1/2 + 1/4) = 7.5 over its mass; the
+// pivot is never pushed. An edge of length 0 gives no force and so no stiffness.
+TEST(ReportStiffnessTest, AngleSpringStiffensTheEndsItPushesByTheEdgesLengths) {
+    KORVEparticle a = at(2, 0, 1);
+    KORVEparticle pivot = at(0, 0, 1);
+    KORVEparticle c = at(0, 4, 2);
+    RecordingStiffnessSink sink;
+    KORVEforceAngleSpring(&a, &pivot, &c, 1, 5, 0).reportStiffness(sink);
+    ASSERT_EQ(sink.entries.size(), 2u);
+    EXPECT_EQ(sink.entries[0].first, &a);
+    EXPECT_EQ(sink.entries[0].second, 7.5);
+    EXPECT_EQ(sink.entries[1].first, &c);
+    EXPECT_EQ(sink.entries[1].second, 3.75);
+
+    RecordingStiffnessSink onPivot;
+    KORVEforceAngleSpring(&pivot, &pivot, &c, 1, 5, 0).reportStiffness(onPivot);
+    EXPECT_TRUE(onPivot.entries.empty());
 }
 
 }  // namespace
