@@ -31,6 +31,9 @@ struct AppState {
     bool fullScreen = true;
     // Triangles drawn as black outlines when true, filled black when false.
     bool outlineMode = false;
+    // Letters spawned while true are firm: they keep their shape (see spawnLetter); letters
+    // already on screen keep the mode they were spawned in.
+    bool firmMode = false;
     // One physics step wanted for the newest letter although the motion is paused.
     bool stepRequested = false;
     // Set at the end of every frame; keys are ignored until the first frame has run.
@@ -53,6 +56,8 @@ struct AppState {
     // letter's global force. Each list keeps its heap address for as long as its letter lives,
     // because the global force refers to it.
     std::vector<std::unique_ptr<KORVEparticleList>> cornerLists;
+    // firmLetters[i] is true when letters[i] was spawned firm.
+    std::vector<bool> firmLetters;
     // Advance width in pixels of every letter spawned since the last clearLetters, oldest first;
     // the text scrolls left by these widths from the front.
     std::deque<double> advanceWidths;

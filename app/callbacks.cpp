@@ -158,6 +158,9 @@ void onKey(Blitpane*, std::uint32_t code) {
         clearLetters();
         appState.pen.x = 0;
         break;
+    case KEY_CTRL_P:
+        appState.firmMode = !appState.firmMode;
+        break;
     case KEY_CTRL_S:
         appState.typingSpin += TYPING_SPIN_STEP;
         break;

@@ -23,6 +23,14 @@ constexpr double LETTER_DRAG = 0.0;
 constexpr double GLYPH_PRECISION = 30.0;
 constexpr double SPRING_STIFFNESS = 5.0;
 constexpr double SPRING_DAMPING = 5.0;
+// A firm letter keeps the springs above but leaves its angle springs undamped: their damping of
+// each end's own velocity brakes the spin and bends the fall. Its shape-matching force pulls
+// every particle back to the turned rest shape at 2000 per second squared (about 7 Hz) and damps
+// the motion away from the rigid one at 9 per second (a damping ratio near 0.1), a wobble that
+// dies out within about 0.3 s.
+constexpr double FIRM_ANGLE_DAMPING = 0.0;
+constexpr double FIRM_SHAPE_STIFFNESS = 2000.0;
+constexpr double FIRM_SHAPE_DAMPING = 9.0;
 // What typingSpin becomes after every spawn, radians per second.
 constexpr double SPIN_AFTER_SPAWN = 12.0;
 
@@ -48,9 +56,16 @@ void spawnLetter(std::int32_t code, double spinValue) {
     // The global force overwrites the accelerations, so it is the system's first force.
     system->addForce(new KORVEforceGlobal(corners, appState.gravity, LETTER_DRAG));
     // On failure (no font, or no glyph for the character) the letter has no particles.
+    const bool firm = appState.firmMode;
     if (appState.glyphFont != nullptr) {
+        const double angleDamping = firm ? FIRM_ANGLE_DAMPING : SPRING_DAMPING;
         appState.glyphFont->glyphToBody(character, system, GLYPH_PRECISION, SPRING_STIFFNESS, SPRING_DAMPING,
-                               corners);
+                                        angleDamping, corners);
+    }
+    if (firm) {
+        // After the springs and angle springs, at the rest shape the body was just built in.
+        system->addForce(new KORVEforceShapeMatch(system->particles, FIRM_SHAPE_STIFFNESS, FIRM_SHAPE_DAMPING));
+        system->stepBound = KORVEstepBound::dampingAndStiffness;
     }
     system->translate(appState.pen);
     system->spin(spinValue);
@@ -76,6 +91,7 @@ void spawnLetter(std::int32_t code, double spinValue) {
     appState.advanceWidths.push_back(width);
     appState.letters.push_back(std::move(ownedSystem));
     appState.cornerLists.push_back(std::move(ownedCorners));
+    appState.firmLetters.push_back(firm);
 }
 
 LONG toScreenCoordinate(double value) {
@@ -121,11 +137,13 @@ void removeLetter(std::size_t index) {
     // The system's global force refers to the corner list, so the system goes first.
     appState.letters.erase(appState.letters.begin() + static_cast<std::ptrdiff_t>(index));
     appState.cornerLists.erase(appState.cornerLists.begin() + static_cast<std::ptrdiff_t>(index));
+    appState.firmLetters.erase(appState.firmLetters.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 void clearLetters() {
     // Systems before their corner lists, which their global forces refer to.
     appState.letters.clear();
     appState.cornerLists.clear();
+    appState.firmLetters.clear();
     appState.advanceWidths.clear();
 }

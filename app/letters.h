@@ -12,8 +12,9 @@
 // `spinValue` radians per second, moves the pen on by the character's advance width and scrolls
 // the whole text left, by the stored widths oldest first, while the pen is past the right margin
 // (the scroll ends when no stored width is left). Grows the point buffer to hold every letter and
-// appends the letter to `letters`, `cornerLists` and `advanceWidths`. A character the font has no
-// glyph for makes a letter without particles.
+// appends the letter to `letters`, `cornerLists`, `firmLetters` and `advanceWidths`. A character
+// the font has no glyph for makes a letter without particles. While firmMode is set the letter is
+// firm: its body also keeps its shape under a shape-matching force, with undamped angle springs.
 void spawnLetter(std::int32_t code, double spinValue);
 
 // The right margin of the pen at the current font size, in pixels: 640 - fontSize / 4, the
@@ -32,8 +33,8 @@ LONG toScreenCoordinate(double value);
 // of n points (the old points are not kept). The buffer never shrinks.
 void growTrianglePoints(std::int32_t n);
 
-// Removes letter `index` from `letters` and `cornerLists`, keeping the order of the others, and
-// frees it with its corner list. Nothing happens for an index past the end.
+// Removes letter `index` from `letters`, `cornerLists` and `firmLetters`, keeping the order of
+// the others, and frees it with its corner list. Nothing happens for an index past the end.
 void removeLetter(std::size_t index);
 
 // Removes and frees every letter and forgets every stored advance width. The pen, the point

@@ -20,6 +20,7 @@ inline constexpr std::array CONTROLS{
     Control{"Ctrl+A, Ctrl+S", "less, more spin for the next typed letter"},
     Control{"Ctrl+C, Ctrl+V", "smaller, larger letters (steps of 6 points)"},
     Control{"Ctrl+W", "outlined or filled triangles"},
+    Control{"Ctrl+P", "firm or classic letters from now on (firm ones keep their shape)"},
     Control{"Backspace", "removes the newest letter"},
     Control{"Enter", "clears the screen; typing starts again at the left edge"},
     Control{"Alt+Enter", "switches between full screen and a window"},

@@ -27,9 +27,13 @@ quillmote::TraceRecord snapshotOfTheProgram() {
     record.fontSize = appState.fontSize;
     record.running = appState.running;
     record.outline = appState.outlineMode;
+    record.firm = appState.firmMode;
     record.wordIndex = appState.wordIndex;
     record.bodies.reserve(appState.letters.size());
-    for (const std::unique_ptr<KORVEsystem>& letter : appState.letters) record.bodies.push_back(quillmote::summarizeBody(letter->particles));
+    for (std::size_t i = 0; i < appState.letters.size(); ++i) {
+        record.bodies.push_back(quillmote::summarizeBody(appState.letters[i]->particles));
+        record.bodies.back().firm = appState.firmLetters[i];
+    }
     return record;
 }
 
@@ -102,6 +106,7 @@ int main(int argc, char** argv) {
     }
     chooseFiles(options);
     appState.fullScreen = !options.windowed;
+    appState.firmMode = options.firm;
 
     platform::setHost(host);
     host->setScript(line.script);

@@ -69,7 +69,7 @@ std::string oneLine(std::string text) {
 
 std::string usageText() {
     std::string text =
-        "Usage: quillmote [--windowed] [--font FILE] [--words FILE]\n"
+        "Usage: quillmote [--windowed] [--firm] [--font FILE] [--words FILE]\n"
         "                 [--headless --frames N] [--script FILE]\n"
         "                 [--png FILE] [--gif FILE] [--trace FILE] [--record FILE]\n"
         "                 [-h|--help] [--version]\n"
@@ -80,6 +80,8 @@ std::string usageText() {
         "\n"
         "Options:\n"
         "  --windowed       show the 640x480 screen in a window instead of full screen\n"
+        "  --firm           start with firm letters, which keep their shape while they tumble,\n"
+        "                   wobble and bounce (Ctrl+P switches; the default is classic letters)\n"
         "  --font FILE      the TrueType font to cut letters from (default: arial.ttf in the\n"
         "                   working directory, else the system's font for the family Arial)\n"
         "  --words FILE     the word file whose words clicks drop (default: Tollivane.txt in the\n"
@@ -127,6 +129,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     std::string fontFile, wordFile, scriptFile, pngFile, gifFile, traceFile, recordFile;
     CLI::Option* version = app.add_flag("--version");
     CLI::Option* windowed = app.add_flag("--windowed", options.windowed);
+    app.add_flag("--firm", options.firm);
     CLI::Option* font = app.add_option("--font", fontFile)->type_name("FILE");
     CLI::Option* words = app.add_option("--words", wordFile)->type_name("FILE");
     CLI::Option* headless = app.add_flag("--headless", options.headless);

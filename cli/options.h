@@ -14,6 +14,7 @@ namespace quillmote {
 
 struct Options {
     bool windowed = false;
+    bool firm = false;  // start with firm letters instead of classic ones
     std::optional<std::string> fontFile;
     std::optional<std::string> wordFile;
     bool headless = false;

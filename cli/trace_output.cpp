@@ -95,6 +95,10 @@ std::string formatTraceLine(const TraceRecord& record) {
     appendKey(out, "outline");
     out += record.outline ? "true" : "false";
     out += ',';
+    if (record.firm) {
+        appendKey(out, "firm");
+        out += "true,";
+    }
     appendKey(out, "wordIndex");
     appendInteger(out, record.wordIndex);
     out += ',';
@@ -116,6 +120,11 @@ std::string formatTraceLine(const TraceRecord& record) {
             out += ',';
             appendKey(out, key);
             appendNumber(out, value);
+        }
+        if (body.firm) {
+            out += ',';
+            appendKey(out, "firm");
+            out += "true";
         }
         out += '}';
     }

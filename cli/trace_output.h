@@ -17,6 +17,7 @@ struct BodySummary {
     std::size_t particles = 0;
     double cx = 0, cy = 0;
     double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool firm = false;  // the letter was spawned firm
 };
 
 struct TraceRecord {
@@ -28,6 +29,7 @@ struct TraceRecord {
     std::int32_t fontSize = 0;
     bool running = false;
     bool outline = false;
+    bool firm = false;  // letters spawned now are firm
     std::int32_t wordIndex = 0;
     std::uint64_t ink = 0;
     std::vector<BodySummary> bodies;  // oldest letter first
@@ -44,7 +46,10 @@ std::uint64_t countInk(const platform::Frame& frame);
 
 // The record as one line of JSON, ending in a newline, keys in the order of TraceRecord. Numbers
 // are written the same way on every machine and in every locale: integers in decimal, doubles in
-// the shortest form that reads back to the same value; a double that is not finite is null.
+// the shortest form that reads back to the same value; a double that is not finite is null. The
+// firm flags, of the record and of each body, are written only when true ("firm":true), so that
+// a run with classic letters only traces exactly as it did before firm letters existed; a reader
+// takes a missing flag as false.
 std::string formatTraceLine(const TraceRecord& record);
 
 }  // namespace quillmote

@@ -7,6 +7,11 @@
 
 bool GlyphWireFont::glyphToBody(char ch, KORVEsystem* system, double precision, double stiffness, double damping,
                                 KORVEparticleList* cornerList) {
+  return glyphToBody(ch, system, precision, stiffness, damping, damping, cornerList);
+}
+
+bool GlyphWireFont::glyphToBody(char ch, KORVEsystem* system, double precision, double stiffness, double damping,
+                                double angleDamping, KORVEparticleList* cornerList) {
   if (system == nullptr || cornerList == nullptr) return false;
   if (!triangulate(ch, precision)) return false;
   cornerList->clear();
@@ -18,7 +23,7 @@ bool GlyphWireFont::glyphToBody(char ch, KORVEsystem* system, double precision, 
     corners[0] = edges[k];
     corners[1] = edges[k + 1];
     corners[2] = edges[k + 3];
-    system->addChain(corners, true, stiffness, damping, damping);
+    system->addChain(corners, true, stiffness, damping, angleDamping);
   }
   cornerList->insert(cornerList->end(), system->particles.begin(), system->particles.end());
   return true;

@@ -46,6 +46,9 @@ class GlyphWireFont {
   // system or cornerList is null.
   bool glyphToBody(char ch, KORVEsystem* system, double precision, double stiffness, double damping,
                    KORVEparticleList* cornerList);
+  // The same with the angle springs damped by angleDamping instead of damping.
+  bool glyphToBody(char ch, KORVEsystem* system, double precision, double stiffness, double damping,
+                   double angleDamping, KORVEparticleList* cornerList);
 
   // The triangles of the last successful triangulate.
   const GlyphWireList& wireList() const { return *wire; }

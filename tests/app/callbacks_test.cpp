@@ -233,6 +233,29 @@ TEST_F(KeyTest, SwitchKeysToggle) {
     EXPECT_TRUE(appState.running);
 }
 
+// The mode goes with each letter from its spawn to its removal, whichever way it leaves.
+TEST_F(KeyTest, CtrlPSwitchesTheModeOfLaterLettersAndSpawnsNothing) {
+    key('a');
+    key(KEY_CTRL_P);
+    EXPECT_TRUE(appState.firmMode);
+    EXPECT_EQ(appState.letters.size(), 1u) << "Ctrl+P spawns no letter";
+    key('b');
+    key('c');
+    key(KEY_CTRL_P);
+    EXPECT_FALSE(appState.firmMode);
+    key('d');
+    EXPECT_EQ(appState.firmLetters, (std::vector<bool>{false, true, true, false}));
+    key(KEY_BACKSPACE);
+    removeLetter(1);
+    EXPECT_EQ(appState.firmLetters, (std::vector<bool>{false, true}));
+    appState.letters[0]->translate(KORVEvector(-1000, 0, 0));
+    frame();
+    EXPECT_EQ(appState.firmLetters, std::vector<bool>{true}) << "the letter that left the screen is gone";
+    key(KEY_ENTER);
+    EXPECT_TRUE(appState.firmLetters.empty());
+    EXPECT_FALSE(appState.firmMode) << "Enter keeps the mode";
+}
+
 TEST_F(KeyTest, OnlyTheLowByteSelectsTheCommand) {
     key(0x100 + KEY_CTRL_V);
     EXPECT_EQ(appState.fontSize, 54);

@@ -125,6 +125,47 @@ TEST_F(LettersTest, SpawnBuildsTheGlyphAtThePen) {
     EXPECT_GE(appState.pointCapacity, appState.pointCount);
 }
 
+// A firm letter is the classic body with its angle springs undamped and the shape-matching force
+// last, at the same particles, placed and spun the same way; its steps count stiffness too.
+TEST_F(LettersTest, AFirmLetterIsTheClassicBodyWithUndampedAngleSpringsAndAShapeForce) {
+    spawnLetter('A', 5.0);
+    appState.firmMode = true;
+    appState.pen = KORVEvector(0, 240, 0);
+    spawnLetter('A', 5.0);
+    ASSERT_EQ(appState.firmLetters, (std::vector<bool>{false, true}));
+    const KORVEsystem& classic = *appState.letters[0];
+    const KORVEsystem& firm = *appState.letters[1];
+    EXPECT_EQ(classic.stepBound, KORVEstepBound::damping);
+    EXPECT_EQ(firm.stepBound, KORVEstepBound::dampingAndStiffness);
+    ASSERT_EQ(firm.forces.size(), classic.forces.size() + 1);
+    ASSERT_EQ(firm.particles.size(), classic.particles.size());
+    for (std::size_t i = 0; i < classic.particles.size(); ++i) {
+        EXPECT_EQ(firm.particles[i]->position.x, classic.particles[i]->position.x) << i;
+        EXPECT_EQ(firm.particles[i]->velocity.y, classic.particles[i]->velocity.y) << i;
+    }
+    std::size_t angleSprings = 0;
+    for (std::size_t i = 0; i < classic.forces.size(); ++i) {
+        EXPECT_EQ(dynamic_cast<const KORVEforceShapeMatch*>(classic.forces[i]), nullptr);
+        if (const auto* spring = dynamic_cast<const KORVEforceSpring*>(firm.forces[i])) {
+            EXPECT_EQ(spring->stiffness, 5.0);
+            EXPECT_EQ(spring->damping, 5.0);
+        }
+        if (const auto* angle = dynamic_cast<const KORVEforceAngleSpring*>(firm.forces[i])) {
+            const auto* classicAngle = dynamic_cast<const KORVEforceAngleSpring*>(classic.forces[i]);
+            ASSERT_NE(classicAngle, nullptr) << i;
+            EXPECT_EQ(classicAngle->damping, 5.0);
+            EXPECT_EQ(angle->stiffness, 5.0);
+            EXPECT_EQ(angle->damping, 0.0);
+            ++angleSprings;
+        }
+    }
+    EXPECT_GT(angleSprings, 0u);
+    const auto* shape = dynamic_cast<const KORVEforceShapeMatch*>(firm.forces.back());
+    ASSERT_NE(shape, nullptr) << "the shape force comes after the springs";
+    EXPECT_EQ(shape->stiffness, 2000.0);
+    EXPECT_EQ(shape->damping, 9.0);
+}
+
 TEST_F(LettersTest, SpawnSetsTheLetterSpinning) {
     for (double spin : {3.5, -7.25}) {
         spawnLetter('O', spin);

@@ -27,6 +27,7 @@ TEST(CommandLineTest, NoOptionsRunsFullScreenWithTheDefaults) {
     CommandLine line = parse({});
     ASSERT_TRUE(line.run) << line.error;
     EXPECT_FALSE(line.options.windowed);
+    EXPECT_FALSE(line.options.firm) << "classic letters unless asked";
     EXPECT_FALSE(line.options.headless);
     EXPECT_FALSE(line.options.fontFile || line.options.wordFile || line.options.scriptFile);
     EXPECT_FALSE(line.options.pngFile || line.options.gifFile || line.options.traceFile || line.options.recordFile);
@@ -55,6 +56,7 @@ TEST(CommandLineTest, EveryOptionIsTakenAsGiven) {
     EXPECT_EQ(line.script.size(), 3u);
     // A window is for a run on the display, which --headless has not.
     EXPECT_TRUE(parse({"--windowed"}).options.windowed);
+    EXPECT_TRUE(parse({"--firm"}).options.firm);
 }
 
 TEST(CommandLineTest, OptionValuesMayFollowAnEqualsSign) {
@@ -90,7 +92,7 @@ TEST(CommandLineTest, HelpAndVersionPrintAndExitWithoutRunning) {
 
 TEST(CommandLineTest, HelpListsEveryOption) {
     const std::string help = quillmote::usageText();
-    for (const char* option : {"--windowed", "--font", "--words", "--headless", "--frames", "--script", "--png",
+    for (const char* option : {"--windowed", "--firm", "--font", "--words", "--headless", "--frames", "--script", "--png",
                                "--gif", "--trace", "--record", "-h, --help", "--version"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }

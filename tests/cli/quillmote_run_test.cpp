@@ -201,6 +201,53 @@ TEST_F(QuillmoteRun, ControlKeysChangeTheStateTheTraceShows) {
     EXPECT_TRUE(trace_[2].running);
 }
 
+// The diagonal of a body's bounding box, pixels.
+double boxDiagonal(const TraceBody& body) { return std::hypot(body.maxX - body.minX, body.maxY - body.minY); }
+
+TEST_F(QuillmoteRun, CtrlPSwitchesTheModeOfTheLettersSpawnedFromThenOn) {
+    RunResult result = run("tick 2\ntype H\nkey ctrl+p\ntype H\ntick 60\nkey ctrl+p\ntype i\ntick 38\n", 100);
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    ASSERT_EQ(trace_.size(), 100u);
+    EXPECT_FALSE(trace_[1].firm);
+    const TraceFrame& spawned = trace_[2];
+    EXPECT_TRUE(spawned.firm);
+    ASSERT_EQ(spawned.letters, 2) << "Ctrl+P spawns no letter";
+    EXPECT_FALSE(spawned.bodies[0].firm);
+    EXPECT_TRUE(spawned.bodies[1].firm);
+    for (std::size_t frame = 62; frame < trace_.size(); ++frame) {
+        SCOPED_TRACE(frame + 1);
+        EXPECT_FALSE(trace_[frame].firm);
+        ASSERT_EQ(trace_[frame].letters, 3);
+        EXPECT_FALSE(trace_[frame].bodies[0].firm);
+        EXPECT_TRUE(trace_[frame].bodies[1].firm) << "a letter keeps the mode it was spawned in";
+        EXPECT_FALSE(trace_[frame].bodies[2].firm);
+    }
+    // Turned by about a full turn in the second since, the firm H's box is at most the box of
+    // its rest shape turned (up to the square root of 2 larger); the classic H has come apart.
+    const TraceFrame& last = trace_.back();
+    EXPECT_LT(boxDiagonal(last.bodies[1]), std::sqrt(2.0) * boxDiagonal(spawned.bodies[1]) + 2);
+    EXPECT_GT(boxDiagonal(last.bodies[0]), 2 * boxDiagonal(spawned.bodies[0]));
+}
+
+TEST_F(QuillmoteRun, FirmStartsInFirmModeAndRunsTheSameEveryTime) {
+    const std::string script = "tick 2\ntype Hi\nclick 300 100\ntick 60\n";
+    std::string traces[2];
+    for (std::string& trace : traces) {
+        RunResult result = run(script, 62, {"--firm"});
+        EXPECT_EQ(result.exitCode, 0) << result.standardError;
+        trace = readFile(dir_.file("trace.jsonl"));
+    }
+    EXPECT_TRUE(traces[0] == traces[1]) << "the same script gives the same trace";
+    ASSERT_EQ(trace_.size(), 62u);
+    EXPECT_EQ(trace_[0].keys, (std::vector<std::string>{"frame", "letters", "points", "pen", "typingSpin", "fontSize",
+                                                        "running", "outline", "firm", "wordIndex", "ink",
+                                                        "bodies"}));
+    for (const TraceFrame& frame : trace_) EXPECT_TRUE(frame.firm) << frame.frame;
+    const TraceFrame& last = trace_.back();
+    ASSERT_EQ(last.letters, 11);  // H, i and "Tollivane"
+    for (const TraceBody& body : last.bodies) EXPECT_TRUE(body.firm);
+}
+
 TEST_F(QuillmoteRun, EscapeAndF12EndTheRunWithExitCodeZero) {
     for (const char* key : {"escape", "f12"}) {
         SCOPED_TRACE(key);

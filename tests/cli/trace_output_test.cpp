@@ -38,6 +38,20 @@ TEST(TraceLineTest, KeysComeInTheirOrderWithExactNumbers) {
               "{\"particles\":3,\"cx\":0,\"cy\":0,\"minX\":0,\"minY\":0,\"maxX\":0,\"maxY\":0}]}\n");
 }
 
+// Written only when true, so that a run of classic letters traces as it did before firm ones.
+TEST(TraceLineTest, FirmFlagsFollowTheOutlineFlagAndEachBodysBox) {
+    TraceRecord record;
+    record.firm = true;
+    record.bodies.push_back(BodySummary{3, 0, 0, 0, 0, 0, 0, true});
+    record.bodies.push_back(BodySummary{3, 0, 0, 0, 0, 0, 0, false});
+    const std::string line = quillmote::formatTraceLine(record);
+    EXPECT_NE(line.find("\"outline\":false,\"firm\":true,\"wordIndex\":0,"), std::string::npos) << line;
+    EXPECT_NE(line.find("\"maxY\":0,\"firm\":true},{\"particles\":3,"), std::string::npos) << line;
+    EXPECT_NE(line.find("\"maxY\":0}]}\n"), std::string::npos) << line;
+    record.firm = false;
+    EXPECT_EQ(quillmote::formatTraceLine(record).find("\"firm\":true,"), std::string::npos);
+}
+
 TEST(TraceLineTest, NumbersThatAreNotFiniteAreNull) {
     TraceRecord record;
     record.penX = std::nan("");

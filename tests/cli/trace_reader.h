@@ -140,12 +140,14 @@ private:
 };
 
 // One trace line, as far as the tests look at it.
+// The firm flags are written only when true: a missing one reads as false.
 struct TraceBody {
     double particles = 0, cx = 0, cy = 0, minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool firm = false;
 };
 struct TraceFrame {
     double frame = 0, letters = 0, points = 0, penX = 0, penY = 0, typingSpin = 0, fontSize = 0;
-    bool running = false, outline = false;
+    bool running = false, outline = false, firm = false;
     double wordIndex = 0, ink = 0;
     std::vector<TraceBody> bodies;
     std::vector<std::string> keys;  // in the order written
@@ -178,12 +180,13 @@ inline std::vector<TraceFrame> readTrace(const std::string& contents, std::strin
         f.fontSize = v["fontSize"].number;
         f.running = v["running"].boolean;
         f.outline = v["outline"].boolean;
+        f.firm = v["firm"].boolean;
         f.wordIndex = v["wordIndex"].number;
         f.ink = v["ink"].number;
         for (const JsonValue& body : v["bodies"].items) {
             f.bodies.push_back(TraceBody{body["particles"].number, body["cx"].number, body["cy"].number,
                                          body["minX"].number, body["minY"].number, body["maxX"].number,
-                                         body["maxY"].number});
+                                         body["maxY"].number, body["firm"].boolean});
         }
         frames.push_back(f);
     }
