@@ -3,6 +3,10 @@
 // the particles it acts on.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
+#include "physics/korve_arrays.h"
 #include "physics/korve_particle.h"
 
 // Told by a force which particles it damps and at what rate, so that a system can choose a time
@@ -114,6 +118,12 @@ public:
     bool isSame(const KORVEforce* other) const override;
     void reportDamping(KORVEdampingSink& sink) const override;
     void reportStiffness(KORVEstiffnessSink& sink) const override;
+
+    // The particles it acts on, in the order of its rest offsets.
+    const KORVEparticleList& particles() const { return bodyParticles; }
+    // The same pull and damping, with the same numbers, on the arrays of a system whose particle
+    // i is entry index[i] of the arrays (one index per particle of particles()).
+    void applyToArrays(const KORVEparticleArrays& arrays, const std::uint32_t* index) const;
 
 private:
     KORVEparticleList bodyParticles;

@@ -41,33 +41,74 @@ KORVEforceShapeMatch::KORVEforceShapeMatch(const KORVEparticleList& particles, d
     }
 }
 
-void KORVEforceShapeMatch::apply() {
-    const std::size_t count = bodyParticles.size();
+namespace {
+
+// Access to the particles through their records.
+struct RecordAccess {
+    const KORVEparticleList& particles;
+    double x(std::size_t i) const { return particles[i]->position.x; }
+    double y(std::size_t i) const { return particles[i]->position.y; }
+    double vx(std::size_t i) const { return particles[i]->velocity.x; }
+    double vy(std::size_t i) const { return particles[i]->velocity.y; }
+    void accelerate(std::size_t i, double ax, double ay) const {
+        particles[i]->acceleration.x += ax;
+        particles[i]->acceleration.y += ay;
+    }
+};
+
+// Access to the particles through a system's arrays.
+struct ArrayAccess {
+    const KORVEparticleArrays& arrays;
+    const std::uint32_t* index;
+    double x(std::size_t i) const { return arrays.x[index[i]]; }
+    double y(std::size_t i) const { return arrays.y[index[i]]; }
+    double vx(std::size_t i) const { return arrays.vx[index[i]]; }
+    double vy(std::size_t i) const { return arrays.vy[index[i]]; }
+    void accelerate(std::size_t i, double ax, double ay) const {
+        arrays.ax[index[i]] += ax;
+        arrays.ay[index[i]] += ay;
+    }
+};
+
+// The pull and the damping above, written once for both ways of reaching the particles so that
+// both give the same numbers. Only x and y take part.
+template <class Access>
+void pullTowardsShape(const Access& body, const std::vector<KORVEvector>& restOffsets, double stiffness,
+                      double damping) {
+    const std::size_t count = restOffsets.size();
     if (count == 0) {
         return;
     }
     const double share = 1.0 / static_cast<double>(count);
-    KORVEvector meanPosition;
-    KORVEvector meanVelocity;
-    for (const KORVEparticle* p : bodyParticles) {
-        meanPosition += p->position;
-        meanVelocity += p->velocity;
+    double meanX = 0;
+    double meanY = 0;
+    double meanVx = 0;
+    double meanVy = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        meanX += body.x(i);
+        meanY += body.y(i);
+        meanVx += body.vx(i);
+        meanVy += body.vy(i);
     }
-    meanPosition *= share;
-    meanVelocity *= share;
+    meanX *= share;
+    meanY *= share;
+    meanVx *= share;
+    meanVy *= share;
 
     double dotSum = 0;     // A: sum q_i . p_i, pixels^2
     double crossSum = 0;   // B: sum q_i x p_i, pixels^2
     double spreadSum = 0;  // sum |p_i|^2, pixels^2
     double momentSum = 0;  // sum p_i x (v_i - v_c), pixels^2 per second
     for (std::size_t i = 0; i < count; ++i) {
-        const KORVEvector p = bodyParticles[i]->position - meanPosition;
-        const KORVEvector relative = bodyParticles[i]->velocity - meanVelocity;
+        const double px = body.x(i) - meanX;
+        const double py = body.y(i) - meanY;
+        const double relativeX = body.vx(i) - meanVx;
+        const double relativeY = body.vy(i) - meanVy;
         const KORVEvector& q = restOffsets[i];
-        dotSum += q.x * p.x + q.y * p.y;
-        crossSum += q.x * p.y - q.y * p.x;
-        spreadSum += p.x * p.x + p.y * p.y;
-        momentSum += p.x * relative.y - p.y * relative.x;
+        dotSum += q.x * px + q.y * py;
+        crossSum += q.x * py - q.y * px;
+        spreadSum += px * px + py * py;
+        momentSum += px * relativeY - py * relativeX;
     }
     // cos and sin of atan2(B, A), without the trigonometry. A body collapsed onto its mean has
     // no best angle; it is pulled back unturned.
@@ -81,17 +122,26 @@ void KORVEforceShapeMatch::apply() {
     const double angularVelocity = spreadSum > 0 ? momentSum / spreadSum : 0;
 
     for (std::size_t i = 0; i < count; ++i) {
-        KORVEparticle& particle = *bodyParticles[i];
-        const KORVEvector p = particle.position - meanPosition;
+        const double px = body.x(i) - meanX;
+        const double py = body.y(i) - meanY;
         const KORVEvector& q = restOffsets[i];
         // g_i - x_i = R q_i - p_i; the rigid velocity less the particle's own.
-        const double pullX = cosine * q.x - sine * q.y - p.x;
-        const double pullY = sine * q.x + cosine * q.y - p.y;
-        const double slipX = meanVelocity.x - angularVelocity * p.y - particle.velocity.x;
-        const double slipY = meanVelocity.y + angularVelocity * p.x - particle.velocity.y;
-        particle.acceleration.x += stiffness * pullX + damping * slipX;
-        particle.acceleration.y += stiffness * pullY + damping * slipY;
+        const double pullX = cosine * q.x - sine * q.y - px;
+        const double pullY = sine * q.x + cosine * q.y - py;
+        const double slipX = meanVx - angularVelocity * py - body.vx(i);
+        const double slipY = meanVy + angularVelocity * px - body.vy(i);
+        body.accelerate(i, stiffness * pullX + damping * slipX, stiffness * pullY + damping * slipY);
     }
+}
+
+}  // namespace
+
+void KORVEforceShapeMatch::apply() {
+    pullTowardsShape(RecordAccess{bodyParticles}, restOffsets, stiffness, damping);
+}
+
+void KORVEforceShapeMatch::applyToArrays(const KORVEparticleArrays& arrays, const std::uint32_t* index) const {
+    pullTowardsShape(ArrayAccess{arrays, index}, restOffsets, stiffness, damping);
 }
 
 bool KORVEforceShapeMatch::isSame(const KORVEforce* other) const {

@@ -1,6 +1,53 @@
 // The soft body: ownership of its parts, integration, and the per-frame floor and screen tests.
 #include "physics/korve_system.h"
 
+#include <cmath>
+#include <cstring>
+#include <typeinfo>
+#include <unordered_map>
+
+namespace {
+
+// Particles in the first block; each later block holds twice as many as the one before.
+constexpr std::size_t FIRST_BLOCK_PARTICLES = 16;
+
+// The arrays a thread steps bodies on, grown to the largest body it has met and then reused.
+struct StepArrays {
+    std::vector<double> x, y, vx, vy, ax, ay;
+    // Per distinct angle spring: what it adds to its first and last particles, and whether it
+    // acts at all (an edge of length 0 gives nothing, not even a zero).
+    struct AngleResult {
+        double firstX, firstY, lastX, lastY;
+        bool acts;
+    };
+    std::vector<AngleResult> angles;
+
+    KORVEparticleArrays reserve(std::size_t count, std::size_t angleCount) {
+        if (x.size() < count) {
+            for (std::vector<double>* array : {&x, &y, &vx, &vy, &ax, &ay}) {
+                array->resize(count);
+            }
+        }
+        if (angles.size() < angleCount) {
+            angles.resize(angleCount);
+        }
+        return KORVEparticleArrays{x.data(), y.data(), vx.data(), vy.data(), ax.data(), ay.data()};
+    }
+};
+
+thread_local StepArrays stepArrays;
+
+// True when the double is +0 exactly (not -0, not a number).
+bool isPositiveZero(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits == 0;
+}
+
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
 KORVEsystem::KORVEsystem(double restitution) : restitution(restitution) {}
 
 KORVEsystem::~KORVEsystem() = default;
@@ -23,7 +70,12 @@ void KORVEsystem::accountForNewForces() {
 }
 
 KORVEparticle* KORVEsystem::addParticle(const KORVEvector& position, double mass) {
-    KORVEparticle* made = &ownedParticles.emplace_back(position, mass);
+    if (particleBlocks.empty() || particleBlocks.back().size() == particleBlocks.back().capacity()) {
+        const std::size_t capacity =
+            particleBlocks.empty() ? FIRST_BLOCK_PARTICLES : 2 * particleBlocks.back().capacity();
+        particleBlocks.emplace_back().reserve(capacity);
+    }
+    KORVEparticle* made = &particleBlocks.back().emplace_back(position, mass);
     particles.push_back(made);
     return made;
 }
@@ -36,20 +88,285 @@ KORVEparticle* KORVEsystem::particle(int index) {
 }
 
 int KORVEsystem::substepsFor(double dt) {
-    accountForNewForces();
-    if (stepBound == KORVEstepBound::dampingAndStiffness) {
-        return stability.substepsCountingStiffness(dt);
+    if (accountedForces < forces.size()) {
+        accountForNewForces();
+        substepsKnown = false;
     }
-    return stability.substeps(dt);
+    // The drag of a global force is read afresh; everything else the count depends on changes
+    // only with the force list.
+    const double rate = stability.largestRate();
+    if (substepsKnown && sameBits(dt, cachedDt) && sameBits(rate, cachedRate) && stepBound == cachedBound) {
+        return cachedSubsteps;
+    }
+    cachedSubsteps = stepBound == KORVEstepBound::dampingAndStiffness ? stability.substepsCountingStiffness(dt)
+                                                                      : stability.substeps(dt);
+    cachedDt = dt;
+    cachedRate = rate;
+    cachedBound = stepBound;
+    substepsKnown = true;
+    return cachedSubsteps;
 }
 
 void KORVEsystem::step(double dt) {
     const int substeps = substepsFor(dt);
     // dt / 1 is dt exactly, so a light body moves exactly as one plain step moves it.
     const double substepDt = dt / substeps;
+    steppedOnArrays = stepOnArrays(substepDt, substeps);
+    if (steppedOnArrays) {
+        return;
+    }
     for (int i = 0; i < substeps; ++i) {
         integrate(substepDt);
     }
+}
+
+bool KORVEsystem::makePlan() {
+    plan.clear();
+    globals.clear();
+    shapes.clear();
+    angleSlots = 0;
+    std::unordered_map<const KORVEparticle*, std::uint32_t> indexOf;
+    indexOf.reserve(particles.size());
+    for (std::size_t i = 0; i < particles.size(); ++i) {
+        // A particle listed twice has two entries in the arrays, whose results would not be
+        // written back as the plain path leaves them.
+        if (!indexOf.emplace(particles[i], static_cast<std::uint32_t>(i)).second) {
+            return false;
+        }
+    }
+    auto find = [&](const KORVEparticle* particle, std::uint32_t* index) {
+        const auto found = indexOf.find(particle);
+        if (found == indexOf.end()) {
+            return false;
+        }
+        *index = found->second;
+        return true;
+    };
+    // Distinct angle springs met so far, to find the copies of each.
+    std::vector<std::uint32_t> distinctAngles;
+    plan.reserve(forces.size());
+    for (const KORVEforce* force : forces) {
+        PlainForce record{};
+        const std::type_info& kind = typeid(*force);
+        if (kind == typeid(KORVEforceGlobal)) {
+            record.kind = PlainForce::Kind::global;
+            record.first = static_cast<std::uint32_t>(globals.size());
+            globals.push_back(static_cast<const KORVEforceGlobal*>(force));
+        } else if (kind == typeid(KORVEforceSpring)) {
+            const auto* spring = static_cast<const KORVEforceSpring*>(force);
+            record.kind = PlainForce::Kind::spring;
+            if (!find(spring->first, &record.first) || !find(spring->second, &record.second)) {
+                return false;
+            }
+            record.rest = spring->restLength;
+            record.stiffness = spring->stiffness;
+            record.damping = spring->damping;
+        } else if (kind == typeid(KORVEforceAngleSpring)) {
+            const auto* angle = static_cast<const KORVEforceAngleSpring*>(force);
+            record.kind = PlainForce::Kind::angleSpring;
+            if (!find(angle->first, &record.first) || !find(angle->pivot, &record.second) ||
+                !find(angle->last, &record.third)) {
+                return false;
+            }
+            record.rest = angle->restAngle;
+            record.stiffness = angle->stiffness;
+            record.damping = angle->damping;
+            for (const std::uint32_t earlier : distinctAngles) {
+                const PlainForce& seen = plan[earlier];
+                if (seen.first == record.first && seen.second == record.second && seen.third == record.third &&
+                    sameBits(seen.rest, record.rest) && sameBits(seen.stiffness, record.stiffness) &&
+                    sameBits(seen.damping, record.damping)) {
+                    record.kind = PlainForce::Kind::angleRepeat;
+                    record.slot = seen.slot;
+                    break;
+                }
+            }
+            if (record.kind == PlainForce::Kind::angleSpring) {
+                record.slot = angleSlots++;
+                distinctAngles.push_back(static_cast<std::uint32_t>(plan.size()));
+            }
+        } else if (kind == typeid(KORVEforceShapeMatch)) {
+            const auto* shape = static_cast<const KORVEforceShapeMatch*>(force);
+            PlainShape plainShape{shape, {}};
+            plainShape.index.resize(shape->particles().size());
+            for (std::size_t i = 0; i < plainShape.index.size(); ++i) {
+                if (!find(shape->particles()[i], &plainShape.index[i])) {
+                    return false;
+                }
+            }
+            record.kind = PlainForce::Kind::shapeMatch;
+            record.first = static_cast<std::uint32_t>(shapes.size());
+            shapes.push_back(std::move(plainShape));
+        } else {
+            return false;
+        }
+        plan.push_back(record);
+    }
+    return true;
+}
+
+bool KORVEsystem::stepOnArrays(double dt, int substeps) {
+    if (plannedForces != forces.size() || plannedParticles != particles.size()) {
+        planUsable = makePlan();
+        plannedForces = forces.size();
+        plannedParticles = particles.size();
+    }
+    // A step whose length is not finite would carry not-a-number into z.
+    if (!planUsable || !std::isfinite(dt)) {
+        return false;
+    }
+    const std::size_t count = particles.size();
+    // A global force acts on every particle, or (no list, an empty list) on none.
+    bool firstOverwrites = false;
+    for (std::size_t g = 0; g < globals.size(); ++g) {
+        const KORVEforceGlobal& global = *globals[g];
+        const KORVEparticleList* targets = global.targets;
+        const bool actsOnNone = targets == nullptr || targets->empty();
+        if (!actsOnNone && targets != &particles && *targets != particles) {
+            return false;
+        }
+        // A drag that is not finite, or gravity off the plane, would move z.
+        if (!actsOnNone && (!std::isfinite(global.drag) || !isPositiveZero(global.gravity.z))) {
+            return false;
+        }
+        if (g == 0 && !actsOnNone && plan.front().kind == PlainForce::Kind::global) {
+            firstOverwrites = true;
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const KORVEparticle& p = *particles[i];
+        if (p.mass != 1.0 || !isPositiveZero(p.position.z) || !isPositiveZero(p.velocity.z)) {
+            return false;
+        }
+    }
+
+    const KORVEparticleArrays a = stepArrays.reserve(count, angleSlots);
+    for (std::size_t i = 0; i < count; ++i) {
+        const KORVEparticle& p = *particles[i];
+        a.x[i] = p.position.x;
+        a.y[i] = p.position.y;
+        a.vx[i] = p.velocity.x;
+        a.vy[i] = p.velocity.y;
+    }
+    for (int s = 0; s < substeps; ++s) {
+        // The global force standing first overwrites every acceleration, which spares the clearing.
+        if (!firstOverwrites) {
+            for (std::size_t i = 0; i < count; ++i) {
+                a.ax[i] = 0;
+                a.ay[i] = 0;
+            }
+        }
+        for (const PlainForce& force : plan) {
+            switch (force.kind) {
+            case PlainForce::Kind::global: {
+                const KORVEforceGlobal& global = *globals[force.first];
+                if (global.targets == nullptr || global.targets->empty()) {
+                    break;
+                }
+                const double gravityX = global.gravity.x;
+                const double gravityY = global.gravity.y;
+                const double drag = global.drag;
+                for (std::size_t i = 0; i < count; ++i) {
+                    a.ax[i] = gravityX - a.vx[i] * drag;
+                    a.ay[i] = gravityY - a.vy[i] * drag;
+                }
+                break;
+            }
+            case PlainForce::Kind::spring: {
+                // As KORVEforceSpring::apply in the plane; the z term of the squared length is +0.
+                const std::uint32_t i = force.first;
+                const std::uint32_t j = force.second;
+                const double dx = a.x[i] - a.x[j];
+                const double dy = a.y[i] - a.y[j];
+                const double length = std::sqrt(dx * dx + dy * dy);
+                if (length == 0) {
+                    break;
+                }
+                double f = (force.rest - length) * force.stiffness;
+                if (force.damping != 0) {
+                    // + 0.0 is the dot product's z term, which turns a -0 sum into +0 as there.
+                    const double along = ((a.vx[i] - a.vx[j]) * dx + (a.vy[i] - a.vy[j]) * dy) + 0.0;
+                    f = f - (along / length) * force.damping;
+                }
+                const double scale = f / length;
+                const double pushX = dx * scale;
+                const double pushY = dy * scale;
+                a.ax[i] += pushX;
+                a.ay[i] += pushY;
+                a.ax[j] = a.ax[j] - pushX;
+                a.ay[j] = a.ay[j] - pushY;
+                break;
+            }
+            case PlainForce::Kind::angleSpring: {
+                // As KORVEforceAngleSpring::apply in the plane.
+                StepArrays::AngleResult& result = stepArrays.angles[force.slot];
+                const std::uint32_t first = force.first;
+                const std::uint32_t pivot = force.second;
+                const std::uint32_t last = force.third;
+                KORVEvector u(a.x[first] - a.x[pivot], a.y[first] - a.y[pivot], 0);
+                KORVEvector w(a.x[last] - a.x[pivot], a.y[last] - a.y[pivot], 0);
+                result.acts = u.dot(u) != 0 && w.dot(w) != 0;
+                if (!result.acts) {
+                    break;
+                }
+                u.normalize();
+                w.normalize();
+                const double torque = (u.angleTo(w) - force.rest) * force.stiffness;
+                const double t1x = -u.y;
+                const double t1y = u.x;
+                const double t2x = w.y;
+                const double t2y = -w.x;
+                double s1 = torque;
+                double s2 = torque;
+                if (force.damping != 0) {
+                    s1 = torque - ((a.vx[first] * t1x + a.vy[first] * t1y) + 0.0) * force.damping;
+                    s2 = torque - ((a.vx[last] * t2x + a.vy[last] * t2y) + 0.0) * force.damping;
+                }
+                result.firstX = t1x * s1;
+                result.firstY = t1y * s1;
+                result.lastX = t2x * s2;
+                result.lastY = t2y * s2;
+                a.ax[first] += result.firstX;
+                a.ay[first] += result.firstY;
+                a.ax[last] += result.lastX;
+                a.ay[last] += result.lastY;
+                break;
+            }
+            case PlainForce::Kind::angleRepeat: {
+                const StepArrays::AngleResult& result = stepArrays.angles[force.slot];
+                if (result.acts) {
+                    a.ax[force.first] += result.firstX;
+                    a.ay[force.first] += result.firstY;
+                    a.ax[force.third] += result.lastX;
+                    a.ay[force.third] += result.lastY;
+                }
+                break;
+            }
+            case PlainForce::Kind::shapeMatch: {
+                const PlainShape& shape = shapes[force.first];
+                shape.force->applyToArrays(a, shape.index.data());
+                break;
+            }
+            }
+        }
+        // Semi-implicit Euler: the position moves with the velocity just updated.
+        for (std::size_t i = 0; i < count; ++i) {
+            a.vx[i] += a.ax[i] * dt;
+            a.vy[i] += a.ay[i] * dt;
+            a.x[i] += a.vx[i] * dt;
+            a.y[i] += a.vy[i] * dt;
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        KORVEparticle& p = *particles[i];
+        p.position.x = a.x[i];
+        p.position.y = a.y[i];
+        p.velocity.x = a.vx[i];
+        p.velocity.y = a.vy[i];
+        // z stays +0 throughout, the acceleration's too.
+        p.acceleration = KORVEvector(a.ax[i], a.ay[i], 0);
+    }
+    return true;
 }
 
 void KORVEsystem::integrate(double dt) {

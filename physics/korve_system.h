@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -16,6 +17,18 @@ enum class KORVEstepBound {
     dampingAndStiffness,  // damping and stiffness together: a firm body with its stiff shape force
 };
 
+// Stepping: a body whose forces are all of the kinds below (global, spring, angle spring, shape
+// match), whose particles all have mass 1 and lie and move in the plane z = 0, and whose global
+// forces act on exactly its particle list, is stepped on contiguous x/y arrays from a plan of
+// plain force records in list order, with the same numbers as applying each force in turn: the
+// accumulations run in the same order, the z terms they drop are exact zeros, and a division by a
+// mass of 1 is the identity. Identical angle springs (a letter's triangle 0 carries one copy per
+// triangle) read the same state, so each is evaluated once per substep and its result added at
+// every copy's place in the list. The plan is made at the first step after the force list or the
+// particle list changed length; the springs' and angle springs' fields are read then, the global
+// force's gravity, drag and targets at every step. Any other body takes the plain path: clear,
+// apply every force, integrate.
+//
 // Ownership: the system frees the particles it makes (addParticle, addChain) and the forces it
 // is given through addForce or makes in addChain. Its particles stay at their addresses for the
 // system's whole life. Pointers that a caller appends to `particles` or `forces` directly stay
@@ -62,13 +75,60 @@ public:
 
     // The number of substeps a step of dt seconds takes now.
     int substepsFor(double dt);
+    // Whether the last step ran on arrays from the plan of plain records (see above).
+    bool lastStepOnArrays() const { return steppedOnArrays; }
 
 private:
     void appendForce(KORVEforce* force);
     void accountForNewForces();
     void integrate(double dt);
+    // Makes the plan of plain records; false when some force has no plain record.
+    bool makePlan();
+    // Takes the steps on arrays when the plan applies; false (and nothing changed) otherwise.
+    bool stepOnArrays(double substepDt, int substeps);
 
-    std::deque<KORVEparticle> ownedParticles;
+    // One force of the plan. Particles are indices into `particles`.
+    struct PlainForce {
+        enum class Kind : std::uint32_t {
+            global,       // globals[first]: gravity - velocity * drag written into every particle
+            spring,       // first, second
+            angleSpring,  // first, second (the pivot), third; result kept in angle slot `slot`
+            angleRepeat,  // the result of angle slot `slot` added again to first and third
+            shapeMatch,   // shapes[first]
+        };
+        Kind kind;
+        std::uint32_t first;
+        std::uint32_t second;
+        std::uint32_t third;
+        std::uint32_t slot;
+        double rest;  // rest length, pixels, or rest angle, radians
+        double stiffness;
+        double damping;
+    };
+    struct PlainShape {
+        const KORVEforceShapeMatch* force;
+        std::vector<std::uint32_t> index;  // array entry of each of the force's particles
+    };
+    std::vector<PlainForce> plan;
+    std::vector<const KORVEforceGlobal*> globals;
+    std::vector<PlainShape> shapes;
+    std::uint32_t angleSlots = 0;
+    bool planUsable = false;
+    bool steppedOnArrays = false;
+    std::size_t plannedForces = SIZE_MAX;  // list lengths the plan was made for
+    std::size_t plannedParticles = SIZE_MAX;
+
+    // The substep count of the last step and what it was computed from.
+    int cachedSubsteps = 0;
+    double cachedDt = 0;
+    double cachedRate = 0;
+    KORVEstepBound cachedBound = KORVEstepBound::damping;
+    bool substepsKnown = false;
+
+    // The system's own particles in blocks that never reallocate (each is filled up to the capacity
+    // it was made with, the next one twice as large), so that they stay at their addresses and
+    // lie mostly contiguous in creation order.
+    std::vector<std::vector<KORVEparticle>> particleBlocks;
     std::vector<std::unique_ptr<KORVEforce>> ownedForces;
     std::deque<KORVEforceSpring> chainSprings;
     std::deque<KORVEforceAngleSpring> chainAngleSprings;

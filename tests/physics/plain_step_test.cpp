@@ -1,0 +1,205 @@
+// Tests that a body stepped on arrays from its plan of plain force records moves bit for bit as
+// the same body whose forces are applied one by one, and that it falls back to that plain path
+// whenever the arrays could not give the same numbers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "physics/korve_force.h"
+#include "physics/korve_system.h"
+#include "tests/physics/physics_test_support.h"
+
+namespace {
+
+constexpr double DT = 0.01;
+
+// A force of no kind the plan knows: a system holding one takes the plain path.
+class NoForce : public KORVEforce {
+public:
+    void apply() override {}
+    bool isSame(const KORVEforce* other) const override { return other == this; }
+};
+
+std::uint64_t bitsOf(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+void expectSameBits(const KORVEvector& actual, const KORVEvector& expected, const std::string& what) {
+    EXPECT_EQ(bitsOf(actual.x), bitsOf(expected.x)) << what << " x";
+    EXPECT_EQ(bitsOf(actual.y), bitsOf(expected.y)) << what << " y";
+    EXPECT_EQ(bitsOf(actual.z), bitsOf(expected.z)) << what << " z";
+}
+
+// A body as a letter is built, with its corner list as the global force's targets.
+struct Letter {
+    KORVEsystem system{0.4};
+    KORVEparticleList corners;
+};
+
+struct BodyCase {
+    const char* name;
+    // Builds the body; the same builder makes both bodies of a comparison.
+    std::function<void(Letter&)> build;
+    bool onArrays;  // whether the plan applies
+};
+
+void classicLetter(Letter& letter, int triangles, double spin) {
+    letter.system.addForce(new KORVEforceGlobal(&letter.corners, KORVEvector(0, 100, 0), 0));
+    hangTriangles(letter.system, triangles, 5, 5);
+    letter.corners = letter.system.particles;
+    letter.system.translate(KORVEvector(123.25, 240, 0));
+    letter.system.spin(spin);
+}
+
+const BodyCase BODY_CASES[] = {
+    {"ClassicLetter", [](Letter& l) { classicLetter(l, 23, 7.5); }, true},
+    {"ClassicLetterSpinningBackwards", [](Letter& l) { classicLetter(l, 40, -12); }, true},
+    {"UndampedSprings",
+     [](Letter& l) {
+         l.system.addForce(new KORVEforceGlobal(&l.system.particles, KORVEvector(3, 100, 0), 0));
+         hangTriangles(l.system, 12, 5, 0, 0);
+         l.system.spin(3);
+     },
+     true},
+    {"DragAndNoGlobalFirst",
+     [](Letter& l) {
+         hangTriangles(l.system, 12, 5, 5);
+         l.system.addForce(new KORVEforceGlobal(&l.system.particles, KORVEvector(0, 100, 0), 2));
+         l.system.spin(5);
+     },
+     true},
+    {"NoGlobalForce",
+     [](Letter& l) {
+         hangTriangles(l.system, 8, 5, 5);
+         l.system.spin(9);
+     },
+     true},
+    {"CoincidingCorners",
+     [](Letter& l) {
+         l.system.addForce(new KORVEforceGlobal(&l.system.particles, KORVEvector(0, 100, 0), 0));
+         l.system.addChain({KORVEvector(0, 0, 0), KORVEvector(10, 0, 0), KORVEvector(0, -10, 0)}, true, 5, 5, 5);
+         l.system.addChain({KORVEvector(-10, 10, 0), KORVEvector(-10, 0, 0), KORVEvector(0, 0, 0)}, true, 5, 5, 5);
+         l.system.addChain({KORVEvector(0, 0, 0), KORVEvector(0, 0, 0), KORVEvector(0, 0, 0)}, true, 5, 5, 5);
+     },
+     true},
+    {"FirmLetterWithShapeForce",
+     [](Letter& l) {
+         l.system.addForce(new KORVEforceGlobal(&l.corners, KORVEvector(0, 100, 0), 0));
+         hangTriangles(l.system, 20, 5, 5, 0);
+         l.corners = l.system.particles;
+         l.system.addForce(new KORVEforceShapeMatch(l.system.particles, 2000, 9));
+         l.system.stepBound = KORVEstepBound::dampingAndStiffness;
+         l.system.spin(20);
+     },
+     true},
+    {"ParticleOfAnotherMass",
+     [](Letter& l) {
+         hangTriangles(l.system, 4, 5, 5);
+         l.system.addParticle(KORVEvector(3, 4, 0), 2);
+         l.system.addForce(new KORVEforceSpring(l.system.particle(0), l.system.particle(12), 4, 5, 5));
+     },
+     false},
+    {"ParticleOffThePlane",
+     [](Letter& l) {
+         hangTriangles(l.system, 4, 5, 5);
+         l.system.particle(5)->position.z = 1;
+     },
+     false},
+    {"GlobalForceOnSomeParticles",
+     [](Letter& l) {
+         hangTriangles(l.system, 4, 5, 5);
+         l.corners.assign(l.system.particles.begin(), l.system.particles.begin() + 3);
+         l.system.addForce(new KORVEforceGlobal(&l.corners, KORVEvector(0, 100, 0), 0));
+     },
+     false},
+    {"GravityOffThePlane",
+     [](Letter& l) {
+         l.system.addForce(new KORVEforceGlobal(&l.system.particles, KORVEvector(0, 100, 1), 0));
+         hangTriangles(l.system, 4, 5, 5);
+     },
+     false},
+};
+
+class PlainStepTest : public testing::TestWithParam<BodyCase> {};
+
+// 300 frames, floor bounce included: the body on arrays and the one stepped force by force end
+// with the same bits in every position, velocity and acceleration.
+TEST_P(PlainStepTest, MovesAsTheForcesAppliedOneByOne) {
+    const BodyCase& body = GetParam();
+    Letter fast;
+    Letter plain;
+    body.build(fast);
+    body.build(plain);
+    NoForce noForce;
+    plain.system.forces.push_back(&noForce);
+    for (int frame = 0; frame < 300; ++frame) {
+        fast.system.step(DT);
+        plain.system.step(DT);
+        fast.system.bounceFloor(0, 0, 640, 480);
+        plain.system.bounceFloor(0, 0, 640, 480);
+        ASSERT_EQ(fast.system.lastStepOnArrays(), body.onArrays);
+        ASSERT_FALSE(plain.system.lastStepOnArrays());
+    }
+    ASSERT_EQ(fast.system.particles.size(), plain.system.particles.size());
+    for (std::size_t i = 0; i < fast.system.particles.size(); ++i) {
+        const std::string what = "particle " + std::to_string(i);
+        expectSameBits(fast.system.particles[i]->position, plain.system.particles[i]->position, what + " position");
+        expectSameBits(fast.system.particles[i]->velocity, plain.system.particles[i]->velocity, what + " velocity");
+        expectSameBits(fast.system.particles[i]->acceleration, plain.system.particles[i]->acceleration,
+                       what + " acceleration");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, PlainStepTest, testing::ValuesIn(BODY_CASES),
+                         [](const testing::TestParamInfo<BodyCase>& info) { return std::string(info.param.name); });
+
+// What changes between steps is seen at the next one: a particle moved and pushed by hand, a
+// force appended to the list, a drag changed, a particle taken off the plane and put back.
+TEST(PlainStepEditsTest, ChangesBetweenStepsAreSeen) {
+    Letter fast;
+    Letter plain;
+    for (Letter* letter : {&fast, &plain}) {
+        classicLetter(*letter, 10, 4);
+    }
+    NoForce noForce;
+    plain.system.forces.push_back(&noForce);
+    auto both = [&](const std::function<void(Letter&)>& edit) {
+        edit(fast);
+        edit(plain);
+        for (int frame = 0; frame < 20; ++frame) {
+            fast.system.step(DT);
+            plain.system.step(DT);
+        }
+    };
+    both([](Letter&) {});
+    both([](Letter& l) {
+        l.system.particle(4)->position.x += 3;
+        l.system.particle(7)->velocity = KORVEvector(-50, 20, 0);
+    });
+    both([](Letter& l) { l.system.addForce(new KORVEforceSpring(l.system.particle(4), l.system.particle(9), 2, 5, 1)); });
+    both([](Letter& l) { dynamic_cast<KORVEforceGlobal*>(l.system.forces[0])->drag = 30; });
+    both([](Letter& l) { l.system.particle(2)->position.z = 0.5; });
+    EXPECT_FALSE(fast.system.lastStepOnArrays());
+    both([](Letter& l) {
+        for (KORVEparticle* p : l.system.particles) {
+            p->position.z = 0;
+            p->velocity.z = 0;
+        }
+    });
+    EXPECT_TRUE(fast.system.lastStepOnArrays());
+    for (std::size_t i = 0; i < fast.system.particles.size(); ++i) {
+        expectSameBits(fast.system.particles[i]->position, plain.system.particles[i]->position, "position");
+        expectSameBits(fast.system.particles[i]->velocity, plain.system.particles[i]->velocity, "velocity");
+    }
+}
+
+}  // namespace
