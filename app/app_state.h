@@ -2,6 +2,7 @@
 // object whose default member values are the values at program start.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -56,6 +57,9 @@ struct AppState {
     // letter's global force. Each list keeps its heap address for as long as its letter lives,
     // because the global force refers to it.
     std::vector<std::unique_ptr<KORVEparticleList>> cornerLists;
+    // The total length of all cornerLists entries, kept as letters come and go (a corner list
+    // does not change length once its letter is in the lists).
+    std::size_t cornerTotal = 0;
     // firmLetters[i] is true when letters[i] was spawned firm.
     std::vector<bool> firmLetters;
     // Advance width in pixels of every letter spawned since the last clearLetters, oldest first;

@@ -3,6 +3,7 @@
 
 #include "platform/screen.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <cmath>
@@ -33,14 +34,6 @@ constexpr double FIRM_SHAPE_STIFFNESS = 2000.0;
 constexpr double FIRM_SHAPE_DAMPING = 9.0;
 // What typingSpin becomes after every spawn, radians per second.
 constexpr double SPIN_AFTER_SPAWN = 12.0;
-
-std::int32_t totalCornerCount() {
-    std::size_t total = 0;
-    for (const std::unique_ptr<KORVEparticleList>& corners : appState.cornerLists) {
-        total += corners->size();
-    }
-    return static_cast<std::int32_t>(total);
-}
 
 }  // namespace
 
@@ -85,11 +78,12 @@ void spawnLetter(std::int32_t code, double spinValue) {
         appState.advanceWidths.pop_front();
     }
 
-    appState.pointCount = totalCornerCount() + static_cast<std::int32_t>(corners->size());
+    appState.pointCount = static_cast<std::int32_t>(appState.cornerTotal + corners->size());
     growTrianglePoints(appState.pointCount);
 
     appState.advanceWidths.push_back(width);
     appState.letters.push_back(std::move(ownedSystem));
+    appState.cornerTotal += corners->size();
     appState.cornerLists.push_back(std::move(ownedCorners));
     appState.firmLetters.push_back(firm);
 }
@@ -124,9 +118,14 @@ void refreshLetterPoints(const KORVEparticleList& corners, std::int32_t start) {
 
 void growTrianglePoints(std::int32_t n) {
     if (n > appState.pointCapacity) {
+        // At least twice the old room, so that a run of spawns reallocates only a logarithmic
+        // number of times; at most what the 32-bit count holds.
+        const std::int64_t doubled = 2 * static_cast<std::int64_t>(appState.pointCapacity);
+        const std::int64_t room = std::min<std::int64_t>(std::max<std::int64_t>(n, doubled),
+                                                         std::numeric_limits<std::int32_t>::max());
         appState.trianglePoints.reset();
-        appState.trianglePoints.reset(new POINT[static_cast<std::size_t>(n)]());
-        appState.pointCapacity = n;
+        appState.trianglePoints.reset(new POINT[static_cast<std::size_t>(room)]());
+        appState.pointCapacity = static_cast<std::int32_t>(room);
     }
 }
 
@@ -134,6 +133,7 @@ void removeLetter(std::size_t index) {
     if (index >= appState.letters.size()) {
         return;
     }
+    appState.cornerTotal -= appState.cornerLists[index]->size();
     // The system's global force refers to the corner list, so the system goes first.
     appState.letters.erase(appState.letters.begin() + static_cast<std::ptrdiff_t>(index));
     appState.cornerLists.erase(appState.cornerLists.begin() + static_cast<std::ptrdiff_t>(index));
@@ -144,6 +144,7 @@ void clearLetters() {
     // Systems before their corner lists, which their global forces refer to.
     appState.letters.clear();
     appState.cornerLists.clear();
+    appState.cornerTotal = 0;
     appState.firmLetters.clear();
     appState.advanceWidths.clear();
 }

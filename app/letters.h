@@ -30,7 +30,8 @@ void refreshLetterPoints(const KORVEparticleList& corners, std::int32_t start);
 LONG toScreenCoordinate(double value);
 
 // Makes room for n points: when n exceeds pointCapacity, the buffer is replaced by a zeroed one
-// of n points (the old points are not kept). The buffer never shrinks.
+// of n points or twice the old room, whichever is more (the old points are not kept). The buffer
+// never shrinks.
 void growTrianglePoints(std::int32_t n);
 
 // Removes letter `index` from `letters`, `cornerLists` and `firmLetters`, keeping the order of

@@ -55,11 +55,19 @@ TEST(PointBufferTest, GrowsOnlyWhenMoreRoomIsNeeded) {
     EXPECT_EQ(appState.pointCapacity, 6);
 
     growTrianglePoints(9);
-    EXPECT_EQ(appState.pointCapacity, 9);
-    for (int i = 0; i < 9; ++i) {
+    EXPECT_EQ(appState.pointCapacity, 12) << "twice the old room, more than asked for";
+    for (int i = 0; i < 12; ++i) {
         EXPECT_EQ(appState.trianglePoints[i].x, 0);
         EXPECT_EQ(appState.trianglePoints[i].y, 0);
     }
+    resetAppState();
+}
+
+TEST(PointBufferTest, GrowsToWhatIsAskedWhenThatIsMoreThanTwice) {
+    resetAppState();
+    growTrianglePoints(3);
+    growTrianglePoints(100);
+    EXPECT_EQ(appState.pointCapacity, 100);
     resetAppState();
 }
 
@@ -221,6 +229,13 @@ TEST_F(LettersTest, PointCountCoversEveryLetterOnScreen) {
     spawnLetter('d', 0);
     EXPECT_EQ(appState.pointCount, size(0) + size(1) + size(2));
     EXPECT_GE(appState.pointCapacity, appState.pointCount);
+    removeLetter(appState.letters.size() - 1);
+    removeLetter(7);  // past the end: nothing
+    spawnLetter('e', 0);
+    EXPECT_EQ(appState.pointCount, size(0) + size(1) + size(2));
+    clearLetters();
+    spawnLetter('f', 0);
+    EXPECT_EQ(appState.pointCount, size(0)) << "letters cleared count no more";
 }
 
 TEST(RightMarginTest, FollowsTheFontSizeWithTruncatedDivision) {
