@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,11 @@ struct AppState {
     // program is told otherwise before onInit.
     std::string fontFile = "arial.ttf";
     std::string wordFile = "Tollivane.txt";
+    // The same files' bytes when the program was handed them already read (from a pipe, say):
+    // onInit then takes the font and the words from these, and frees them, instead of opening
+    // fontFile and wordFile.
+    std::optional<std::string> fontData;
+    std::optional<std::string> wordText;
 };
 
 // The application's one state object.

@@ -2,6 +2,7 @@
 #include "app/callbacks.h"
 
 #include <limits>
+#include <utility>
 
 #include "app/app_state.h"
 #include "app/keys.h"
@@ -55,14 +56,24 @@ void onInit(Blitpane* blitpane) {
     blitpane->setBackgroundColor(BACKGROUND_COLOR);
 
     appState.glyphFont = std::make_unique<GlyphWireFont>();
-    appState.glyphFont->load(appState.fontFile.c_str(), appState.fontSize);
+    if (appState.fontData) {
+        appState.glyphFont->loadMemory(std::move(*appState.fontData), appState.fontSize);
+        appState.fontData.reset();
+    } else {
+        appState.glyphFont->load(appState.fontFile.c_str(), appState.fontSize);
+    }
 
     clearLetters();
     appState.letters.reserve(LETTERS_RESERVED);
 
     blitpane->startTimer(FRAME_PERIOD_MS);
     ShowCursor(TRUE);
-    readWordFile(appState.wordFile.c_str(), appState.words);
+    if (appState.wordText) {
+        readWords(*appState.wordText, appState.words);
+        appState.wordText.reset();
+    } else {
+        readWordFile(appState.wordFile.c_str(), appState.words);
+    }
 }
 
 void onShutdown(Blitpane* blitpane) { blitpane->release(); }

@@ -32,6 +32,46 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
+// Collects the words of a stream of bytes into a list, by the word file's rule.
+class WordCollector {
+public:
+    explicit WordCollector(WordList& list) : list_(list) {}
+    ~WordCollector() { endWord(); }
+    WordCollector(const WordCollector&) = delete;
+    WordCollector& operator=(const WordCollector&) = delete;
+
+    // Takes one byte; false at the end-of-file mark, after which nothing more is read.
+    bool take(int byte) {
+        if (byte == END_OF_TEXT_MARK) {
+            return false;
+        }
+        if (isWordLetter(byte)) {
+            if (length_ == MAX_WORD_LETTERS) {
+                endWord();
+            }
+            buffer_[length_++] = static_cast<char>(byte);
+        } else if (isSeparator(byte)) {
+            // A carriage return before a line feed needs no translation: both are separators.
+            endWord();
+        }
+        return true;
+    }
+
+private:
+    void endWord() {
+        if (length_ > 0) {
+            list_.append(std::string(buffer_, length_));
+            length_ = 0;
+        }
+    }
+
+    WordList& list_;
+    // One byte more than the longest word, as the word buffer has always been sized; the letters
+    // of the word under way are buffer_[0] to buffer_[length_ - 1].
+    char buffer_[MAX_WORD_LETTERS + 1];
+    std::size_t length_ = 0;
+};
+
 }  // namespace
 
 void readWordFile(const char* fileName, std::unique_ptr<WordList>& list) {
@@ -44,35 +84,23 @@ void readWordFile(const char* fileName, std::unique_ptr<WordList>& list) {
     if (!file) {
         return;
     }
+    WordCollector collector(*list);
+    // EOF covers both the end of the file and a read error.
+    for (int byte = std::fgetc(file.get()); byte != EOF && collector.take(byte); byte = std::fgetc(file.get())) {
+    }
+}
 
-    // One byte more than the longest word, as the word buffer has always been sized; the letters
-    // of the word under way are buffer[0] to buffer[length - 1].
-    char buffer[MAX_WORD_LETTERS + 1];
-    std::size_t length = 0;
-    auto endWord = [&] {
-        if (length > 0) {
-            list->append(std::string(buffer, length));
-            length = 0;
-        }
-    };
-
-    for (;;) {
-        const int byte = std::fgetc(file.get());
-        // EOF covers both the end of the file and a read error. A carriage return before a line
-        // feed needs no translation: both are separators.
-        if (byte == EOF || byte == END_OF_TEXT_MARK) {
+void readWords(std::string_view text, std::unique_ptr<WordList>& list) {
+    if (list == nullptr) {
+        list = std::make_unique<WordList>();
+    }
+    clearWordList(*list);
+    WordCollector collector(*list);
+    for (char byte : text) {
+        if (!collector.take(static_cast<unsigned char>(byte))) {
             break;
         }
-        if (isWordLetter(byte)) {
-            if (length == MAX_WORD_LETTERS) {
-                endWord();
-            }
-            buffer[length++] = static_cast<char>(byte);
-        } else if (isSeparator(byte)) {
-            endWord();
-        }
     }
-    endWord();
 }
 
 void clearWordList(WordList& list) { list.clear(); }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // An ordered list of words, each one to MAX_WORD_LETTERS ASCII letters long; never holds an empty word.
@@ -29,6 +30,8 @@ constexpr std::size_t MAX_WORD_LETTERS = 511;
 // word; every other byte is skipped without ending the word under way; byte 26 ends the file. A
 // file that cannot be opened leaves the list empty; a read error ends the file where it happens.
 void readWordFile(const char* fileName, std::unique_ptr<WordList>& list);
+// The same from the file's bytes, already in memory.
+void readWords(std::string_view text, std::unique_ptr<WordList>& list);
 
 // Frees every word of the list, keeping its storage.
 void clearWordList(WordList& list);

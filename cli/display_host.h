@@ -15,7 +15,7 @@ namespace quillmote {
 std::unique_ptr<platform::Host> makeDisplayHost(std::string* reason);
 
 // Passes every call to `inner`, and hands each presented frame to a listener afterwards.
-class FrameTapHost final : public platform::Host {
+class FrameTapHost : public platform::Host {
 public:
     FrameTapHost(platform::Host* inner, std::function<void(const platform::Frame&)> listener);
 

@@ -60,16 +60,24 @@ std::optional<std::string> systemFontFile(const std::string& family) {
     return found;
 }
 
+std::vector<std::string> fontCandidates(const std::string& workingDirectory, std::string* tried) {
+    std::vector<std::string> candidates;
+    const std::string local = inDirectory(workingDirectory, FONT_FILE);
+    if (isReadableFile(local)) candidates.push_back(local);
+    if (std::optional<std::string> system = systemFontFile(FONT_FAMILY)) candidates.push_back(*system);
+    if (tried != nullptr) {
+        *tried = describeWorkingDirectoryFile(workingDirectory, FONT_FILE) + " and fontconfig's font for the family " +
+                 FONT_FAMILY;
+    }
+    return candidates;
+}
+
 FileSearch findFont(const std::string& workingDirectory) {
     FileSearch search;
-    const std::string local = inDirectory(workingDirectory, FONT_FILE);
-    if (isReadableFile(local)) {
-        search.found = local;
-        return search;
+    const std::vector<std::string> candidates = fontCandidates(workingDirectory, &search.tried);
+    if (!candidates.empty()) {
+        search.found = candidates.front();
     }
-    search.found = systemFontFile(FONT_FAMILY);
-    search.tried = describeWorkingDirectoryFile(workingDirectory, FONT_FILE) + " and fontconfig's font for the family " +
-                   FONT_FAMILY;
     return search;
 }
 

@@ -15,6 +15,9 @@ struct FileSearch {
 // arial.ttf in `workingDirectory` ("" for the current one), else the system's scalable font for the
 // family Arial as fontconfig matches it (Liberation Sans on Debian).
 FileSearch findFont(const std::string& workingDirectory);
+// The places findFont would take, in order, each a readable file (not yet known to be a font); the
+// description of all places looked at goes to `tried` when it is not null.
+std::vector<std::string> fontCandidates(const std::string& workingDirectory, std::string* tried);
 
 // The fontconfig match for `family` among scalable fonts, if its file can be read.
 std::optional<std::string> systemFontFile(const std::string& family);

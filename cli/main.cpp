@@ -1,15 +1,21 @@
 // The quillmote command: reads the command line, picks the host, opens the outputs, finds the font
 // and the word file, and runs the program through the framework's entry.
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/app_state.h"
+#include "app/word_list.h"
 #include "cli/display_host.h"
 #include "cli/file_lookup.h"
+#include "cli/input_file.h"
 #include "cli/options.h"
 #include "cli/run_outputs.h"
+#include "cli/stop_signals.h"
 #include "framework/blitpane.h"
+#include "glyphs/outline_face.h"
 #include "physics/korve_system.h"
 #include "hosts/headless/headless_host.h"
 #include "platform/host.h"
@@ -37,31 +43,64 @@ quillmote::TraceRecord snapshotOfTheProgram() {
     return record;
 }
 
-// The font and the word file: those the command line names (already checked), else the first that
-// is found; when none is, the program runs on without, as it always could, and says so once.
-void chooseFiles(const quillmote::Options& options) {
-    if (options.fontFile) {
-        appState.fontFile = *options.fontFile;
-    } else if (quillmote::FileSearch font = quillmote::findFont(""); font.found) {
-        appState.fontFile = *font.found;
-    } else {
-        std::fprintf(stderr, "quillmote: no font found (tried %s); letters will not appear\n", font.tried.c_str());
+// Warns when the word file's bytes give no word, or look like no text file (NUL bytes in the
+// first 4 KB: an executable, an image); its words are used all the same.
+void warnAboutWords(const std::string& text, const std::string& name) {
+    constexpr std::size_t TEXT_SNIFF_BYTES = 4096;
+    if (text.substr(0, TEXT_SNIFF_BYTES).find('\0') != std::string::npos) {
+        std::fprintf(stderr, "quillmote: %s does not look like text (NUL bytes in its first 4 KB); its words are used anyway\n",
+                     name.c_str());
     }
-    if (options.wordFile) {
-        appState.wordFile = *options.wordFile;
-    } else if (quillmote::FileSearch words = quillmote::findWordFile("", quillmote::executableDirectory());
-               words.found) {
-        appState.wordFile = *words.found;
+    std::unique_ptr<WordList> words;
+    readWords(text, words);
+    if (words->count() == 0) std::fprintf(stderr, "quillmote: no words in %s: a click drops nothing\n", name.c_str());
+}
+
+// The font and the word file, each read once into the program's state: those the command line
+// named (already read and checked), else the first found that can be used. A candidate font that
+// is no font is skipped with a warning; when none is left, or no word file is found, the program
+// runs on without, as it always could, and says so once.
+void chooseFiles(quillmote::CommandLine& line) {
+    const quillmote::Options& options = line.options;
+    if (options.fontFile) {
+        appState.fontData = std::move(line.fontData);
     } else {
+        std::string tried;
+        for (const std::string& candidate : quillmote::fontCandidates("", &tried)) {
+            std::string bytes, why;
+            if (!quillmote::readInput(candidate, quillmote::MAX_FONT_BYTES, &bytes, &why) ||
+                !(why = glyphs::OutlineFace::whyNotAFont(bytes)).empty()) {
+                std::fprintf(stderr, "quillmote: skipping the font '%s': %s\n", candidate.c_str(), why.c_str());
+                continue;
+            }
+            appState.fontData = std::move(bytes);
+            break;
+        }
+        if (!appState.fontData) {
+            std::fprintf(stderr, "quillmote: no font found (tried %s); letters will not appear\n", tried.c_str());
+        }
+    }
+    std::optional<std::string> wordFile = options.wordFile;
+    if (wordFile) {
+        appState.wordText = std::move(line.wordText);
+    } else if (quillmote::FileSearch words = quillmote::findWordFile("", quillmote::executableDirectory());
+               !words.found) {
         std::fprintf(stderr, "quillmote: no word file found (tried %s); clicks will drop no words\n",
                      words.tried.c_str());
+    } else if (std::string bytes, why; !quillmote::readInput(*words.found, quillmote::MAX_WORD_FILE_BYTES, &bytes, &why)) {
+        std::fprintf(stderr, "quillmote: cannot read the word file '%s' (%s); clicks will drop no words\n",
+                     words.found->c_str(), why.c_str());
+    } else {
+        wordFile = words.found;
+        appState.wordText = std::move(bytes);
     }
+    if (appState.wordText) warnAboutWords(*appState.wordText, *wordFile == "-" ? "standard input" : *wordFile);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const quillmote::CommandLine line = quillmote::parseCommandLine(argc, argv);
+    quillmote::CommandLine line = quillmote::parseCommandLine(argc, argv);
     if (!line.run) {
         std::fputs(line.output.c_str(), stdout);
         if (!line.error.empty()) std::fprintf(stderr, "%s\n", line.error.c_str());
@@ -74,15 +113,17 @@ int main(int argc, char** argv) {
         outputs.frameShown(frame, host->now());
     };
 
+    // Before the display host starts: SDL installs its own stop handlers only where none is set.
+    quillmote::installStopSignals();
     std::unique_ptr<hosts::HeadlessHost> headlessHost;
     std::unique_ptr<platform::Host> displayHost;
-    std::unique_ptr<quillmote::FrameTapHost> tappedHost;
-    platform::Host* host = nullptr;
+    std::unique_ptr<quillmote::SignalStopHost> wrappedHost;
     if (options.headless) {
         headlessHost = std::make_unique<hosts::HeadlessHost>();
         headlessHost->setTickLimit(options.frames);
-        host = headlessHost.get();
-        headlessHost->setFrameListener([&frameShown, host](const platform::Frame& frame) { frameShown(host, frame); });
+        platform::Host* inner = headlessHost.get();
+        headlessHost->setFrameListener([&frameShown, inner](const platform::Frame& frame) { frameShown(inner, frame); });
+        wrappedHost = std::make_unique<quillmote::SignalStopHost>(inner, nullptr);
     } else {
         std::string reason;
         displayHost = quillmote::makeDisplayHost(&reason);
@@ -91,20 +132,20 @@ int main(int argc, char** argv) {
                          reason.c_str());
             return quillmote::RUN_FAILED;
         }
-        host = displayHost.get();
+        platform::Host* inner = displayHost.get();
+        std::function<void(const platform::Frame&)> listener;
         if (options.pngFile || options.gifFile || options.traceFile) {
-            platform::Host* inner = displayHost.get();
-            tappedHost = std::make_unique<quillmote::FrameTapHost>(
-                inner, [&frameShown, inner](const platform::Frame& frame) { frameShown(inner, frame); });
-            host = tappedHost.get();
+            listener = [&frameShown, inner](const platform::Frame& frame) { frameShown(inner, frame); };
         }
+        wrappedHost = std::make_unique<quillmote::SignalStopHost>(inner, std::move(listener));
     }
+    platform::Host* host = wrappedHost.get();
 
     if (std::string error = outputs.open(options, snapshotOfTheProgram); !error.empty()) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return quillmote::USAGE_ERROR;
     }
-    chooseFiles(options);
+    chooseFiles(line);
     appState.fullScreen = !options.windowed;
     appState.firmMode = options.firm;
 
@@ -120,6 +161,7 @@ int main(int argc, char** argv) {
     int exitCode = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine.data(), SW_SHOWDEFAULT);
 
     platform::setRecorder({});
+    if (const int signalNumber = quillmote::stopSignal(); signalNumber != 0) exitCode = 128 + signalNumber;
     for (const std::string& error : outputs.finish()) {
         std::fprintf(stderr, "%s\n", error.c_str());
         if (exitCode == 0) exitCode = quillmote::RUN_FAILED;

@@ -6,13 +6,14 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include <CLI/CLI.hpp>
 
 #include "cli/controls.h"
+#include "cli/input_file.h"
 #include "cli/script.h"
+#include "glyphs/outline_face.h"
 
 namespace quillmote {
 
@@ -24,19 +25,6 @@ constexpr std::size_t CONTROL_COLUMN = [] {
     for (const Control& control : CONTROLS) longest = std::max(longest, control.input.size());
     return longest + 2;
 }();
-
-// Empty when `path` can be opened and read (an empty file can); otherwise why not.
-std::string whyUnreadable(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return std::strerror(errno);
-    std::string reason;
-    errno = 0;
-    std::fgetc(file);
-    // Opening a directory succeeds; reading it is what fails.
-    if (std::ferror(file)) reason = errno != 0 ? std::strerror(errno) : "read error";
-    std::fclose(file);
-    return reason;
-}
 
 // A count of ticks: decimal digits only (no sign), from 1 to MAX_FRAMES.
 std::optional<std::uint64_t> parseTickCount(const std::string& text) {
@@ -193,27 +181,44 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     }
 
     // Named inputs have no fallback: a file that cannot be read is the user's mistake to hear about.
-    const std::pair<const char*, const std::optional<std::string>*> inputs[] = {
-        {"--font", &options.fontFile}, {"--words", &options.wordFile}, {"--script", &options.scriptFile}};
-    for (const auto& [option, path] : inputs) {
-        if (!*path) continue;
-        if (std::string why = whyUnreadable(**path); !why.empty()) {
-            return exitWith(USAGE_ERROR, std::string("quillmote: ") + option + ": cannot read '" + **path + "': " + why);
+    // Each is read once, whole, within its bound; nothing probes it first.
+    CommandLine result;
+    std::string scriptText;
+    int fromStandardInput = 0;
+    for (const std::optional<std::string>* path : {&options.fontFile, &options.wordFile, &options.scriptFile}) {
+        if (*path && **path == "-") ++fromStandardInput;
+    }
+    if (fromStandardInput > 1) {
+        return exitWith(USAGE_ERROR, "quillmote: only one of --font, --words and --script can read standard input ('-')");
+    }
+    const struct {
+        const char* option;
+        const std::optional<std::string>* path;
+        std::size_t limit;
+        std::string* bytes;
+    } inputs[] = {{"--font", &options.fontFile, MAX_FONT_BYTES, &result.fontData},
+                  {"--words", &options.wordFile, MAX_WORD_FILE_BYTES, &result.wordText},
+                  {"--script", &options.scriptFile, MAX_SCRIPT_BYTES, &scriptText}};
+    for (const auto& input : inputs) {
+        if (!*input.path) continue;
+        if (std::string why; !readInput(**input.path, input.limit, input.bytes, &why)) {
+            return exitWith(USAGE_ERROR,
+                            std::string("quillmote: ") + input.option + ": cannot read " + inputName(**input.path) +
+                                ": " + why);
         }
     }
-
-    CommandLine result;
-    if (options.scriptFile) {
-        std::ifstream in(*options.scriptFile, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        if (!in && !in.eof()) {
-            return exitWith(USAGE_ERROR, "quillmote: --script: cannot read '" + *options.scriptFile + "'");
+    if (options.fontFile) {
+        if (std::string why = glyphs::OutlineFace::whyNotAFont(result.fontData); !why.empty()) {
+            return exitWith(USAGE_ERROR,
+                            "quillmote: --font: " + inputName(*options.fontFile) + " is not a font: " + why);
         }
+    }
+    if (options.scriptFile) {
         ScriptError error;
-        if (!parseScript(text.str(), &result.script, &error)) {
-            return exitWith(USAGE_ERROR, "quillmote: " + *options.scriptFile + ":" + std::to_string(error.line) +
-                                             ": " + error.message + ": \"" + error.lineText + "\"");
+        const std::string name = *options.scriptFile == "-" ? "standard input" : *options.scriptFile;
+        if (!parseScript(scriptText, &result.script, &error)) {
+            return exitWith(USAGE_ERROR, "quillmote: " + name + ":" + std::to_string(error.line) + ": " +
+                                             error.message + ": \"" + error.lineText + "\"");
         }
     }
     result.run = true;

@@ -35,12 +35,18 @@ struct CommandLine {
     std::string error;
     Options options;
     std::vector<platform::InputEvent> script;  // the events of --script, read and checked
+    // The bytes of --font (checked to be a font) and --words, read once; empty when not named.
+    std::string fontData;
+    std::string wordText;
 };
 
 // The command's exit codes, each with what it means as --help and the README say it.
 constexpr int EXIT_OK = 0;
 constexpr int RUN_FAILED = 1;
 constexpr int USAGE_ERROR = 2;
+// A run ended by a signal: 128 plus the signal's number, as shells report it.
+constexpr int EXIT_SIGINT = 130;
+constexpr int EXIT_SIGTERM = 143;
 
 struct ExitStatus {
     int code;
@@ -51,13 +57,16 @@ inline constexpr std::array EXIT_STATUSES{
     ExitStatus{EXIT_OK, "a normal end: Escape, F12, the window closed, or the last tick of --frames"},
     ExitStatus{RUN_FAILED, "no display to run on, or an output that failed while it was being written"},
     ExitStatus{USAGE_ERROR, "a bad command line or script, or a file it names that cannot be read or created"},
+    ExitStatus{EXIT_SIGINT, "interrupted (SIGINT, Ctrl+C): the run ended as Escape ends it, outputs complete"},
+    ExitStatus{EXIT_SIGTERM, "terminated (SIGTERM): the run ended as Escape ends it, outputs complete"},
 };
 
 // The largest tick count --frames takes: more than any run could show.
 constexpr std::uint64_t MAX_FRAMES = 1'000'000'000'000'000'000;
 
-// Reads the options, checks that the files named by --font and --words can be read, and reads and
-// parses the --script file. Nothing is written and nothing is started.
+// Reads the options; reads the files named by --font, --words and --script (each once, within its
+// bound), checks that the font is one and parses the script. Nothing is written and nothing is
+// started.
 CommandLine parseCommandLine(int argc, const char* const* argv);
 
 // The command's usage text, as --help prints it.

@@ -1,49 +1,61 @@
 // Opening, streaming and finishing the outputs of a run.
 #include "cli/run_outputs.h"
 
-#include <cerrno>
-#include <cstring>
+#include <ostream>
+#include <streambuf>
 
 namespace quillmote {
 
+// Unbuffered here: the FILE underneath buffers, and its error flag tells whether all was written.
+class RunOutputs::FileStreamBuffer final : public std::streambuf {
+public:
+    explicit FileStreamBuffer(std::FILE* file) : file_(file) {}
+
+protected:
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        return std::fputc(c, file_) == EOF ? traits_type::eof() : c;
+    }
+    std::streamsize xsputn(const char* text, std::streamsize count) override {
+        return static_cast<std::streamsize>(std::fwrite(text, 1, static_cast<std::size_t>(count), file_));
+    }
+
+private:
+    std::FILE* file_;
+};
+
 RunOutputs::RunOutputs() = default;
 
+// An output that finish() did not reach is incomplete: each OutputFile drops what it wrote.
 RunOutputs::~RunOutputs() {
-    // finish() was not reached: the files are incomplete and would mislead.
-    if (png_.file != nullptr || gif_.file != nullptr || trace_.file != nullptr || recordPath_) closeAndRemoveAll();
+    scriptWriter_.reset();
+    gifWriter_.reset();
 }
 
 std::string RunOutputs::open(const Options& options, Snapshot snapshot) {
     snapshot_ = std::move(snapshot);
-    const std::pair<OpenFile*, std::pair<const char*, const std::optional<std::string>*>> files[] = {
+    const std::pair<Output*, std::pair<const char*, const std::optional<std::string>*>> files[] = {
         {&png_, {"--png", &options.pngFile}},
         {&gif_, {"--gif", &options.gifFile}},
         {&trace_, {"--trace", &options.traceFile}},
+        {&record_, {"--record", &options.recordFile}},
     };
     for (const auto& [target, named] : files) {
         const auto& [option, path] = named;
         if (!*path) continue;
         target->option = option;
-        target->path = **path;
-        target->file = std::fopen(target->path.c_str(), "wb");
-        if (target->file == nullptr) {
-            const std::string why = std::strerror(errno);
-            closeAndRemoveAll();
+        if (std::string why; !target->file.open(**path, &why)) {
+            for (Output* output : {&png_, &gif_, &trace_, &record_}) output->file.discard();
             return std::string("quillmote: ") + option + ": cannot write '" + **path + "': " + why;
         }
     }
-    if (options.recordFile) {
-        record_.open(*options.recordFile, std::ios::binary | std::ios::trunc);
-        if (!record_) {
-            const std::string why = std::strerror(errno);
-            closeAndRemoveAll();
-            return "quillmote: --record: cannot write '" + *options.recordFile + "': " + why;
-        }
-        recordPath_ = *options.recordFile;
-        record_ << "# Input recorded by quillmote; replay it with --script.\n";
-        scriptWriter_ = std::make_unique<ScriptWriter>(record_);
+    if (record_.file.isOpen()) {
+        recordBuffer_ = std::make_unique<FileStreamBuffer>(record_.file.file());
+        recordStream_ = std::make_unique<std::ostream>(recordBuffer_.get());
+        *recordStream_ << "# Input recorded by quillmote; replay it with --script.\n";
+        scriptWriter_ = std::make_unique<ScriptWriter>(*recordStream_);
     }
-    if (gif_.file != nullptr) gifWriter_ = std::make_unique<GifWriter>(gif_.file);
+    if (gif_.file.isOpen()) gifWriter_ = std::make_unique<GifWriter>(gif_.file.file());
     return {};
 }
 
@@ -51,14 +63,14 @@ bool RunOutputs::wantsInput() const { return scriptWriter_ != nullptr; }
 
 void RunOutputs::frameShown(const platform::Frame& frame, platform::Millis shownAt) {
     ++framesShown_;
-    if (png_.file != nullptr) lastFrame_ = frame;
+    if (png_.file.isOpen()) lastFrame_ = frame;
     if (gifWriter_) gifWriter_->addFrame(frame, shownAt);
-    if (trace_.file != nullptr && !traceFailed_) {
+    if (trace_.file.isOpen() && !traceFailed_) {
         TraceRecord record = snapshot_ ? snapshot_() : TraceRecord{};
         record.frame = framesShown_;
         record.ink = countInk(frame);
         const std::string line = formatTraceLine(record);
-        if (std::fwrite(line.data(), 1, line.size(), trace_.file) != line.size()) traceFailed_ = true;
+        if (std::fwrite(line.data(), 1, line.size(), trace_.file.file()) != line.size()) traceFailed_ = true;
     }
 }
 
@@ -68,65 +80,39 @@ void RunOutputs::inputReceived(const platform::InputEvent& event) {
 
 std::vector<std::string> RunOutputs::finish() {
     std::vector<std::string> errors;
-    auto fail = [&](const OpenFile& output, const std::string& why) {
-        errors.push_back(std::string("quillmote: ") + output.option + ": " + why + "; '" + output.path +
-                         "' not written");
-        std::remove(output.path.c_str());
+    // Commits the output when `written`; otherwise its path stays as it was and the reason is told.
+    auto complete = [&](Output& output, bool written, const char* why) {
+        if (!output.file.isOpen()) return;
+        const std::string path = output.file.path();
+        if (output.file.commit(written) && written) return;
+        errors.push_back(std::string("quillmote: ") + output.option + ": " + (written ? "write error" : why) + "; '" +
+                         path + "' not written");
     };
-    if (png_.file != nullptr) {
-        const bool written = lastFrame_ && writePng(png_.file, *lastFrame_);
-        const bool closed = std::fclose(png_.file) == 0;
-        png_.file = nullptr;
+    if (png_.file.isOpen()) {
         if (!lastFrame_) {
-            fail(png_, "no frame was shown");
-        } else if (!written || !closed) {
-            fail(png_, "write error");
+            complete(png_, false, "no frame was shown");
+        } else {
+            complete(png_, writePng(png_.file.file(), *lastFrame_), "write error");
         }
     }
-    if (gif_.file != nullptr) {
+    if (gif_.file.isOpen()) {
         const bool written = gifWriter_->finish();
         gifWriter_.reset();
-        const bool closed = std::fclose(gif_.file) == 0;
-        gif_.file = nullptr;
         if (framesShown_ == 0) {
-            fail(gif_, "no frame was shown");
-        } else if (!written || !closed) {
-            fail(gif_, "write error");
+            complete(gif_, false, "no frame was shown");
+        } else {
+            complete(gif_, written, "write error");
         }
     }
-    if (trace_.file != nullptr) {
-        const bool written = !traceFailed_ && std::fflush(trace_.file) == 0 && !std::ferror(trace_.file);
-        const bool closed = std::fclose(trace_.file) == 0;
-        trace_.file = nullptr;
-        if (!written || !closed) fail(trace_, "write error");
-    }
-    if (recordPath_) {
+    complete(trace_, !traceFailed_, "write error");
+    if (scriptWriter_) {
         scriptWriter_->finish();
         scriptWriter_.reset();
-        record_.close();
-        if (!record_) {
-            errors.push_back("quillmote: --record: write error; '" + *recordPath_ + "' not written");
-            std::remove(recordPath_->c_str());
-        }
-        recordPath_.reset();
+        complete(record_, static_cast<bool>(*recordStream_), "write error");
+        recordStream_.reset();
+        recordBuffer_.reset();
     }
     return errors;
-}
-
-void RunOutputs::closeAndRemoveAll() {
-    gifWriter_.reset();
-    for (OpenFile* output : {&png_, &gif_, &trace_}) {
-        if (output->file == nullptr) continue;
-        std::fclose(output->file);
-        output->file = nullptr;
-        std::remove(output->path.c_str());
-    }
-    if (recordPath_ || record_.is_open()) {
-        scriptWriter_.reset();
-        record_.close();
-        if (recordPath_) std::remove(recordPath_->c_str());
-        recordPath_.reset();
-    }
 }
 
 }  // namespace quillmote

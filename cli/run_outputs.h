@@ -1,11 +1,11 @@
 // The files a run writes: the PNG of the last frame, the GIF of all frames, the trace and the
 // recording. All are opened before the run starts, so that a path that cannot be written stops the
-// run before anything happens, and streamed while it goes.
+// run before anything happens, and streamed while it goes, each through an OutputFile: what the
+// path named is replaced only by a complete output, and never removed.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +14,7 @@
 
 #include "cli/image_output.h"
 #include "cli/options.h"
+#include "cli/output_file.h"
 #include "cli/script.h"
 #include "cli/trace_output.h"
 #include "platform/host.h"
@@ -43,21 +44,21 @@ public:
     void inputReceived(const platform::InputEvent& event);
 
     // Writes what is still held and closes the files. Returns one message per output that could not
-    // be written; an output that got no frame is removed.
+    // be written; an output that got no frame, or failed, leaves its path as it was.
     std::vector<std::string> finish();
 
 private:
-    struct OpenFile {
+    struct Output {
         const char* option = nullptr;
-        std::string path;
-        std::FILE* file = nullptr;
+        OutputFile file;
     };
-    void closeAndRemoveAll();
+    // A stream over the recording's file, for the script writer.
+    class FileStreamBuffer;
 
     Snapshot snapshot_;
-    OpenFile png_, gif_, trace_;
-    std::optional<std::string> recordPath_;
-    std::ofstream record_;
+    Output png_, gif_, trace_, record_;
+    std::unique_ptr<FileStreamBuffer> recordBuffer_;
+    std::unique_ptr<std::ostream> recordStream_;
     std::unique_ptr<GifWriter> gifWriter_;
     std::unique_ptr<ScriptWriter> scriptWriter_;
     std::optional<platform::Frame> lastFrame_;

@@ -1,6 +1,8 @@
 // The program's font object: loading, sizes, the selection of a glyph, triangulation and advance widths.
 #include "glyphs/glyph_wire_font.h"
 
+#include <utility>
+
 #include "glyphs/glyph_wire_list.h"
 #include "glyphs/glyph_wire_triangulator.h"
 #include "glyphs/outline_face.h"
@@ -14,13 +16,22 @@ GlyphWireFont::GlyphWireFont() : wire(std::make_unique<GlyphWireList>()) {
 GlyphWireFont::~GlyphWireFont() = default;
 
 bool GlyphWireFont::load(const char* fileName, int newSize) {
+  return loadWith([fileName](glyphs::OutlineFace& opened) { return opened.open(fileName); }, newSize);
+}
+
+bool GlyphWireFont::loadMemory(std::string bytes, int newSize) {
+  return loadWith([&bytes](glyphs::OutlineFace& opened) { return opened.openMemory(std::move(bytes)); }, newSize);
+}
+
+template <typename Open>
+bool GlyphWireFont::loadWith(Open open, int newSize) {
   forgetSelection();
   font.reset();
   face.reset();
   size = 0;
 
   face = std::make_unique<glyphs::OutlineFace>();
-  if (!face->open(fileName)) {
+  if (!open(*face)) {
     face.reset();
     return false;
   }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "physics/korve_particle.h"
 
@@ -28,6 +29,8 @@ class GlyphWireFont {
   // count). False, leaving no font, when the file cannot be opened as a font. A second load
   // first drops the font it had.
   bool load(const char* fileName, int size);
+  // The same from the font file's bytes, which the font keeps while it is loaded.
+  bool loadMemory(std::string bytes, int size);
   // True when the size was changed: the font is rebuilt at that size (96 dots per inch, so one
   // em is size * 4 / 3 pixels) and the selection is forgotten. False, changing nothing, without
   // a font, for the current size, or for a size below 1.
@@ -58,6 +61,9 @@ class GlyphWireFont {
 
  private:
   const glyphs::OutlineGlyph* lookUp(char ch) const;
+  // Drops the font, opens the face with `open` and builds the font at the size.
+  template <typename Open>
+  bool loadWith(Open open, int size);
   void forgetSelection();
 
   std::unique_ptr<glyphs::OutlineFace> face;

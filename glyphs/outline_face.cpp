@@ -5,6 +5,7 @@
 #include FT_MODULE_H
 
 #include <cstdint>
+#include <utility>
 
 namespace glyphs {
 
@@ -49,6 +50,57 @@ OutlineFace::~OutlineFace() { close(); }
 void OutlineFace::close() {
   if (face != nullptr) FT_Done_Face(face);
   face = nullptr;
+  memory.clear();
+  memory.shrink_to_fit();
+}
+
+namespace {
+
+// FreeType's error messages by code, from its own list.
+struct ErrorText {
+  int code;
+  const char* text;
+};
+#undef FTERRORS_H_
+#define FT_ERRORDEF(e, v, s) {v, s},
+#define FT_ERROR_START_LIST constexpr ErrorText ERROR_TEXTS[] = {
+#define FT_ERROR_END_LIST {0, nullptr}};
+#include FT_ERRORS_H
+
+std::string errorText(FT_Error error) {
+  for (const ErrorText& entry : ERROR_TEXTS) {
+    if (entry.text != nullptr && entry.code == error) return entry.text;
+  }
+  return "FreeType error " + std::to_string(error);
+}
+
+}  // namespace
+
+std::string OutlineFace::whyNotAFont(const std::string& bytes) {
+  FT_Library engine = outlineFontEngine();
+  if (engine == nullptr) return "FreeType cannot start";
+  FT_Face probe = nullptr;
+  const FT_Error error = FT_New_Memory_Face(engine, reinterpret_cast<const FT_Byte*>(bytes.data()),
+                                            static_cast<FT_Long>(bytes.size()), 0, &probe);
+  if (error != 0) return errorText(error);
+  const bool scalable = FT_IS_SCALABLE(probe);
+  FT_Done_Face(probe);
+  return scalable ? std::string() : "it has no outlines";
+}
+
+bool OutlineFace::openMemory(std::string bytes) {
+  close();
+  FT_Library engine = outlineFontEngine();
+  if (engine == nullptr) return false;
+  memory = std::move(bytes);
+  if (FT_New_Memory_Face(engine, reinterpret_cast<const FT_Byte*>(memory.data()), static_cast<FT_Long>(memory.size()),
+                         0, &face) != 0) {
+    face = nullptr;
+    close();
+    return false;
+  }
+  selectUnicodeMap();
+  return true;
 }
 
 bool OutlineFace::open(const char* fileName) {
@@ -59,6 +111,11 @@ bool OutlineFace::open(const char* fileName) {
     face = nullptr;
     return false;
   }
+  selectUnicodeMap();
+  return true;
+}
+
+void OutlineFace::selectUnicodeMap() {
   for (FT_Int i = 0; i < face->num_charmaps; ++i) {
     const FT_CharMap map = face->charmaps[i];
     const bool windowsUnicode = map->platform_id == 3 && map->encoding_id == 1;
@@ -68,7 +125,6 @@ bool OutlineFace::open(const char* fileName) {
       break;
     }
   }
-  return true;
 }
 
 unsigned OutlineFace::glyphIndex(unsigned long code) const {

@@ -4,6 +4,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <string>
+
 #include "glyphs/outline_glyph.h"
 
 namespace glyphs {
@@ -25,6 +27,11 @@ class OutlineFace {
   // neither keeps FreeType's own choice, which may be none. Closes any face opened before.
   // False when the file is missing or is not a font FreeType can read.
   bool open(const char* fileName);
+  // The same from the font file's bytes, which the face keeps for as long as it is open.
+  bool openMemory(std::string bytes);
+  // Empty when `bytes` hold a font that can be cut into outlines; otherwise why not, in
+  // FreeType's words (or "it has no outlines" for a bitmap-only font).
+  static std::string whyNotAFont(const std::string& bytes);
   bool isOpen() const { return face != nullptr; }
 
   // The glyph index of a character code under the selected map; 0 (the missing-glyph shape)
@@ -43,8 +50,11 @@ class OutlineFace {
 
  private:
   void close();
+  // Selects the Unicode character map of the face just opened.
+  void selectUnicodeMap();
 
   FT_Face face = nullptr;
+  std::string memory;  // the bytes of a face opened from memory
 };
 
 }  // namespace glyphs

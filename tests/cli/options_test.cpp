@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/cli/temp_dir.h"
+#include "tests/support/test_font.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ TEST(CommandLineTest, NoOptionsRunsFullScreenWithTheDefaults) {
 
 TEST(CommandLineTest, EveryOptionIsTakenAsGiven) {
     TempDir dir;
-    const std::string font = dir.write("font.ttf", "not really a font");
+    // The font is read and must be one.
+    const std::string& font = testFontPath();
     const std::string words = dir.write("words.txt", "one two");
     const std::string script = dir.write("run.script", "click 10 20\ntick 3\n");
     CommandLine line = parse({"--font", font, "--words", words, "--headless", "--frames", "250",

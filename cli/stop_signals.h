@@ -1,0 +1,31 @@
+// Ending a run on SIGINT or SIGTERM as Escape ends it: the signal handler only notes the signal,
+// and the host wrapper closes the window at the host's next wait, so the message loop ends the
+// usual way and every output is finished (the GIF's trailer, the last trace line, the recording).
+#pragma once
+
+#include <functional>
+
+#include "cli/display_host.h"
+
+namespace quillmote {
+
+// Notes SIGINT and SIGTERM from now on; a second one of either ends the process at once (the
+// handler is reset when it runs), for a program too busy ever to wait for input.
+void installStopSignals();
+// The signal that asked the run to end, 0 while none did.
+int stopSignal();
+
+// A FrameTapHost that also posts the window's close once a stop signal has come.
+class SignalStopHost final : public FrameTapHost {
+public:
+    SignalStopHost(platform::Host* inner, std::function<void(const platform::Frame&)> listener);
+    void waitForInput(platform::Millis deadline) override;
+    void pollInput(platform::Millis due) override;
+
+private:
+    // True when this call posted the close, so the caller returns without waiting.
+    bool closeOnSignal();
+    bool closed_ = false;
+};
+
+}  // namespace quillmote

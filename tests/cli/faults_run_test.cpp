@@ -1,0 +1,313 @@
+// Runs of the real quillmote executable against hostile files: outputs that are devices, FIFOs or
+// links, inputs that never end or arrive through pipes, files that are not what they claim, and
+// signals in the middle of a run. Every run is bounded in time, so a hang fails instead of stalling.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <gif_lib.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/cli/temp_dir.h"
+#include "tests/cli/trace_reader.h"
+#include "tests/support/test_font.h"
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string standardError;
+    bool timedOut = false;
+};
+
+struct RunSpec {
+    RunSpec(std::vector<std::string> arguments, std::optional<std::string> input = std::nullopt)
+        : args(std::move(arguments)), standardInput(std::move(input)) {}
+
+    std::vector<std::string> args;
+    std::optional<std::string> standardInput;  // bytes for standard input, else /dev/null
+    // Sent once a file in the run's folder whose name starts with `waitFor` holds something (an
+    // output under way, in its temporary file): a signal in the middle of a run.
+    int signalNumber = 0;
+    std::string waitFor;
+};
+
+bool somethingWritten(const TempDir& directory, const std::string& prefix) {
+    for (const auto& entry : std::filesystem::directory_iterator(directory.path())) {
+        if (entry.path().filename().string().rfind(prefix, 0) == 0 && entry.is_regular_file() &&
+            entry.file_size() > 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+constexpr auto RUN_TIME_LIMIT = std::chrono::seconds(30);
+
+bool isCharacterDevice(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 && S_ISCHR(status.st_mode);
+}
+
+RunResult runQuillmote(const RunSpec& spec, const TempDir& directory) {
+    const std::string in = spec.standardInput ? directory.write("stdin.bin", *spec.standardInput) : "/dev/null";
+    const std::string err = directory.file("stderr.txt");
+    std::vector<std::string> argvStrings{QUILLMOTE_EXECUTABLE};
+    argvStrings.insert(argvStrings.end(), spec.args.begin(), spec.args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : argvStrings) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::chdir(directory.path().c_str()) != 0) ::_exit(126);
+        const int inFd = ::open(in.c_str(), O_RDONLY);
+        const int outFd = ::open("/dev/null", O_WRONLY);
+        const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (inFd < 0 || outFd < 0 || errFd < 0 || ::dup2(inFd, 0) < 0 || ::dup2(outFd, 1) < 0 || ::dup2(errFd, 2) < 0) {
+            ::_exit(126);
+        }
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    RunResult result;
+    if (child < 0) {
+        ADD_FAILURE() << "could not run " << QUILLMOTE_EXECUTABLE;
+        return result;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + RUN_TIME_LIMIT;
+    bool signalled = spec.signalNumber == 0;
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (!signalled && somethingWritten(directory, spec.waitFor)) {
+            ::kill(child, spec.signalNumber);
+            signalled = true;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            result.timedOut = true;
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.standardError = readFile(err);
+    return result;
+}
+
+std::vector<std::string> headless(int frames, std::vector<std::string> more) {
+    std::vector<std::string> args{"--headless", "--frames", std::to_string(frames)};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+// A complete GIF: giflib reads every frame, and the last byte is the trailer.
+bool isCompleteGif(const std::string& path, int* frames) {
+    const std::string bytes = readFile(path);
+    if (bytes.empty() || bytes.back() != ';') return false;
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+    if (gif == nullptr) return false;
+    const bool read = DGifSlurp(gif) == GIF_OK;
+    *frames = gif->ImageCount;
+    DGifCloseFile(gif, &error);
+    return read;
+}
+
+class QuillmoteFaults : public ::testing::Test {
+protected:
+    TempDir dir_;
+};
+
+// A failed or refused output leaves what its path named as it was: a device node, /dev/null, a
+// symbolic link and the file it points to, an older file of the same name.
+TEST_F(QuillmoteFaults, AFailedOutputNeverRemovesWhatItsPathNames) {
+    const std::string node = dir_.file("full");
+    const bool haveNode = ::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;  // /dev/full: writes fail
+    const std::string older = dir_.write("older.png", "older");
+    const std::string target = dir_.write("target.png", "target");
+    std::filesystem::create_symlink(target, dir_.file("link.png"));
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int exitCode;
+        std::string messageStart;
+    };
+    std::vector<Case> cases = {
+        {"DevNullBesideAnOutputThatCannotBeMade", headless(3, {"--png", "/dev/null", "--gif", "no/such/x.gif"}), 2,
+         "quillmote: --gif: cannot write"},
+        {"OlderFileAndLinkBesideAnOutputThatCannotBeMade",
+         headless(3, {"--png", older, "--trace", dir_.file("link.png"), "--gif", "no/such/x.gif"}), 2,
+         "quillmote: --gif: cannot write"},
+    };
+    if (haveNode) cases.push_back({"DeviceThatFailsEveryWrite", headless(3, {"--png", node}), 1, "quillmote: --png: write error"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult result = runQuillmote(RunSpec(c.args), dir_);
+        ASSERT_FALSE(result.timedOut);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_EQ(result.standardError.rfind(c.messageStart, 0), 0u) << result.standardError;
+        EXPECT_TRUE(isCharacterDevice("/dev/null"));
+        if (haveNode) {
+            EXPECT_TRUE(isCharacterDevice(node));
+        }
+        EXPECT_EQ(readFile(older), "older");
+        EXPECT_TRUE(std::filesystem::is_symlink(dir_.file("link.png")));
+        EXPECT_EQ(readFile(target), "target");
+        // No temporary file is left beside the outputs.
+        for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+            EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+        }
+    }
+}
+
+// A successful output through a symbolic link writes the link's target and keeps the link.
+TEST_F(QuillmoteFaults, AnOutputThroughALinkWritesItsTarget) {
+    const std::string target = dir_.write("target.jsonl", "old");
+    std::filesystem::create_symlink("target.jsonl", dir_.file("link.jsonl"));
+    const RunResult result = runQuillmote(RunSpec(headless(4, {"--trace", "link.jsonl", "--png", "/dev/null"})), dir_);
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_.file("link.jsonl")));
+    std::string problem;
+    EXPECT_EQ(readTrace(readFile(target), &problem).size(), 4u) << problem;
+}
+
+// Inputs that used to hang the program or flood its memory, and inputs through pipes, which used to
+// lose their first byte to a readability probe: each run ends in time with the right result.
+TEST_F(QuillmoteFaults, InputsAreReadOnceWithinTheirBoundsAndNeverHang) {
+    const std::string fifo = dir_.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string trace = dir_.file("t.jsonl");
+    const std::string clickAndTick = dir_.write("click.script", "click 20 100\ntick 3\n");
+    const std::string typeAndTick = dir_.write("type.script", "tick\ntype A\ntick 2\n");
+    struct Case {
+        const char* name;
+        RunSpec spec;
+        int exitCode;
+        std::string messageStart;  // of standard error; "" for none at all
+        int letters;               // in the last trace line; -1 when no trace is looked at
+        bool ink;                  // the last frame shows something
+    };
+    const std::vector<Case> cases = {
+        {"WordsFromAFifoWithoutWriter", {headless(2, {"--words", fifo})}, 0, "quillmote: no words in " + fifo, -1, false},
+        {"ScriptFromAFifoWithoutWriter", {headless(2, {"--script", fifo})}, 0, "", -1, false},
+        {"FontFromAFifoWithoutWriter", {headless(2, {"--font", fifo})}, 2, "quillmote: --font: '" + fifo + "' is not a font: ", -1, false},
+        {"EndlessWords", {headless(2, {"--words", "/dev/zero"})}, 2,
+         "quillmote: --words: cannot read '/dev/zero': too large: more than 64 MiB", -1, false},
+        {"EndlessScript", {headless(2, {"--script", "/dev/zero"})}, 2,
+         "quillmote: --script: cannot read '/dev/zero': too large: more than 64 MiB", -1, false},
+        {"BadScriptThroughAPipe", {headless(2, {"--script", "-"}), "bogus\n"}, 2,
+         "quillmote: standard input:1: unknown command 'bogus'", -1, false},
+        {"WordsThroughAPipe", {headless(3, {"--words", "-", "--script", clickAndTick, "--trace", trace}), "hello world\n"}, 0,
+         "", 5, true},
+        {"FontThroughAPipe", {headless(3, {"--font", "-", "--script", typeAndTick, "--trace", trace}), readFile(testFontPath())},
+         0, "", 1, true},
+        {"TwoInputsFromStandardInput", {headless(2, {"--words", "-", "--script", "-"}), ""}, 2,
+         "quillmote: only one of --font, --words and --script can read standard input", -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(trace);
+        const RunResult result = runQuillmote(c.spec, dir_);
+        ASSERT_FALSE(result.timedOut);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.standardError;
+        if (c.messageStart.empty()) {
+            EXPECT_EQ(result.standardError, "");
+        } else {
+            EXPECT_EQ(result.standardError.rfind(c.messageStart, 0), 0u) << result.standardError;
+            EXPECT_EQ(result.standardError.find('\n'), result.standardError.size() - 1) << result.standardError;
+        }
+        if (c.letters >= 0) {
+            std::string problem;
+            const std::vector<TraceFrame> frames = readTrace(readFile(trace), &problem);
+            ASSERT_FALSE(frames.empty()) << problem;
+            EXPECT_EQ(frames.back().letters, c.letters);
+            EXPECT_EQ(frames.back().ink > 0, c.ink);
+        }
+    }
+}
+
+// A font that is no font, and word files that give no words or are no text: the message, the exit
+// code, and whether the run goes on.
+TEST_F(QuillmoteFaults, FontsAndWordFilesThatAreNotWhatTheyClaimAreNamed) {
+    const std::string notes = dir_.write("notes.txt", "a note, not a font\n");
+    const std::string empty = dir_.write("empty.txt", "");
+    const std::string digits = dir_.write("digits.txt", "12 34 -- 56\n");
+    const std::string binary = dir_.write("binary.bin", std::string("\x7f" "ELF\0\0\0 ", 8) + "words inside\n");
+    const std::string type = dir_.write("type.script", "tick\ntype A\ntick 2\n");
+    const std::string trace = dir_.file("t.jsonl");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int exitCode;
+        std::string messageStart;
+        bool localArialIsNoFont = false;
+    };
+    const std::vector<Case> cases = {
+        {"TextAsFont", headless(2, {"--font", notes}), 2, "quillmote: --font: '" + notes + "' is not a font: "},
+        {"EmptyFont", headless(2, {"--font", empty}), 2, "quillmote: --font: '" + empty + "' is not a font: "},
+        {"EmptyWordFile", headless(2, {"--words", empty}), 0, "quillmote: no words in " + empty + ": a click drops nothing"},
+        {"WordFileWithoutLetters", headless(2, {"--words", digits}), 0,
+         "quillmote: no words in " + digits + ": a click drops nothing"},
+        {"BinaryWordFile", headless(2, {"--words", binary}), 0, "quillmote: " + binary + " does not look like text"},
+        {"LocalArialThatIsNoFont", headless(3, {"--script", type, "--trace", trace}), 0,
+         "quillmote: skipping the font 'arial.ttf': ", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.localArialIsNoFont) dir_.write("arial.ttf", "not a font either");
+        const RunResult result = runQuillmote(RunSpec(c.args), dir_);
+        ASSERT_FALSE(result.timedOut);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_EQ(result.standardError.rfind(c.messageStart, 0), 0u) << result.standardError;
+        EXPECT_EQ(result.standardError.find('\n'), result.standardError.size() - 1) << result.standardError;
+    }
+    // The skipped arial.ttf gave way to the system's font: the typed letter shows.
+    std::string problem;
+    const std::vector<TraceFrame> frames = readTrace(readFile(trace), &problem);
+    ASSERT_EQ(frames.size(), 3u) << problem;
+    EXPECT_GT(frames.back().ink, 0);
+}
+
+// SIGTERM and SIGINT end a run as Escape would: every output complete, the exit code 128 + signal.
+TEST_F(QuillmoteFaults, AStopSignalLeavesCompleteOutputs) {
+    const std::string script = dir_.write("long.script", "tick\ntype abc\ntick 5\nclick 100 100\n");
+    for (const auto& [signalNumber, exitCode] : {std::pair{SIGTERM, 143}, std::pair{SIGINT, 130}}) {
+        SCOPED_TRACE(signalNumber);
+        const std::string trace = dir_.file("t.jsonl");
+        std::filesystem::remove(trace);
+        RunSpec spec(headless(1'000'000'000, {"--script", script, "--gif", "run.gif", "--trace", trace, "--record",
+                                              "run.script"}));
+        spec.signalNumber = signalNumber;
+        spec.waitFor = ".t.jsonl.";
+        const RunResult result = runQuillmote(spec, dir_);
+        ASSERT_FALSE(result.timedOut);
+        EXPECT_EQ(result.exitCode, exitCode) << result.standardError;
+        EXPECT_EQ(result.standardError, "");
+        int gifFrames = 0;
+        EXPECT_TRUE(isCompleteGif(dir_.file("run.gif"), &gifFrames));
+        EXPECT_GT(gifFrames, 0);
+        std::string problem;
+        const std::vector<TraceFrame> frames = readTrace(readFile(trace), &problem);
+        EXPECT_FALSE(frames.empty()) << problem;
+        // The recording holds the input and its last ticks.
+        const std::string recording = readFile(dir_.file("run.script"));
+        EXPECT_NE(recording.find("type abc\n"), std::string::npos) << recording;
+        EXPECT_GT(recording.rfind("\ntick "), recording.rfind("\nclick 100 100\n")) << recording;
+    }
+}
+
+}  // namespace
