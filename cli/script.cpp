@@ -73,6 +73,56 @@ bool sameKey(const InputEvent& a, const InputEvent& b) {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
+// Latin-1's printable characters past ASCII: U+00A0 (the no-break space) to U+00FF; the codes
+// U+0080 to U+009F before them are control characters.
+constexpr char32_t FIRST_LATIN1_CHARACTER = 0xA0;
+constexpr char32_t LAST_LATIN1_CHARACTER = 0xFF;
+
+// The character that starts at text[*at] in UTF-8, moving *at past it; nothing, with *at left
+// where it was, when no well-formed sequence starts there (a stray or missing continuation byte,
+// an overlong form, a surrogate or a code past U+10FFFF).
+std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t* at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(*at);
+    std::size_t length = 0;
+    char32_t character = 0;
+    char32_t smallest = 0;
+    if (lead < 0x80) {
+        ++*at;
+        return lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        character = lead & 0x1F;
+        smallest = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        character = lead & 0x0F;
+        smallest = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        character = lead & 0x07;
+        smallest = 0x10000;
+    } else {
+        return std::nullopt;
+    }
+    if (text.size() - *at < length) return std::nullopt;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(*at + i) & 0xC0) != 0x80) return std::nullopt;
+        character = (character << 6) | (byte(*at + i) & 0x3F);
+    }
+    if (character < smallest || character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF)) {
+        return std::nullopt;
+    }
+    *at += length;
+    return character;
+}
+
+// A Latin-1 code (0 to 255) in UTF-8.
+std::string encodeUtf8(std::int32_t code) {
+    if (code < 0x80) return std::string(1, static_cast<char>(code));
+    return {static_cast<char>(0xC0 | (code >> 6)), static_cast<char>(0x80 | (code & 0x3F))};
+}
+
 // The line split into words at blanks; a word that starts with '#' ends the line (from the word
 // at `commentFrom` on; earlier words are taken as they are).
 std::vector<std::string_view> splitWords(std::string_view line, std::size_t commentFrom) {
@@ -126,15 +176,27 @@ std::string parseLine(std::string_view line, std::vector<InputEvent>* events) {
     const std::string_view rest = line.substr(commandEnd);
 
     if (command == "type") {
-        // The text is the rest of the line after the one blank that separates it from the command.
+        // The text is the rest of the line after the one blank that separates it from the command,
+        // in UTF-8.
         if (rest.size() < 2) return "type needs the text to type";
-        for (char c : rest.substr(1)) {
-            std::optional<InputEvent> key = keyTyping(c);
+        const std::string_view text = rest.substr(1);
+        for (std::size_t at = 0; at < text.size();) {
+            const std::optional<char32_t> character = decodeUtf8(text, &at);
+            char code[16];
+            if (!character) {
+                std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(text[at]));
+                return std::string("type: the text is not UTF-8 (the byte ") + code + " starts no character)";
+            }
+            std::optional<InputEvent> key = keyTypingCharacter(*character);
             if (!key) {
-                char code[8];
-                std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(c));
+                if (*character > LAST_LATIN1_CHARACTER) {
+                    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*character));
+                    return std::string("type cannot type the character ") + code +
+                           ": only ASCII and Latin-1 characters (up to U+00FF) become letters";
+                }
+                std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned>(*character));
                 return std::string("type cannot type the character ") + code +
-                       " (tabs and control characters are typed with key)";
+                       " (tabs and control characters are typed with key or keycode)";
             }
             events->push_back(*key);
         }
@@ -264,11 +326,22 @@ std::optional<InputEvent> keyTyping(char character) {
     return std::nullopt;
 }
 
+std::optional<InputEvent> keyTypingCharacter(char32_t character) {
+    if (character < 0x80) return keyTyping(static_cast<char>(character));
+    if (character < FIRST_LATIN1_CHARACTER || character > LAST_LATIN1_CHARACTER) return std::nullopt;
+    return InputEvent::keyDown(VK_PACKET, static_cast<std::int32_t>(character));
+}
+
 std::optional<InputEvent> keyNamed(std::string_view name) {
     if (name.size() == 1) {
         // A single character is taken as it is written: "A" is Shift+A.
         if (name[0] == ' ') return std::nullopt;
         return keyTyping(name[0]);
+    }
+    std::size_t end = 0;
+    if (const std::optional<char32_t> character = decodeUtf8(name, &end); character && end == name.size()) {
+        // A single Latin-1 character, "é", as `type` would type it.
+        return keyTypingCharacter(*character);
     }
     const std::string lower = lowerCase(name);
     if (lower.size() == 6 && lower.compare(0, 5, "ctrl+") == 0 && lower[5] >= 'a' && lower[5] <= 'z') {
@@ -327,10 +400,10 @@ void ScriptWriter::add(const InputEvent& event) {
         case Kind::KeyDown: {
             flushPress();
             flushTicks();
-            const char c = static_cast<char>(event.character);
-            if (event.character >= ' ' && event.character <= '~') {
-                if (std::optional<InputEvent> typed = keyTyping(c); typed && sameKey(*typed, event)) {
-                    pendingText_ += c;
+            if (event.character >= ' ' && event.character <= static_cast<std::int32_t>(LAST_LATIN1_CHARACTER)) {
+                const char32_t character = static_cast<char32_t>(event.character);
+                if (std::optional<InputEvent> typed = keyTypingCharacter(character); typed && sameKey(*typed, event)) {
+                    pendingText_ += encodeUtf8(event.character);
                     return;
                 }
             }

@@ -2,7 +2,8 @@
 //
 // One event a line; `#` starts a comment; blank lines are skipped:
 //   tick [N]            N timer ticks pass (default 1); every tick runs one frame
-//   type TEXT           the key presses that type each character of TEXT (the rest of the line)
+//   type TEXT           the key presses that type each character of TEXT (the rest of the line,
+//                       UTF-8): printable ASCII and the Latin-1 characters U+00A0 to U+00FF
 //   key NAME            one key press: a single character, ctrl+LETTER, enter, backspace, tab,
 //                       escape, f12 or space
 //   keycode VK CHAR     one key press by its virtual-key code and the character it types (0 to
@@ -44,7 +45,12 @@ bool parseScript(std::string_view text, std::vector<platform::InputEvent>* event
 // The key press that types `character` on a US keyboard (shifted characters press the key that
 // carries them), for printable ASCII from space to '~'; nothing for any other character.
 std::optional<platform::InputEvent> keyTyping(char character);
-// The key press that `key NAME` stands for; nothing for an unknown name.
+// The key press that `type` makes for a Unicode character: keyTyping's for ASCII; for a Latin-1
+// character from U+00A0 to U+00FF, which no US key types, a press of VK_PACKET carrying its code,
+// as Windows reports a character typed without a key of its own; nothing for any other character.
+std::optional<platform::InputEvent> keyTypingCharacter(char32_t character);
+// The key press that `key NAME` stands for (a single character as `type` types it); nothing for an
+// unknown name.
 std::optional<platform::InputEvent> keyNamed(std::string_view name);
 
 // Writes events as a script that reads back to the same events: consecutive ticks become one

@@ -59,13 +59,12 @@ void GlyphWireFont::forgetSelection() {
 }
 
 const glyphs::OutlineGlyph* GlyphWireFont::lookUp(char ch) const {
-  const signed char code = static_cast<signed char>(ch);
-  if (font == nullptr || code < 0) return nullptr;
-  return font->glyph(code);
+  if (font == nullptr) return nullptr;
+  return font->glyph(static_cast<unsigned char>(ch));
 }
 
 bool GlyphWireFont::selectGlyph(char ch, double precision) {
-  if (glyph != nullptr && static_cast<signed char>(ch) == cachedChar && size == cachedSize &&
+  if (glyph != nullptr && static_cast<unsigned char>(ch) == cachedChar && size == cachedSize &&
       precision == cachedPrecision) {
     return true;
   }
@@ -74,7 +73,7 @@ bool GlyphWireFont::selectGlyph(char ch, double precision) {
   const glyphs::OutlineGlyph* found = lookUp(ch);
   if (found == nullptr) return false;
   glyph = found;
-  cachedChar = static_cast<signed char>(ch);
+  cachedChar = static_cast<unsigned char>(ch);
   cachedSize = size;
   cachedPrecision = precision;
   return true;

@@ -17,7 +17,8 @@ struct OutlineGlyph;
 
 // States: made (no font), loaded (a font at a size), failed (no font after an unsuccessful
 // load). Without a font every operation does nothing and gives false, or 0 for advance.
-// Character codes are taken as signed 8-bit values: codes 128 to 255 have no glyph.
+// A character is a byte, read as a code from 0 to 255: ASCII, and Latin-1 from 128 up (the
+// font's characters U+0080 to U+00FF).
 class GlyphWireFont {
  public:
   GlyphWireFont();
@@ -71,7 +72,7 @@ class GlyphWireFont {
   int size = 0;
   // The selection cache: valid only while glyph is not null.
   const glyphs::OutlineGlyph* glyph = nullptr;
-  signed char cachedChar = 0;
+  unsigned char cachedChar = 0;
   int cachedSize = 0;
   double cachedPrecision = 0.0;
   std::unique_ptr<GLTTGlyphWireTriangulator> triangulator;

@@ -11,8 +11,10 @@ bool OutlineFont::build(int points) {
   if (face == nullptr || !face->setPointSize(points)) return false;
   std::array<std::unique_ptr<OutlineGlyph>, glyphCount> table;
   for (int code = 0; code < glyphCount; ++code) {
+    const unsigned index = face->glyphIndex(static_cast<unsigned long>(code));
+    if (index == 0 && code >= FIRST_LATIN1_CODE) continue;
     auto entry = std::make_unique<OutlineGlyph>();
-    if (face->loadGlyph(face->glyphIndex(static_cast<unsigned long>(code)), entry.get())) {
+    if (face->loadGlyph(index, entry.get())) {
       table[static_cast<std::size_t>(code)] = std::move(entry);
     }
   }

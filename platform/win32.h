@@ -166,6 +166,7 @@ constexpr UINT VK_OEM_5 = 0xDC;       // \|
 constexpr UINT VK_OEM_6 = 0xDD;       // ]}
 constexpr UINT VK_OEM_7 = 0xDE;       // '"
 constexpr UINT VK_OEM_102 = 0xE2;     // the extra key of European keyboards
+constexpr UINT VK_PACKET = 0xE7;      // a character without a key of its own (an input method's text)
 
 // Window class styles, window styles and placement.
 constexpr UINT CS_VREDRAW = 0x0001;

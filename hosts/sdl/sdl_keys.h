@@ -39,10 +39,6 @@ bool isShortcutModifier(Uint16 modifiers);
 // sequence, is dropped.
 std::vector<std::int32_t> charactersFromText(const char* utf8);
 
-// Windows' code for a key press that carries a character but no key of its own (text from an
-// input method, or the second character of a text).
-constexpr UINT VK_PACKET = 0xE7;
-
 // Pairs SDL's key presses with the text input that follows them, so that each key press becomes
 // one KeyDown event carrying the character it typed.
 //

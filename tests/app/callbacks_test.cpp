@@ -439,7 +439,7 @@ TEST_F(FrameTest, ALetterWithOneParticleOnScreenStays) {
 
 TEST_F(FrameTest, AnEmptyLetterIsGoneAfterOneFrame) {
     spawnLetter(' ', 0);
-    spawnLetter(0xC0, 0);
+    spawnLetter(0x80, 0);  // a control character the font lacks
     ASSERT_EQ(appState.letters.size(), 2u);
     frame();
     EXPECT_TRUE(appState.letters.empty());

@@ -189,9 +189,19 @@ TEST_F(LettersTest, OnlyTheLowByteOfTheCodeCounts) {
     EXPECT_EQ(appState.advanceWidths[0], appState.advanceWidths[1]);
 }
 
+TEST_F(LettersTest, ALatin1CharacterIsALetterLikeAnyOther) {
+    appState.pen = KORVEvector(50, 240, 0);
+    spawnLetter(0xE9, 0.0);
+    ASSERT_EQ(appState.letters.size(), 1u);
+    EXPECT_FALSE(appState.letters[0]->particles.empty()) << "an e acute has triangles";
+    EXPECT_EQ(appState.cornerLists[0]->size() % 3, 0u);
+    EXPECT_GT(appState.pen.x, 50 + 10);
+    EXPECT_EQ(appState.advanceWidths, std::deque<double>{appState.glyphFont->advance('\xe9')});
+}
+
 TEST_F(LettersTest, CharacterWithoutGlyphMakesAnEmptyLetterAndKeepsThePen) {
     appState.pen = KORVEvector(50, 240, 0);
-    spawnLetter(0xE9, 5.0);
+    spawnLetter(0x80, 5.0);
     ASSERT_EQ(appState.letters.size(), 1u);
     EXPECT_TRUE(appState.letters[0]->particles.empty());
     EXPECT_TRUE(appState.cornerLists[0]->empty());

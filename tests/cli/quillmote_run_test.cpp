@@ -336,6 +336,30 @@ TEST_F(QuillmoteRun, ARecordedRunReplaysExactly) {
     EXPECT_TRUE(readFile(dir_.file("replay.png")) == readFile(dir_.file("first.png")));
 }
 
+// Latin-1 letters: UTF-8 text in a script types them, each a letter with triangles; a character the
+// font lacks (U+0080) leaves no letter and does not move the pen; the recording writes the text back
+// as UTF-8 and replays the same run.
+TEST_F(QuillmoteRun, AccentedLettersAreTypedAndRecordedAsUtf8) {
+    const std::string script = "tick\ntype caf\xC3\xA9\ntick\nkeycode 0xE7 0x80\ntick 2\n";
+    RunResult first = run(script, 4, {"--record", dir_.file("recorded.script")});
+    ASSERT_EQ(first.exitCode, 0) << first.standardError;
+    ASSERT_EQ(trace_.size(), 4u);
+    ASSERT_EQ(trace_[1].letters, 4);
+    for (std::size_t letter = 0; letter < 4; ++letter) EXPECT_GT(trace_[1].bodies[letter].particles, 0) << letter;
+    EXPECT_GT(trace_[1].bodies[3].cx, trace_[1].bodies[2].cx) << "the e acute follows the f";
+    EXPECT_EQ(trace_[2].letters, 4) << "the letter of U+0080 is empty and gone after its frame";
+    EXPECT_EQ(trace_[2].penX, trace_[1].penX);
+    const std::string firstTrace = readFile(dir_.file("trace.jsonl"));
+    const std::string recorded = readFile(dir_.file("recorded.script"));
+    EXPECT_NE(recorded.find("\ntype caf\xC3\xA9\n"), std::string::npos) << recorded;
+
+    RunResult replay = runQuillmote({"--headless", "--frames", "4", "--words", words_, "--script",
+                                     dir_.file("recorded.script"), "--trace", dir_.file("replay.jsonl")},
+                                    dir_);
+    ASSERT_EQ(replay.exitCode, 0) << replay.standardError;
+    EXPECT_TRUE(readFile(dir_.file("replay.jsonl")) == firstTrace);
+}
+
 // Errors stop the run before anything is written: exit code 2 and one line naming the culprit.
 TEST_F(QuillmoteRun, BadInputStopsTheRunBeforeAnythingIsWritten) {
     const std::string badScript = dir_.write("bad.script", "tick 3\nclick 10\n");
@@ -347,6 +371,8 @@ TEST_F(QuillmoteRun, BadInputStopsTheRunBeforeAnythingIsWritten) {
         {{"--headless", "--frames", "5", "--font", dir_.file("missing.ttf")}, "--font"},
         {{"--headless", "--frames", "5", "--words", dir_.file("missing.txt")}, "--words"},
         {{"--headless", "--frames", "5", "--script", badScript}, badScript + ":2:"},
+        {{"--headless", "--frames", "5", "--script", dir_.write("euro.script", "tick\ntype 5 \xE2\x82\xAC\n")},
+         "euro.script:2: type cannot type the character U+20AC"},
         {{"--headless", "--png", dir_.file("out.png")}, "--frames"},
         {{"--headless", "--frames", "5", "--png", dir_.file("no/such/folder/out.png")}, "--png"},
         {{"--headless", "--frames", "5", "--colour", "blue"}, "--colour"},

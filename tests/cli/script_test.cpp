@@ -79,6 +79,12 @@ TEST(ScriptParseTest, EachLineFormGivesItsEvents) {
         {"key escape", {"keydown vk=0x1B char=27"}},
         {"key F12", {"keydown vk=0x7B char=-1"}},
         {"key space", {"keydown vk=0x20 char=32"}},
+        // UTF-8 text: Latin-1 characters past ASCII are key presses of VK_PACKET (0xE7) carrying them.
+        {"type caf\xC3\xA9", {"keydown vk=0x43 char=99", "keydown vk=0x41 char=97", "keydown vk=0x46 char=102",
+                             "keydown vk=0xE7 char=233"}},
+        {"type \xC3\x9F\xC2\xA0\xC3\xBF", {"keydown vk=0xE7 char=223", "keydown vk=0xE7 char=160",
+                                           "keydown vk=0xE7 char=255"}},
+        {"key \xC3\xB1", {"keydown vk=0xE7 char=241"}},
         {"keycode 0x25 none", {"keydown vk=0x25 char=-1"}},
         {"keycode 49 161", {"keydown vk=0x31 char=161"}},
         {"click 320 200", {"down left 320 200", "up left 320 200"}},
@@ -149,7 +155,14 @@ TEST(ScriptParseTest, ErrorsGiveTheLineAndWhatIsWrong) {
         {"type", 1, "type needs"},
         {"type ", 1, "type needs"},
         {"type a\tb", 1, "0x09"},
-        {"type caf\xC3\xA9", 1, "0xC3"},
+        {"type 5 \xE2\x82\xAC", 1, "U+20AC: only ASCII and Latin-1"},
+        {"type \xF0\x9F\x99\x82", 1, "U+1F642"},
+        {"tick\ntype \xC2\x85", 2, "0x85 (tabs and control characters"},
+        {"type caf\xE9", 1, "not UTF-8 (the byte 0xE9"},
+        {"type \xC3", 1, "not UTF-8"},
+        {"type \xC0\xA9", 1, "not UTF-8 (the byte 0xC0"},
+        {"type \xED\xA0\x80", 1, "not UTF-8"},
+        {"key \xE2\x82\xAC", 1, "unknown key"},
         {"key", 1, "key needs"},
         {"key shift", 1, "'shift'"},
         {"key ctrl+1", 1, "'ctrl+1'"},
@@ -231,6 +244,7 @@ TEST(ScriptWriterTest, WhatIsWrittenReadsBackToTheSameEvents) {
         tick(), tick(), tick(),
         key('A', 1), key(VK_F12, NO_TYPED_CHARACTER), key(VK_ESCAPE, 27), key(VK_TAB, 9), key(VK_BACK, 8),
         key(VK_LEFT, NO_TYPED_CHARACTER), key('1', 161), key(VK_SPACE, ' '), key('#' , '#'), key('3', '#'),
+        key(VK_PACKET, 0xE9), key('2', 0xE9), key(VK_PACKET, 0xA0), key(VK_PACKET, 0x85), key(VK_PACKET, 'a'),
         mouse(Kind::ButtonDown, Button::Left, 10, 20), mouse(Kind::ButtonUp, Button::Left, 10, 20),
         mouse(Kind::ButtonDown, Button::Right, 5, 5), mouse(Kind::ButtonUp, Button::Right, 5, 5),
         mouse(Kind::ButtonDown, Button::Left, 1, 2), mouse(Kind::MouseMove, Button::Left, 3, 4),
@@ -281,6 +295,15 @@ TEST(ScriptWriterTest, WritesTheShortFormsPeopleWouldWrite) {
               "tick\n"
               "key z\n"
               "key space\n");
+}
+
+// Typed Latin-1 characters are written back as the UTF-8 text they were read from.
+TEST(ScriptWriterTest, LatinOneTextIsWrittenAsUtf8) {
+    const std::string script = "type caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e\n";
+    std::vector<InputEvent> events;
+    quillmote::ScriptError error;
+    ASSERT_TRUE(quillmote::parseScript(script, &events, &error)) << error.message;
+    EXPECT_EQ(quillmote::writeScript(events), script);
 }
 
 TEST(ScriptWriterTest, NothingIsWrittenForNoEvents) { EXPECT_EQ(quillmote::writeScript({}), ""); }

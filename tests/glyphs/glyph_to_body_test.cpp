@@ -84,7 +84,7 @@ TEST_F(GlyphToBodyTest, EmptyWireEmptiesTheCornerListAndAddsNothing) {
 
 TEST_F(GlyphToBodyTest, FailedTriangulationChangesNothing) {
   corners.push_back(&outsider);
-  for (char ch : {'\xe9', '\x80'}) {
+  for (char ch : {'\x80', '\x9f'}) {
     EXPECT_FALSE(build(ch));
     EXPECT_EQ(corners, KORVEparticleList{&outsider});
     EXPECT_TRUE(system.particles.empty());

@@ -135,18 +135,48 @@ TEST_F(GlyphWireFontTest, SpaceHasAGlyphWithoutTriangles) {
   EXPECT_GT(font.advance(' '), 0.0);
 }
 
-TEST_F(GlyphWireFontTest, CodesFrom128To255HaveNoGlyph) {
-  ASSERT_TRUE(font.triangulate('A', 30.0));
-  const std::vector<KORVEvector> a = pointsOf(font.wireList());
+// Codes 128 to 255 are Latin-1: each has the font's glyph of U+0080 to U+00FF when the font has
+// one, and no glyph at all (not the missing-glyph box) when it lacks it, as Liberation Sans lacks
+// the control characters U+0080 to U+009F.
+TEST_F(GlyphWireFontTest, CodesFrom128To255AreLatin1) {
   glyphs::OutlineFace face;
   ASSERT_TRUE(face.open(testFontPath().c_str()));
+  ASSERT_TRUE(face.setPointSize(48));
+  ASSERT_EQ(face.glyphIndex(0x80), 0u);
+  ASSERT_NE(face.glyphIndex(0xE9), 0u);
+  int withGlyph = 0;
   for (int code = 128; code <= 255; ++code) {
     const char ch = static_cast<char>(code);
-    EXPECT_FALSE(font.selectGlyph(ch, 30.0)) << code;
-    EXPECT_FALSE(font.triangulate(ch, 30.0)) << code;
-    EXPECT_EQ(font.advance(ch), 0.0) << code;
+    const unsigned index = face.glyphIndex(static_cast<unsigned long>(code));
+    glyphs::OutlineGlyph expected;
+    ASSERT_EQ(index != 0 && face.loadGlyph(index, &expected), index != 0) << code;
+    EXPECT_EQ(font.selectGlyph(ch, 30.0), index != 0) << code;
+    EXPECT_EQ(font.triangulate(ch, 30.0), index != 0) << code;
+    EXPECT_EQ(font.advance(ch), static_cast<double>(expected.advance) / 64.0) << code;
+    if (index != 0) ++withGlyph;
   }
-  EXPECT_NE(face.glyphIndex(0xE9), 0u) << "the font has an e acute, which still has no glyph here";
+  EXPECT_EQ(withGlyph, 96) << "Liberation Sans has every character from U+00A0 to U+00FF";
+}
+
+TEST_F(GlyphWireFontTest, AnEAcuteIsAnEWithItsAccentAbove) {
+  ASSERT_TRUE(font.triangulate('e', 30.0));
+  const Bounds e = boundsOf(font.wireList());
+  ASSERT_TRUE(font.triangulate('\xe9', 30.0));
+  const Bounds eAcute = boundsOf(font.wireList());
+  EXPECT_GT(font.wireList().size(), 0u);
+  EXPECT_LT(eAcute.minY, e.minY - 5.0) << "the accent reaches higher than the e";
+  EXPECT_NEAR(eAcute.maxY, e.maxY, 1.0) << "both stand on the baseline";
+  EXPECT_EQ(font.advance('\xe9'), font.advance('e'));
+}
+
+TEST_F(GlyphWireFontTest, ALatin1CodeTheFontLacksHasNoGlyph) {
+  ASSERT_TRUE(font.triangulate('A', 30.0));
+  const std::vector<KORVEvector> a = pointsOf(font.wireList());
+  for (const char ch : {'\x80', '\x9f'}) {
+    EXPECT_FALSE(font.selectGlyph(ch, 30.0)) << int{static_cast<unsigned char>(ch)};
+    EXPECT_FALSE(font.triangulate(ch, 30.0)) << int{static_cast<unsigned char>(ch)};
+    EXPECT_EQ(font.advance(ch), 0.0) << int{static_cast<unsigned char>(ch)};
+  }
   EXPECT_TRUE(samePoints(pointsOf(font.wireList()), a)) << "failed calls keep the wire list";
 }
 
@@ -180,7 +210,7 @@ TEST_F(GlyphWireFontTest, SelectionIsCachedAndForgottenWhenTheSizeChanges) {
   EXPECT_EQ(font.selectedGlyph(), at48);
 
   // A failed selection keeps the cache.
-  EXPECT_FALSE(font.selectGlyph('\xe9', 30.0));
+  EXPECT_FALSE(font.selectGlyph('\x80', 30.0));
   EXPECT_EQ(font.selectedGlyph(), at48);
 
   // The old size's glyphs are freed: the selection must go with them.
@@ -219,7 +249,7 @@ TEST_F(GlyphWireFontTest, PrecisionChangesTheSelectionAndTheCurves) {
 TEST_F(GlyphWireFontTest, FailedTriangulateKeepsTheWireList) {
   ASSERT_TRUE(font.triangulate('B', 30.0));
   const std::vector<KORVEvector> b = pointsOf(font.wireList());
-  EXPECT_FALSE(font.triangulate('\xff', 30.0));
+  EXPECT_FALSE(font.triangulate('\x80', 30.0));
   EXPECT_TRUE(samePoints(pointsOf(font.wireList()), b));
 }
 
