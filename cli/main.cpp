@@ -122,6 +122,8 @@ int main(int argc, char** argv) {
         headlessHost = std::make_unique<hosts::HeadlessHost>();
         headlessHost->setTickLimit(options.frames);
         platform::Host* inner = headlessHost.get();
+        // The outputs see every frame through the listener; no copy is kept besides.
+        headlessHost->setKeepLastFrame(false);
         headlessHost->setFrameListener([&frameShown, inner](const platform::Frame& frame) { frameShown(inner, frame); });
         wrappedHost = std::make_unique<quillmote::SignalStopHost>(inner, nullptr);
     } else {

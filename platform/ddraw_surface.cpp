@@ -96,8 +96,13 @@ HRESULT SurfaceObject::GetDC(HDC* dc) {
         // One device context at a time, until ReleaseDC gives it back.
         result = DDERR_CANTCREATEDC;
     } else {
-        deviceContext = std::make_unique<DeviceContext>(makeDeviceContext(this));
-        *dc = deviceContext.get();
+        if (deviceContextStore == nullptr) {
+            deviceContextStore = std::make_unique<DeviceContext>(makeDeviceContext(this));
+        } else {
+            *deviceContextStore = makeDeviceContext(this);
+        }
+        deviceContext = deviceContextStore.get();
+        *dc = deviceContext;
     }
     logCall([&] { return "GetDC" + resultText(result); });
     return result;
@@ -109,10 +114,10 @@ HRESULT SurfaceObject::ReleaseDC(HDC dc) {
         result = *fault;
     } else if (deviceContext == nullptr) {
         result = DDERR_NODC;
-    } else if (dc != deviceContext.get()) {
+    } else if (dc != deviceContext) {
         result = DDERR_INVALIDPARAMS;
     } else {
-        deviceContext.reset();
+        deviceContext = nullptr;
         changedSinceShown = true;
     }
     logCall([&] { return "ReleaseDC" + resultText(result); });
@@ -176,8 +181,7 @@ const PaletteEntries& SurfaceObject::paletteInForce() const {
     return defaultPaletteEntries();
 }
 
-Frame SurfaceObject::frame() const {
-    Frame shown;
+const Frame& SurfaceObject::frame() const {
     shown.width = width;
     shown.height = height;
     shown.pixels = pixels;

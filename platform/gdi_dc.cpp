@@ -53,7 +53,7 @@ void resolveColours(DeviceContext& context) {
 DeviceContext* findDeviceContext(HDC dc) {
     if (dc == nullptr) return nullptr;
     for (SurfaceObject* surface : objects().surfaces) {
-        if (surface->deviceContext.get() == dc) return dc;
+        if (surface->deviceContext == dc) return dc;
     }
     return nullptr;
 }

@@ -96,7 +96,8 @@ HRESULT HeadlessHost::setDisplayMode(int width, int height, int bitsPerPixel) {
 
 void HeadlessHost::present(const platform::Frame& frame) {
     ++framesShown_;
-    lastFrame_ = frame;
+    // Assigned into the kept frame, whose pixels are reused from the second frame on.
+    if (keepLastFrame_) lastFrame_ = frame;
     if (frameListener_) frameListener_(frame);
 }
 
@@ -124,6 +125,10 @@ std::uint64_t HeadlessHost::ticksRun() const { return ticksRun_; }
 
 void HeadlessHost::setDefaultClientOrigin(POINT origin) { defaultClientOrigin_ = origin; }
 
+void HeadlessHost::setKeepLastFrame(bool keep) {
+    keepLastFrame_ = keep;
+    if (!keep) lastFrame_.reset();
+}
 std::size_t HeadlessHost::framesShown() const { return framesShown_; }
 const std::optional<platform::Frame>& HeadlessHost::lastFrame() const { return lastFrame_; }
 void HeadlessHost::setFrameListener(std::function<void(const platform::Frame&)> listener) { frameListener_ = std::move(listener); }

@@ -58,6 +58,9 @@ public:
     void setDefaultClientOrigin(POINT origin);
 
     // Shown frames: how many, the last one, and a listener called with each as it is shown.
+    // The last frame is a copy kept for inspection, made only while keepLastFrame is on (the
+    // default); the listener sees each frame without a copy.
+    void setKeepLastFrame(bool keep);
     std::size_t framesShown() const;
     const std::optional<platform::Frame>& lastFrame() const;
     void setFrameListener(std::function<void(const platform::Frame&)> listener);
@@ -101,6 +104,7 @@ private:
     bool windowFullScreen_ = false;
     std::optional<DisplayMode> requestedDisplayMode_;
     std::size_t framesShown_ = 0;
+    bool keepLastFrame_ = true;
     std::optional<platform::Frame> lastFrame_;
     std::function<void(const platform::Frame&)> frameListener_;
     std::vector<MessageBoxRecord> messageBoxes_;

@@ -61,8 +61,9 @@ public:
     bool isPrimary() const { return role != Role::BackBuffer; }
     // The attached palette; for a back buffer without one, its front's; else the default.
     const PaletteEntries& paletteInForce() const;
-    // The surface as the screen would show it now.
-    Frame frame() const;
+    // The surface as the screen would show it now, in a frame the surface keeps and refills on
+    // every call (no allocation once its pixels have the surface's size); valid until the next.
+    const Frame& frame() const;
 
     Role role;
     int width;
@@ -71,8 +72,13 @@ public:
     SurfaceObject* backBuffer = nullptr;  // of a flipping front
     SurfaceObject* front = nullptr;       // of a back buffer
     PaletteObject* palette = nullptr;     // holds a reference while attached
-    std::unique_ptr<DeviceContext> deviceContext;  // the one outstanding GetDC, if any
+    DeviceContext* deviceContext = nullptr;  // the one outstanding GetDC, if any
     bool changedSinceShown = false;
+
+private:
+    // Where every GetDC places its device context, made at the first and reused after.
+    std::unique_ptr<DeviceContext> deviceContextStore;
+    mutable Frame shown;
 };
 
 class DisplayObject final : public IDirectDraw {

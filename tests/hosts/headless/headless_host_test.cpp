@@ -145,6 +145,13 @@ TEST_F(HeadlessHostTest, ShownFramesAreCountedKeptAndHandedToTheListener) {
     EXPECT_EQ(host.framesShown(), 2u);
     EXPECT_EQ(host.lastFrame()->pixels, (std::vector<BYTE>{6, 7}));
     EXPECT_EQ(widths, (std::vector<int>{2, 2}));
+
+    host.setKeepLastFrame(false);
+    EXPECT_FALSE(host.lastFrame().has_value()) << "the kept copy goes";
+    host.present(frame);
+    EXPECT_FALSE(host.lastFrame().has_value()) << "and none is made";
+    EXPECT_EQ(host.framesShown(), 3u);
+    EXPECT_EQ(widths.size(), 3u) << "the listener still sees every frame";
 }
 
 }  // namespace
