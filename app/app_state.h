@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "glyphs/glyph_wire_font.h"
@@ -63,6 +64,14 @@ struct AppState {
     std::size_t cornerTotal = 0;
     // firmLetters[i] is true when letters[i] was spawned firm.
     std::vector<bool> firmLetters;
+    // The scroll kept lazily (scroll.h): the offsets of the scrolls since the last settle, in
+    // order; their running sums in 1/64 px, from 0; the letters far left of the screen with the
+    // index of the first offset each is still owed; and the others, while known.
+    std::vector<double> scrollShifts;
+    std::vector<long long> scrollUnits;
+    std::unordered_map<const KORVEsystem*, std::size_t> farLetters;
+    std::vector<KORVEsystem*> nearLetters;
+    bool nearLettersKnown = false;
     // Advance width in pixels of every letter spawned since the last clearLetters, oldest first;
     // the text scrolls left by these widths from the front.
     std::deque<double> advanceWidths;

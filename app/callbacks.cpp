@@ -3,10 +3,12 @@
 
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/keys.h"
 #include "app/letters.h"
+#include "app/scroll.h"
 #include "app/random.h"
 #include "app/word_list.h"
 #include "glyphs/glyph_wire_font.h"
@@ -79,7 +81,11 @@ void onInit(Blitpane* blitpane) {
 void onShutdown(Blitpane* blitpane) { blitpane->release(); }
 
 void onFrame(Blitpane*) {
+    settleScroll();
     std::int32_t total = 0;
+    // The letters found outside go in one pass after the loop: removing each at once would move
+    // every later one, for every one that leaves.
+    std::vector<bool> leaving;
     for (std::size_t i = appState.letters.size(); i-- > 0;) {
         KORVEsystem* letter = appState.letters[i].get();
         if (appState.running || appState.stepRequested) {
@@ -91,9 +97,11 @@ void onFrame(Blitpane*) {
         total += static_cast<std::int32_t>(appState.cornerLists[i]->size());
         // Its points stay in the buffer, so a letter that leaves is drawn once more.
         if (letter->isOutside(SCREEN_LEFT, SCREEN_TOP, SCREEN_RIGHT, SCREEN_BOTTOM)) {
-            removeLetter(i);
+            if (leaving.empty()) leaving.resize(appState.letters.size());
+            leaving[i] = true;
         }
     }
+    if (!leaving.empty()) removeLetters(leaving);
     appState.pointCount = total;
 
     const double decayed = appState.typingSpin * TYPING_SPIN_DECAY;

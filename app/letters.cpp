@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include <cmath>
 #include <limits>
 
 #include "app/app_state.h"
+#include "app/scroll.h"
 #include "glyphs/glyph_wire_font.h"
 #include "physics/korve_force.h"
 #include "physics/korve_system.h"
@@ -70,9 +72,7 @@ void spawnLetter(std::int32_t code, double spinValue) {
     // Scroll by the oldest stored widths; the new letter's own width is stored only afterwards.
     while (static_cast<double>(rightMargin()) < appState.pen.x && !appState.advanceWidths.empty()) {
         const KORVEvector shift(-appState.advanceWidths.front(), 0, 0);
-        for (const std::unique_ptr<KORVEsystem>& letter : appState.letters) {
-            letter->translate(shift);
-        }
+        scrollLetters(appState.advanceWidths.front());
         system->translate(shift);
         appState.pen = appState.pen + shift;
         appState.advanceWidths.pop_front();
@@ -83,6 +83,7 @@ void spawnLetter(std::int32_t code, double spinValue) {
 
     appState.advanceWidths.push_back(width);
     appState.letters.push_back(std::move(ownedSystem));
+    scrolledLetterSpawned(system);
     appState.cornerTotal += corners->size();
     appState.cornerLists.push_back(std::move(ownedCorners));
     appState.firmLetters.push_back(firm);
@@ -134,13 +135,39 @@ void removeLetter(std::size_t index) {
         return;
     }
     appState.cornerTotal -= appState.cornerLists[index]->size();
+    forgetScrolledLetter(appState.letters[index].get());
     // The system's global force refers to the corner list, so the system goes first.
     appState.letters.erase(appState.letters.begin() + static_cast<std::ptrdiff_t>(index));
     appState.cornerLists.erase(appState.cornerLists.begin() + static_cast<std::ptrdiff_t>(index));
     appState.firmLetters.erase(appState.firmLetters.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
+void removeLetters(const std::vector<bool>& leaving) {
+    const std::size_t count = std::min(leaving.size(), appState.letters.size());
+    // The systems first: their global forces refer to the corner lists.
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!leaving[i]) continue;
+        appState.cornerTotal -= appState.cornerLists[i]->size();
+        forgetScrolledLetter(appState.letters[i].get());
+        appState.letters[i].reset();
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < appState.letters.size(); ++i) {
+        if (i < count && leaving[i]) continue;
+        if (kept != i) {
+            appState.letters[kept] = std::move(appState.letters[i]);
+            appState.cornerLists[kept] = std::move(appState.cornerLists[i]);
+            appState.firmLetters[kept] = appState.firmLetters[i];
+        }
+        ++kept;
+    }
+    appState.letters.resize(kept);
+    appState.cornerLists.resize(kept);
+    appState.firmLetters.resize(kept);
+}
+
 void clearLetters() {
+    resetScroll();
     // Systems before their corner lists, which their global forces refer to.
     appState.letters.clear();
     appState.cornerLists.clear();

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "physics/korve_particle.h"
 #include "platform/win32.h"
@@ -37,6 +38,9 @@ void growTrianglePoints(std::int32_t n);
 // Removes letter `index` from `letters`, `cornerLists` and `firmLetters`, keeping the order of
 // the others, and frees it with its corner list. Nothing happens for an index past the end.
 void removeLetter(std::size_t index);
+
+// Removes every letter i with leaving[i] set, as removeLetter would one by one, in one pass.
+void removeLetters(const std::vector<bool>& leaving);
 
 // Removes and frees every letter and forgets every stored advance width. The pen, the point
 // buffer and pointCount are left as they are.

@@ -1,0 +1,35 @@
+// The scroll of the text at the right margin, kept lazily for letters far left of the screen: a
+// scroll translates the letters near the screen at once and only notes its offset for the others,
+// which get every noted offset, in order and with the very rounding that adding each one would
+// give, when the next frame settles them. So a storm of typing costs each scroll only the letters
+// near the screen, and every position anyone reads is the same double as with eager translation.
+#pragma once
+
+#include <cstddef>
+
+class KORVEsystem;
+
+// Moves every letter of `letters` left by `width` pixels (an offset of (-width, 0, 0)), as
+// KORVEsystem::translate does, now or by the next settleScroll.
+void scrollLetters(double width);
+
+// Applies every noted offset to the letters still owed it. onFrame calls it before any letter is
+// read; after it, every letter is where eager translation would have put it.
+void settleScroll();
+
+// A letter joined `letters`: later scrolls move it too.
+void scrolledLetterSpawned(KORVEsystem* letter);
+
+// The letter is leaving the lists (Backspace, or the frame found it outside): nothing is owed it.
+void forgetScrolledLetter(const KORVEsystem* letter);
+
+// Every letter leaves the lists: the notes go with them.
+void resetScroll();
+
+// Exactly `x + offsets[0] + offsets[1] + ... + offsets[count - 1]`, added one at a time in
+// doubles, for offsets of the form -k/64 (k a whole number from 0 to 2^32; 0 given as -0.0) whose
+// running sums in 1/64 px are `units`: units[j + 1] - units[0] is offsets[0] + ... + offsets[j]
+// times -64, at most 2^52 in all. Runs of offsets whose running sums are all exact are added at
+// once (found by bisection); a run ends only where the sum enters a coarser binade, where that one
+// offset is added by itself: a few dozen runs at most, whatever the count.
+double addOffsetsInOrder(double x, const double* offsets, const long long* units, std::size_t count);
