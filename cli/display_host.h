@@ -11,8 +11,9 @@
 namespace quillmote {
 
 // The desktop window host, or null with `reason` filled in when there is no display (or this build
-// has no display support).
-std::unique_ptr<platform::Host> makeDisplayHost(std::string* reason);
+// has no display support). Its screenshot key hands the frame on screen to `screenshot`.
+std::unique_ptr<platform::Host> makeDisplayHost(std::string* reason,
+                                                std::function<void(const platform::Frame&)> screenshot);
 
 // Passes every call to `inner`, and hands each presented frame to a listener afterwards.
 class FrameTapHost : public platform::Host {

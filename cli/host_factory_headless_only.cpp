@@ -3,7 +3,7 @@
 
 namespace quillmote {
 
-std::unique_ptr<platform::Host> makeDisplayHost(std::string* reason) {
+std::unique_ptr<platform::Host> makeDisplayHost(std::string* reason, std::function<void(const platform::Frame&)>) {
     *reason = "this build of quillmote has no SDL2 display support";
     return nullptr;
 }

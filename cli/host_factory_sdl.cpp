@@ -2,8 +2,13 @@
 #include "cli/display_host.h"
 #include "hosts/sdl/sdl_host.h"
 
+#include <utility>
+
 namespace quillmote {
 
-std::unique_ptr<platform::Host> makeDisplayHost(std::string* reason) { return hosts::makeSdlHost(reason); }
+std::unique_ptr<platform::Host> makeDisplayHost(std::string* reason,
+                                                std::function<void(const platform::Frame&)> screenshot) {
+    return hosts::makeSdlHost(reason, std::move(screenshot));
+}
 
 }  // namespace quillmote

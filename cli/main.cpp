@@ -1,6 +1,7 @@
 // The quillmote command: reads the command line, picks the host, opens the outputs, finds the font
 // and the word file, and runs the program through the framework's entry.
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "cli/input_file.h"
 #include "cli/options.h"
 #include "cli/run_outputs.h"
+#include "cli/screenshot.h"
 #include "cli/stop_signals.h"
 #include "framework/blitpane.h"
 #include "glyphs/outline_face.h"
@@ -128,7 +130,12 @@ int main(int argc, char** argv) {
         wrappedHost = std::make_unique<quillmote::SignalStopHost>(inner, nullptr);
     } else {
         std::string reason;
-        displayHost = quillmote::makeDisplayHost(&reason);
+        // The screenshot key's pictures go into the working directory, named by their full path.
+        std::error_code noPath;
+        std::string folder = std::filesystem::current_path(noPath).string();
+        if (noPath) folder = ".";
+        displayHost = quillmote::makeDisplayHost(
+            &reason, [folder](const platform::Frame& frame) { quillmote::takeScreenshot(frame, folder); });
         if (!displayHost) {
             std::fprintf(stderr, "quillmote: no display available (%s); use --headless to run without one\n",
                          reason.c_str());

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "hosts/sdl/sdl_desktop.h"
 #include "hosts/sdl/sdl_keys.h"
 #include "hosts/sdl/sdl_mouse.h"
 #include "platform/screen.h"
@@ -25,10 +26,13 @@ namespace {
 // fill the rest) and with crisp, unsmoothed pixels. Input is turned into the events of
 // platform/host.h: keys as Windows key presses with the characters they type, the mouse in the
 // screen's own pixels, focus as activation. Alt+Enter switches between full screen and a window
-// without the program knowing.
+// without the program knowing. Where the desktop does not carry out full-screen requests (an X
+// server without a window manager), full screen is a borderless window over the whole display,
+// moved and sized by the host itself. F9 and Print Screen hand the frame on screen to the
+// screenshot handler, when there is one, and never reach the program.
 class SdlHost final : public platform::Host {
 public:
-    SdlHost() = default;
+    explicit SdlHost(ScreenshotHandler screenshot) : screenshot_(std::move(screenshot)) {}
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
     ~SdlHost() override;
@@ -51,6 +55,7 @@ public:
 private:
     void handleEvent(const SDL_Event& event);
     void handleKeyDown(const SDL_KeyboardEvent& key);
+    bool isScreenshotKey(const SDL_Keysym& keysym) const;
     void handleMouseButton(const SDL_MouseButtonEvent& button);
     void handleWindowEvent(const SDL_WindowEvent& window);
     // Sends the key press that waits for its text before input of another kind.
@@ -71,6 +76,8 @@ private:
     // Shows the last frame again (after a resize, an exposure or a switch of mode).
     void redraw();
     void toggleFullScreen();
+    // Shows the window full screen or as a window; false, changing nothing, when SDL refuses.
+    bool showFullScreen(bool fullScreen);
     void destroyWindow();
 
     SDL_Window* window_ = nullptr;
@@ -80,7 +87,13 @@ private:
     int textureHeight_ = 0;
     bool hasFrame_ = false;  // the texture holds a presented frame
     bool showingFullScreen_ = false;
+    // False where full screen is the host's own borderless window over the display.
+    bool desktopFullScreen_ = true;
+    SDL_Rect windowedPlace_{};  // the window's place and size before the host's own full screen
     SDL_Cursor* crosshair_ = nullptr;
+
+    ScreenshotHandler screenshot_;
+    platform::Frame shownFrame_;  // the last presented frame, kept only for the screenshot handler
 
     KeyTextPairer keys_;
     bool delivered_ = false;  // input was posted during this waitForInput
@@ -150,9 +163,9 @@ bool SdlHost::windowCreated(const char* title, bool fullScreen, int width, int h
         height = SCREEN_HEIGHT;
     }
     // The window is resizable in both modes, so that it still is after Alt+Enter leaves full
-    // screen; `width` by `height` is its size as a window.
-    Uint32 flags = SDL_WINDOW_RESIZABLE;
-    if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // screen; `width` by `height` is its size as a window. It is made hidden and shown once its
+    // mode is set, which needs the window to find out what the desktop does with full screen.
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
     window_ = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (window_ == nullptr) {
@@ -165,7 +178,10 @@ bool SdlHost::windowCreated(const char* title, bool fullScreen, int width, int h
         destroyWindow();
         return false;
     }
-    showingFullScreen_ = fullScreen;
+    desktopFullScreen_ = desktopHonoursFullScreen(window_);
+    showingFullScreen_ = false;
+    if (fullScreen) showFullScreen(true);
+    SDL_ShowWindow(window_);
     active_ = true;
     closeSent_ = false;
     SDL_StartTextInput();
@@ -232,6 +248,7 @@ void SdlHost::present(const platform::Frame& frame) {
     }
     SDL_UnlockTexture(texture_);
     hasFrame_ = true;
+    if (screenshot_) shownFrame_ = frame;
     redraw();
 }
 
@@ -245,10 +262,30 @@ void SdlHost::redraw() {
 
 void SdlHost::toggleFullScreen() {
     if (window_ == nullptr) return;
-    const bool fullScreen = !showingFullScreen_;
-    if (SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+    if (showFullScreen(!showingFullScreen_)) redraw();
+}
+
+bool SdlHost::showFullScreen(bool fullScreen) {
+    if (desktopFullScreen_) {
+        if (SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+    } else if (fullScreen) {
+        // SDL stays in its windowed mode, in which it follows the size the window really has, so
+        // the picture is letterboxed into that and the mouse mapped back through the same scaling.
+        SDL_Rect display{};
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &display) != 0) return false;
+        SDL_GetWindowPosition(window_, &windowedPlace_.x, &windowedPlace_.y);
+        SDL_GetWindowSize(window_, &windowedPlace_.w, &windowedPlace_.h);
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, display.x, display.y);
+        SDL_SetWindowSize(window_, display.w, display.h);
+        SDL_RaiseWindow(window_);
+    } else {
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowedPlace_.w, windowedPlace_.h);
+        SDL_SetWindowPosition(window_, windowedPlace_.x, windowedPlace_.y);
+    }
     showingFullScreen_ = fullScreen;
-    redraw();
+    return true;
 }
 
 void SdlHost::messageBox(const char* text, const char* caption) {
@@ -337,9 +374,19 @@ void SdlHost::handleKeyDown(const SDL_KeyboardEvent& key) {
         if (key.repeat == 0) toggleFullScreen();
         return;
     }
+    if (isScreenshotKey(keysym)) {
+        // One picture per press, however long the key is held.
+        flushKeys();
+        if (key.repeat == 0 && hasFrame_) screenshot_(shownFrame_);
+        return;
+    }
     std::vector<platform::InputEvent> pressed;
     keys_.keyDown(keysym.sym, keysym.scancode, keysym.mod, now(), &pressed);
     deliver(pressed);
+}
+
+bool SdlHost::isScreenshotKey(const SDL_Keysym& keysym) const {
+    return screenshot_ && (keysym.sym == SDLK_F9 || keysym.sym == SDLK_PRINTSCREEN);
 }
 
 void SdlHost::handleMouseButton(const SDL_MouseButtonEvent& button) {
@@ -409,14 +456,14 @@ bool isDisplaylessDriver(const char* name) {
 
 }  // namespace
 
-std::unique_ptr<platform::Host> makeSdlHost(std::string* reason) {
+std::unique_ptr<platform::Host> makeSdlHost(std::string* reason, ScreenshotHandler screenshot) {
     // Nearest-neighbour scaling keeps the screen's pixels crisp at any size.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     std::string failures;
     const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
     if (chosen != nullptr && *chosen != '\0') {
         // The user's choice of driver, displayless ones included, is taken as it is.
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return std::make_unique<SdlHost>();
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return std::make_unique<SdlHost>(std::move(screenshot));
         failures = SDL_GetError();
     } else {
         for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
@@ -426,7 +473,7 @@ std::unique_ptr<platform::Host> makeSdlHost(std::string* reason) {
             // the Wayland library print a complaint of its own.
             if (SDL_strcmp(name, "wayland") == 0 && SDL_getenv("WAYLAND_DISPLAY") == nullptr) continue;
             SDL_SetHint(SDL_HINT_VIDEODRIVER, name);
-            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return std::make_unique<SdlHost>();
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return std::make_unique<SdlHost>(std::move(screenshot));
             if (!failures.empty()) failures += "; ";
             failures += SDL_GetError();
         }

@@ -2,6 +2,7 @@
 // the mouse, the real-time timer and message boxes of the desktop.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -9,8 +10,13 @@
 
 namespace hosts {
 
+// Called with the frame on screen when the user presses the screenshot key (F9, or Print Screen
+// where the desktop lets it through); what it does with it is the caller's.
+using ScreenshotHandler = std::function<void(const platform::Frame&)>;
+
 // Starts SDL's video and returns the host, or null with `reason` filled in when there is no
-// display to open a window on.
-std::unique_ptr<platform::Host> makeSdlHost(std::string* reason);
+// display to open a window on. Without a screenshot handler the screenshot keys reach the program
+// as any other key.
+std::unique_ptr<platform::Host> makeSdlHost(std::string* reason, ScreenshotHandler screenshot = {});
 
 }  // namespace hosts

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host.h"
@@ -36,10 +37,10 @@ SDL_Window* hostWindow() {
 // A host on the dummy driver with the program's window open, its input recorded.
 class SdlHostTest : public ::testing::Test {
 protected:
-    void open(bool fullScreen) {
+    void open(bool fullScreen, ScreenshotHandler screenshot = {}) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         std::string reason;
-        host = makeSdlHost(&reason);
+        host = makeSdlHost(&reason, std::move(screenshot));
         ASSERT_NE(host, nullptr) << reason;
         resetForTesting();
         setHost(host.get());
@@ -91,6 +92,14 @@ protected:
         event.key.keysym.sym = key;
         event.key.keysym.scancode = scancode;
         event.key.keysym.mod = modifiers;
+        SDL_PushEvent(&event);
+    }
+
+    void pushKeyRepeat(SDL_Keycode key, SDL_Scancode scancode) {
+        pushKey(key, scancode, KMOD_NONE);
+        SDL_Event event{};
+        SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
+        event.key.repeat = 1;
         SDL_PushEvent(&event);
     }
 
@@ -177,6 +186,43 @@ TEST_F(SdlHostTest, AltEnterSwitchesFullScreenWithoutTheProgramKnowing) {
     EXPECT_NE(SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
     EXPECT_TRUE(received.empty());
     EXPECT_TRUE(messages().empty());
+}
+
+// F9 and Print Screen hand the frame on screen to the screenshot handler, once per press, and the
+// program never sees them; without a handler they are keys like any other.
+TEST_F(SdlHostTest, ScreenshotKeysHandOverTheFrameOnScreen) {
+    std::vector<Frame> taken;
+    ASSERT_NO_FATAL_FAILURE(open(false, [&taken](const Frame& frame) { taken.push_back(frame); }));
+    pushKey(SDLK_F9, SDL_SCANCODE_F9, KMOD_NONE);
+    pump();
+    EXPECT_TRUE(taken.empty()) << "no frame shown yet";
+    Frame frame;
+    frame.width = SCREEN_WIDTH;
+    frame.height = SCREEN_HEIGHT;
+    frame.pixels.assign(SCREEN_WIDTH * SCREEN_HEIGHT, 5);
+    frame.pixels[SCREEN_WIDTH * 10 + 20] = 6;
+    frame.palette[6] = PALETTEENTRY{1, 2, 3, 0};
+    host->present(frame);
+    pushKey(SDLK_F9, SDL_SCANCODE_F9, KMOD_NONE);
+    pushKeyRepeat(SDLK_F9, SDL_SCANCODE_F9);
+    pushKey(SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN, KMOD_NONE);
+    pump();
+    ASSERT_EQ(taken.size(), 2u);
+    for (const Frame& shot : taken) {
+        EXPECT_EQ(shot.width, SCREEN_WIDTH);
+        EXPECT_EQ(shot.height, SCREEN_HEIGHT);
+        EXPECT_TRUE(shot.pixels == frame.pixels);
+        EXPECT_EQ(shot.palette[6].peBlue, 3);
+    }
+    EXPECT_TRUE(received.empty());
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(SdlHostTest, WithoutAScreenshotHandlerF9IsAKeyOfTheProgram) {
+    ASSERT_NO_FATAL_FAILURE(open(false));
+    pushKey(SDLK_F9, SDL_SCANCODE_F9, KMOD_NONE);
+    pump();
+    EXPECT_EQ(received, std::vector<InputEvent>{InputEvent::keyDown(VK_F1 + 8, NO_TYPED_CHARACTER)});
 }
 
 struct LetterboxCase {

@@ -1,12 +1,14 @@
 // Reads a screenshot in X's window-dump format (xwd) and measures the program's 640 by 480 screen
 // as shown in a window: for each asked-for box of screen pixels, how many are dark (ink), how many
-// light, and the mean row of the dark ones.
+// light, and the mean row and column of the dark ones.
 //
 //   xwd_ink SHOT.xwd WINDOW_X WINDOW_Y WINDOW_WIDTH WINDOW_HEIGHT [LEFT TOP RIGHT BOTTOM]...
+//   xwd_ink SHOT.xwd --root [LEFT TOP RIGHT BOTTOM]...
 //
 // The window's rectangle is in root coordinates; the screen is scaled into it to fit, aspect kept
-// and centred, as the SDL host shows it. Boxes are in screen pixels, right and bottom excluded.
-// One line per box: "dark=N light=N meany=Y" (meany -1 when no pixel is dark).
+// and centred, as the SDL host shows it. Boxes are in screen pixels, right and bottom excluded;
+// with --root they are boxes of the root window's own pixels (the bars around the picture, say).
+// One line per box: "dark=N light=N meany=Y meanx=X" (both -1 when no pixel is dark).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -90,8 +92,11 @@ bool readXwd(const char* path, Image* image, std::string* error) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 6 || (argc - 6) % 4 != 0) {
-        std::cerr << "usage: xwd_ink SHOT.xwd WINDOW_X WINDOW_Y WINDOW_WIDTH WINDOW_HEIGHT [LEFT TOP RIGHT BOTTOM]...\n";
+    const bool root = argc >= 3 && std::string(argv[2]) == "--root";
+    const int firstBox = root ? 3 : 6;
+    if (argc < firstBox || (argc - firstBox) % 4 != 0) {
+        std::cerr << "usage: xwd_ink SHOT.xwd WINDOW_X WINDOW_Y WINDOW_WIDTH WINDOW_HEIGHT [LEFT TOP RIGHT BOTTOM]...\n"
+                     "       xwd_ink SHOT.xwd --root [LEFT TOP RIGHT BOTTOM]...\n";
         return 2;
     }
     Image image;
@@ -100,18 +105,22 @@ int main(int argc, char** argv) {
         std::cerr << "xwd_ink: " << argv[1] << ": " << error << "\n";
         return 1;
     }
-    const double windowX = std::atof(argv[2]), windowY = std::atof(argv[3]);
-    const double windowWidth = std::atof(argv[4]), windowHeight = std::atof(argv[5]);
-    const double scaleX = windowWidth / SCREEN_WIDTH, scaleY = windowHeight / SCREEN_HEIGHT;
-    const double scale = scaleX < scaleY ? scaleX : scaleY;
-    const double left = windowX + (windowWidth - SCREEN_WIDTH * scale) / 2;
-    const double top = windowY + (windowHeight - SCREEN_HEIGHT * scale) / 2;
+    // Root pixel (x, y) is the picture's pixel (x, y) at scale 1 from the root's corner.
+    double scale = 1, left = 0, top = 0;
+    if (!root) {
+        const double windowX = std::atof(argv[2]), windowY = std::atof(argv[3]);
+        const double windowWidth = std::atof(argv[4]), windowHeight = std::atof(argv[5]);
+        const double scaleX = windowWidth / SCREEN_WIDTH, scaleY = windowHeight / SCREEN_HEIGHT;
+        scale = scaleX < scaleY ? scaleX : scaleY;
+        left = windowX + (windowWidth - SCREEN_WIDTH * scale) / 2;
+        top = windowY + (windowHeight - SCREEN_HEIGHT * scale) / 2;
+    }
 
-    for (int box = 6; box < argc; box += 4) {
+    for (int box = firstBox; box < argc; box += 4) {
         const int x0 = std::atoi(argv[box]), y0 = std::atoi(argv[box + 1]);
         const int x1 = std::atoi(argv[box + 2]), y1 = std::atoi(argv[box + 3]);
         long dark = 0, light = 0;
-        double rowSum = 0;
+        double rowSum = 0, columnSum = 0;
         for (int y = y0; y < y1; ++y) {
             for (int x = x0; x < x1; ++x) {
                 // The root pixel under the centre of screen pixel (x, y).
@@ -124,12 +133,14 @@ int main(int argc, char** argv) {
                 if (sum < 3 * 96) {
                     ++dark;
                     rowSum += y;
+                    columnSum += x;
                 } else if (sum > 3 * 200) {
                     ++light;
                 }
             }
         }
-        std::printf("dark=%ld light=%ld meany=%d\n", dark, light, dark > 0 ? static_cast<int>(rowSum / dark) : -1);
+        std::printf("dark=%ld light=%ld meany=%d meanx=%d\n", dark, light, dark > 0 ? static_cast<int>(rowSum / dark) : -1,
+                    dark > 0 ? static_cast<int>(columnSum / dark) : -1);
     }
     return 0;
 }

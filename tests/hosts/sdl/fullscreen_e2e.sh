@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# End-to-end run of quillmote full screen on a virtual 16:9 X display with no window manager, where
+# the desktop's full-screen request changes nothing: the window still covers the display, the whole
+# screen shows letterboxed between black bars, a click lands under the pointer, Alt+Enter goes to a
+# window and back, and the screenshot key saves the frame on screen as the --png output would.
+#
+#   fullscreen_e2e.sh QUILLMOTE XWD_INK
+#
+# Exits 77 (skipped) when xvfb-run is not installed.
+set -euo pipefail
+
+if [[ "${1:-}" != --inside-display ]]; then
+  if ! command -v xvfb-run >/dev/null 2>&1; then
+    echo "fullscreen_e2e: xvfb-run is not installed; skipped"
+    exit 77
+  fi
+  exec xvfb-run -a -s "-screen 0 1280x720x24" bash ${E2E_TRACE:+-x} "$0" --inside-display "$@"
+fi
+shift
+program=$(realpath "$1")
+probe=$(realpath "$2")
+# As in the windowed test: SDL's D-Bus library looks leaked at exit under the sanitizers.
+export LSAN_OPTIONS="detect_leaks=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
+work=$(mktemp -d)
+pid=""
+watchdog=""
+cleanup() {
+  [[ -n "$watchdog" ]] && kill "$watchdog" 2>/dev/null || true
+  [[ -n "$pid" ]] && kill -9 "$pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "fullscreen_e2e: FAILED: $*" >&2
+  if [[ -s "$work/program.log" ]]; then
+    echo "--- the program's output:" >&2
+    cat "$work/program.log" >&2
+  fi
+  exit 1
+}
+
+setxkbmap us 2>/dev/null || true
+
+printf 'Quill\n' >"$work/words.txt"
+cd "$work"
+"$program" --words words.txt --png last.png >"$work/program.log" 2>&1 &
+pid=$!
+(
+  trap 'kill "$sleeper" 2>/dev/null; exit 0' TERM
+  sleep 120 &
+  sleeper=$!
+  wait "$sleeper"
+  kill -9 "$pid" 2>/dev/null
+) >/dev/null 2>&1 &
+watchdog=$!
+
+# wait_until SECONDS DESCRIPTION COMMAND...: polls COMMAND every 0.2 s until it succeeds.
+wait_until() {
+  local seconds=$1 description=$2
+  shift 2
+  local end=$((SECONDS + seconds))
+  until "$@"; do
+    kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for: $description"
+    ((SECONDS < end)) || fail "timed out waiting for: $description"
+    sleep 0.2
+  done
+}
+
+window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -n 1) ||
+  fail "no window appeared"
+[[ -n "$window" ]] || fail "no window appeared"
+placed_at() {  # placed_at X,Y,WIDTH,HEIGHT: the window's rectangle is that
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  [[ "$X,$Y,$WIDTH,$HEIGHT" == "$1" ]]
+}
+wait_until 10 "the window to cover the 1280x720 display" placed_at 0,0,1280,720
+
+# measure LEFT TOP RIGHT BOTTOM...: "dark=N light=N meany=Y meanx=X" per box of screen pixels, the
+# screen shown in the whole display; with --root first, per box of the display's own pixels.
+measure() {
+  xwd -root -silent -out "$work/shot.xwd" || fail "xwd could not take a screenshot"
+  if [[ "$1" == --root ]]; then
+    "$probe" "$work/shot.xwd" "$@"
+  else
+    "$probe" "$work/shot.xwd" 0 0 1280 720 "$@"
+  fi
+}
+field() { sed -n "s/.*$1=\([-0-9]*\).*/\1/p"; }
+
+# 640x480 in 1280x720 is 960x720 at scale 1.5, with bars 160 wide left and right.
+screen_is_white() { (($(measure 0 0 640 480 | field light) > 640 * 480 * 99 / 100)); }
+wait_until 30 "a white screen" screen_is_white
+mapfile -t bars < <(measure --root 0 0 160 720 1120 0 1280 720 | field dark)
+((bars[0] == 160 * 720)) || fail "the left bar has $((160 * 720 - bars[0])) pixels that are not black"
+((bars[1] == 160 * 720)) || fail "the right bar has $((160 * 720 - bars[1])) pixels that are not black"
+
+timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window" || true
+# Pause (right button), then drop the word at the display's centre, screen pixel (320, 240): its
+# first letter's baseline starts there, so its ink lies just right of and above the click (only the
+# tail of the Q reaches a little below it).
+xdotool mousemove 640 100
+sleep 0.1
+xdotool click 3
+xdotool mousemove 640 360
+sleep 0.1
+xdotool click 1
+word_ink() { (($(measure 0 0 640 480 | field dark) > 300)); }
+wait_until 20 "ink of the clicked word" word_ink
+ink=$(measure 0 0 640 480)
+mean_x=$(field meanx <<<"$ink")
+mean_y=$(field meany <<<"$ink")
+((mean_x > 320 && mean_x < 440 && mean_y > 200 && mean_y < 245)) ||
+  fail "the word's ink is centred at ($mean_x, $mean_y), not just right of and above the click at (320, 240)"
+mapfile -t elsewhere < <(measure 0 0 300 480 0 262 640 480 | field dark)
+((elsewhere[0] == 0 && elsewhere[1] == 0)) ||
+  fail "${elsewhere[0]} dark pixels left of the click and ${elsewhere[1]} below it"
+
+# The screenshot key: a picture in the working directory, its path on standard output.
+xdotool key F9
+picture_saved() { compgen -G "$work/quillmote-*.png" >/dev/null; }
+wait_until 10 "the screenshot's picture" picture_saved
+picture=$(compgen -G "$work/quillmote-*.png")
+[[ "$(basename "$picture")" =~ ^quillmote-[0-9]{8}-[0-9]{6}-[0-9]{3}\.png$ ]] || fail "picture named $picture"
+grep -qxF "$picture" "$work/program.log" || fail "the picture's path $picture was not printed"
+
+# Alt+Enter: a 640x480 window, then full screen over the display again.
+xdotool key alt+Return
+wait_until 10 "a 640x480 window after Alt+Enter" placed_at 320,120,640,480
+xdotool key alt+Return
+wait_until 10 "full screen again after a second Alt+Enter" placed_at 0,0,1280,720
+
+xdotool key Escape
+status=0
+for _ in $(seq 1 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "the program did not end after Escape"
+wait "$pid" || status=$?
+pid=""
+((status == 0)) || fail "exit code $status after Escape"
+# Paused, every frame since is the same: the last one, which --png wrote, is the one on screen.
+cmp -s "$picture" "$work/last.png" || fail "the screenshot differs from the --png picture of the same frame"
+echo "fullscreen_e2e: passed"
