@@ -24,6 +24,7 @@ inline constexpr std::array CONTROLS{
     Control{"Backspace", "removes the newest letter"},
     Control{"Enter", "clears the screen; typing starts again at the left edge"},
     Control{"Alt+Enter", "switches between full screen and a window"},
+    Control{"F9, Print Screen", "saves the screen in the working directory (quillmote-YYYYMMDD-HHMMSS-mmm.png)"},
     Control{"Escape, F12", "ends the program"},
 };
 

@@ -3,9 +3,9 @@
 # word appear where they should on the screen scaled into the window, the motion runs, Enter clears
 # the screen, and Escape ends the program with exit code 0.
 #
-# The window is the windowed mode's: a virtual display has no window manager, which full screen
-# needs to cover the display. The window is resized to an aspect unlike the screen's, so that the
-# screen is shown scaled between black bars and the pointer is mapped through that scaling.
+# The window is the windowed mode's (fullscreen_e2e.sh runs full screen). It is resized to an
+# aspect unlike the screen's, so that the screen is shown scaled between black bars and the pointer
+# is mapped through that scaling.
 #
 #   window_e2e.sh QUILLMOTE XWD_INK
 #
