@@ -1,11 +1,15 @@
-// Benchmark of the application's frame: one physics step, floor bounce, point refresh and screen
-// test for a full line of typed letters, as every 16 ms timer tick runs it.
+// Benchmarks of the application's frame: one physics step, floor bounce, point refresh and screen
+// test for a full line of typed letters, as every 16 ms timer tick runs it; and the physics of
+// every printable glyph as a classic and as a firm letter.
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 #include "app/app_state.h"
 #include "app/callbacks.h"
 #include "app/letters.h"
 #include "glyphs/glyph_wire_font.h"
+#include "physics/korve_system.h"
 #include "tests/support/test_font.h"
 
 namespace {
@@ -44,5 +48,48 @@ void BM_FrameOfATypedLine(benchmark::State& state) {
     resetAppState();
 }
 BENCHMARK(BM_FrameOfATypedLine)->Unit(benchmark::kMicrosecond);
+
+// Every printable glyph ('!' to '~') as one letter at 48 points, spun at 12 per second like a
+// typed one, in the mode given by state.range(0) (0 classic, 1 firm).
+void spawnPrintable(bool firm) {
+    clearLetters();
+    appState.firmMode = firm;
+    for (char c = '!'; c <= '~'; ++c) {
+        appState.pen = KORVEvector(100, 240, 0);
+        spawnLetter(c, 12.0);
+    }
+}
+
+// One frame's physics (step and floor bounce) of all the printable glyphs, once each: firm
+// against classic letters. The letters are spawned again every 3 simulated seconds, so that the
+// time is shared between flight and floor as in a letter's first seconds.
+void BM_StepPrintableGlyphs(benchmark::State& state) {
+    const bool firm = state.range(0) != 0;
+    resetAppState();
+    appState.glyphFont = std::make_unique<GlyphWireFont>();
+    if (!appState.glyphFont->load(testFontPath().c_str(), appState.fontSize)) {
+        state.SkipWithError("Liberation Sans is not installed");
+        return;
+    }
+    spawnPrintable(firm);
+    int frame = 0;
+    for (auto _ : state) {
+        if (++frame == 300) {
+            state.PauseTiming();
+            spawnPrintable(firm);
+            frame = 0;
+            state.ResumeTiming();
+        }
+        for (const std::unique_ptr<KORVEsystem>& letter : appState.letters) {
+            letter->step(0.01);
+            letter->bounceFloor(0, 0, 640, 480);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(firm ? "firm" : "classic");
+    state.counters["letters"] = static_cast<double>(appState.letters.size());
+    resetAppState();
+}
+BENCHMARK(BM_StepPrintableGlyphs)->ArgName("firm")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
