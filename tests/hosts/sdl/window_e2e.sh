@@ -129,11 +129,15 @@ wait_until 30 "a white screen" screen_is_white
 # Pause the motion (right button), so that what appears stays where it was placed.
 click 3 600 40
 
-# Typed letters sit on the first line: the pen starts at the left edge, the baseline at 240.
+# Typed letters sit on the first line: the pen starts at the left edge, the baseline at 240. The
+# e acute arrives as text input, a Latin-1 character, and is a letter like the others, right of the
+# I (which ends near x 58).
 typed_box=(0 150 140 260)
-xdotool type --delay 150 "HI"
+xdotool type --delay 150 "HIé"
 typed_ink() { (($(measure "${typed_box[@]}" | field dark) > 300)); }
 wait_until 20 "ink of the typed letters near the left edge of line 240" typed_ink
+accent_ink() { (($(measure 62 150 140 260 | field dark) > 150)); }
+wait_until 20 "ink of the typed e acute right of the I" accent_ink
 
 # A left click drops the word at the pointer: its first letter's baseline starts there.
 word_box=(290 310 600 400)
