@@ -28,6 +28,8 @@ struct AppState {
     KORVEvector gravity{0, 100, 0};
     // Font size in points of the letters spawned from now on.
     std::int32_t fontSize = 48;
+    // Threads that step the letters of a frame; 0 for one per processor core.
+    std::int32_t threads = 0;
     // While true every letter takes one physics step per frame.
     bool running = true;
     // Display mode handed to the framework's create: true full screen, false windowed.

@@ -2,6 +2,8 @@
 #include "app/callbacks.h"
 
 #include <limits>
+
+#include <omp.h>
 #include <utility>
 #include <vector>
 
@@ -42,7 +44,41 @@ void setFontSize(std::int32_t size) {
     }
 }
 
+void stepLetter(KORVEsystem& letter) {
+    letter.step(FRAME_TIME_STEP);
+    letter.bounceFloor(SCREEN_LEFT, SCREEN_TOP, SCREEN_RIGHT, SCREEN_BOTTOM);
+}
+
+// While running, every letter takes its step; while paused, a requested step moves only the newest
+// letter, and stays pending while there is none. Letters do not act on one another, so they are
+// stepped in parallel: each letter's step is the same on any thread, in any order, and the result
+// is the same for every thread count.
+void stepLetters() {
+    const std::size_t count = appState.letters.size();
+    if (count == 0) {
+        return;
+    }
+    if (!appState.running) {
+        if (appState.stepRequested) {
+            stepLetter(*appState.letters[count - 1]);
+            appState.stepRequested = false;
+        }
+        return;
+    }
+    appState.stepRequested = false;
+    const int threads = frameThreads();
+    const auto letters = static_cast<std::ptrdiff_t>(count);
+    // Small runs of letters dealt round the threads in turn even out the letters' sizes; the same
+    // letters go to the same thread frame after frame, whose step arrays then fit them already.
+#pragma omp parallel for schedule(static, 4) num_threads(threads) if (threads > 1 && letters > 1)
+    for (std::ptrdiff_t i = 0; i < letters; ++i) {
+        stepLetter(*appState.letters[static_cast<std::size_t>(i)]);
+    }
+}
+
 }  // namespace
+
+int frameThreads() { return appState.threads > 0 ? appState.threads : omp_get_num_procs(); }
 
 void registerCallbacks(Blitpane* blitpane) {
     blitpane->setInitCallback(onInit);
@@ -82,17 +118,14 @@ void onShutdown(Blitpane* blitpane) { blitpane->release(); }
 
 void onFrame(Blitpane*) {
     settleScroll();
+    stepLetters();
+    // Newest first, on this thread: the order in which the points are written and letters go.
     std::int32_t total = 0;
     // The letters found outside go in one pass after the loop: removing each at once would move
     // every later one, for every one that leaves.
     std::vector<bool> leaving;
     for (std::size_t i = appState.letters.size(); i-- > 0;) {
         KORVEsystem* letter = appState.letters[i].get();
-        if (appState.running || appState.stepRequested) {
-            letter->step(FRAME_TIME_STEP);
-            letter->bounceFloor(SCREEN_LEFT, SCREEN_TOP, SCREEN_RIGHT, SCREEN_BOTTOM);
-            appState.stepRequested = false;
-        }
         refreshLetterPoints(*appState.cornerLists[i], total);
         total += static_cast<std::int32_t>(appState.cornerLists[i]->size());
         // Its points stay in the buffer, so a letter that leaves is drawn once more.

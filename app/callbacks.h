@@ -17,8 +17,13 @@ void onShutdown(Blitpane* blitpane);
 
 // Steps every letter by 0.01 s while running (or once, the newest, when a step was requested),
 // bounces it on the bottom of the screen, refreshes the screen points newest letter first and
-// removes the letters that have left the screen; then decays typingSpin by 10/11.
+// removes the letters that have left the screen; then decays typingSpin by 10/11. The letters
+// are stepped on frameThreads() threads, the rest on the calling thread.
 void onFrame(Blitpane* blitpane);
+
+// The number of threads a frame steps letters on: appState.threads, or with 0 there one per
+// processor core.
+int frameThreads();
 
 // Paints every three screen points as one triangle: filled black without edges, or black edges
 // with nothing inside in outline mode. Draws and selects nothing before the first spawn.

@@ -157,6 +157,7 @@ int main(int argc, char** argv) {
     chooseFiles(line);
     appState.fullScreen = !options.windowed;
     appState.firmMode = options.firm;
+    appState.threads = static_cast<std::int32_t>(options.threads);
 
     platform::setHost(host);
     host->setScript(line.script);

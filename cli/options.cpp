@@ -37,6 +37,17 @@ std::optional<std::uint64_t> parseTickCount(const std::string& text) {
     return value;
 }
 
+// A thread count: decimal digits only, from 1 to MAX_THREADS.
+std::optional<std::uint32_t> parseThreadCount(const std::string& text) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    std::uint32_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value == 0 || value > MAX_THREADS) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 CommandLine exitWith(int exitCode, std::string error) {
     CommandLine result;
     result.exitCode = exitCode;
@@ -60,7 +71,7 @@ std::string usageText() {
         "Usage: quillmote [--windowed] [--firm] [--font FILE] [--words FILE]\n"
         "                 [--headless --frames N] [--script FILE]\n"
         "                 [--png FILE] [--gif FILE] [--trace FILE] [--record FILE]\n"
-        "                 [-h|--help] [--version]\n"
+        "                 [--threads N] [-h|--help] [--version]\n"
         "\n"
         "Every character you type becomes a black letter that is also a soft body: it spins, falls,\n"
         "wobbles, bounces on the bottom edge and sinks out of sight. A left click drops the next word\n"
@@ -82,6 +93,8 @@ std::string usageText() {
         "  --gif FILE       write the frames shown as a looping animated GIF\n"
         "  --trace FILE     write one JSON line of the program's state for every frame shown\n"
         "  --record FILE    write the input received as a script that replays the run\n"
+        "  --threads N      step the letters on N threads, 1 to 1024 (default: one per processor\n"
+        "                   core); every N gives the same frames\n"
         "  -h, --help       show this help and exit\n"
         "  --version        show the version and exit\n"
         "\n"
@@ -128,6 +141,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     CLI::Option* gif = app.add_option("--gif", gifFile)->type_name("FILE");
     CLI::Option* trace = app.add_option("--trace", traceFile)->type_name("FILE");
     CLI::Option* record = app.add_option("--record", recordFile)->type_name("FILE");
+    std::string threadCount;
+    CLI::Option* threads = app.add_option("--threads", threadCount)->type_name("N");
     headless->needs(frames);
     frames->needs(headless);
 
@@ -167,6 +182,14 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
                                 frameCount + "'");
         }
         options.frames = *count;
+    }
+    if (threads->count() > 0) {
+        std::optional<std::uint32_t> count = parseThreadCount(threadCount);
+        if (!count) {
+            return exitWith(USAGE_ERROR, "quillmote: --threads: N must be a whole number of threads from 1 to " +
+                                             std::to_string(MAX_THREADS) + ", not '" + threadCount + "'");
+        }
+        options.threads = *count;
     }
     const std::pair<CLI::Option*, std::string*> files[] = {
         {font, &fontFile},   {words, &wordFile},   {script, &scriptFile}, {png, &pngFile},

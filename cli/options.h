@@ -24,7 +24,11 @@ struct Options {
     std::optional<std::string> gifFile;
     std::optional<std::string> traceFile;
     std::optional<std::string> recordFile;
+    std::uint32_t threads = 0;  // threads that step the letters; 0 for one per processor core
 };
+
+// The most threads --threads takes.
+constexpr std::uint32_t MAX_THREADS = 1024;
 
 // What the command line asks for: a run, or an exit with `exitCode` after printing `output` (the
 // help or the version, for standard output) or `error` (one line, for standard error).

@@ -1,6 +1,7 @@
 // The soft body: ownership of its parts, integration, and the per-frame floor and screen tests.
 #include "physics/korve_system.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <typeinfo>
@@ -10,6 +11,8 @@ namespace {
 
 // Particles in the first block; each later block holds twice as many as the one before.
 constexpr std::size_t FIRST_BLOCK_PARTICLES = 16;
+// Particles the step arrays of a thread hold at the least (48 kilobytes).
+constexpr std::size_t FIRST_STEP_ARRAYS_PARTICLES = 1024;
 
 // The arrays a thread steps bodies on, grown to the largest body it has met and then reused.
 struct StepArrays {
@@ -24,6 +27,8 @@ struct StepArrays {
 
     KORVEparticleArrays reserve(std::size_t count, std::size_t angleCount) {
         if (x.size() < count) {
+            // Room for every letter of ordinary sizes at the first body already.
+            count = std::max(count, FIRST_STEP_ARRAYS_PARTICLES);
             for (std::vector<double>* array : {&x, &y, &vx, &vy, &ax, &ay}) {
                 array->resize(count);
             }

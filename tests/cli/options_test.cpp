@@ -29,6 +29,7 @@ TEST(CommandLineTest, NoOptionsRunsFullScreenWithTheDefaults) {
     ASSERT_TRUE(line.run) << line.error;
     EXPECT_FALSE(line.options.windowed);
     EXPECT_FALSE(line.options.firm) << "classic letters unless asked";
+    EXPECT_EQ(line.options.threads, 0u) << "one thread per core unless asked";
     EXPECT_FALSE(line.options.headless);
     EXPECT_FALSE(line.options.fontFile || line.options.wordFile || line.options.scriptFile);
     EXPECT_FALSE(line.options.pngFile || line.options.gifFile || line.options.traceFile || line.options.recordFile);
@@ -59,6 +60,8 @@ TEST(CommandLineTest, EveryOptionIsTakenAsGiven) {
     // A window is for a run on the display, which --headless has not.
     EXPECT_TRUE(parse({"--windowed"}).options.windowed);
     EXPECT_TRUE(parse({"--firm"}).options.firm);
+    EXPECT_EQ(parse({"--threads", "1"}).options.threads, 1u);
+    EXPECT_EQ(parse({"--threads", "1024"}).options.threads, 1024u);
 }
 
 TEST(CommandLineTest, OptionValuesMayFollowAnEqualsSign) {
@@ -95,7 +98,7 @@ TEST(CommandLineTest, HelpAndVersionPrintAndExitWithoutRunning) {
 TEST(CommandLineTest, HelpListsEveryOption) {
     const std::string help = quillmote::usageText();
     for (const char* option : {"--windowed", "--firm", "--font", "--words", "--headless", "--frames", "--script", "--png",
-                               "--gif", "--trace", "--record", "-h, --help", "--version"}) {
+                               "--gif", "--trace", "--record", "--threads", "-h, --help", "--version"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
 }
@@ -165,6 +168,12 @@ TEST(CommandLineTest, ErrorsNameTheOptionOrFileAndExitWithTwo) {
         {{"--headless", "--frames", "12x"}, {"--frames"}},
         {{"--headless", "--frames", "99999999999999999999"}, {"--frames"}},
         {{"--headless", "--frames", "+5"}, {"--frames"}},
+        {{"--threads"}, {"--threads"}},
+        {{"--threads", "0"}, {"--threads"}},
+        {{"--threads", "1025"}, {"--threads"}},
+        {{"--threads", "-2"}, {"--threads"}},
+        {{"--threads", "four"}, {"--threads"}},
+        {{"--threads", "99999999999"}, {"--threads"}},
         {{"--font", "a.ttf", "--font", "b.ttf"}, {"--font"}},
         {{"--font"}, {"--font"}},
         {{"--png"}, {"--png"}},

@@ -318,6 +318,27 @@ TEST_F(QuillmoteRun, TheSameScriptTwiceGivesTheSameBytes) {
     }
 }
 
+// Letters are stepped on several threads: one thread and eight give the same bytes, classic and
+// firm letters alike, also while paused and stepped by Ctrl+F.
+TEST_F(QuillmoteRun, EveryThreadCountGivesTheSameBytes) {
+    const std::string script = "tick 2\ntype Quill motes\nclick 320 120\nclick 40 300\ntick 20\nkey ctrl+p\n"
+                               "click 200 60\ntype firm ones\ntick 30\nkey ctrl+z\nkey ctrl+f\ntick 2\nkey ctrl+z\n"
+                               "click 500 200\ntick 40\n";
+    std::vector<std::string> outputs[2];
+    const char* threads[] = {"1", "8"};
+    for (int i = 0; i < 2; ++i) {
+        const std::string gif = dir_.file(std::string("t") + threads[i] + ".gif");
+        RunResult result = run(script, 96, {"--threads", threads[i], "--gif", gif});
+        ASSERT_EQ(result.exitCode, 0) << result.standardError;
+        outputs[i] = {readFile(gif), readFile(dir_.file("trace.jsonl"))};
+    }
+    ASSERT_GE(trace_.at(60).letters, 40) << "enough letters for every thread to step some";
+    for (std::size_t k = 0; k < 2; ++k) {
+        EXPECT_FALSE(outputs[0][k].empty()) << k;
+        EXPECT_TRUE(outputs[0][k] == outputs[1][k]) << "output " << k << " differs between the thread counts";
+    }
+}
+
 TEST_F(QuillmoteRun, ARecordedRunReplaysExactly) {
     const std::string script = "key x\nclick 100 300\ntick 3\ntype Hello world \nmove 20 30\ntick 20\n"
                                "press right 4 4\ntick\nrelease right 4 4\nkey ctrl+a\ntick 10\n";
