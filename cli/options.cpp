@@ -100,7 +100,7 @@ std::string usageText() {
         "\n"
         "Script lines ('#' starts a comment):\n"
         "  tick [N]           N timer ticks pass (default 1)\n"
-        "  type TEXT          type each character of TEXT (the rest of the line)\n"
+        "  type TEXT          type each character of TEXT (the rest of the line; UTF-8, ASCII and Latin-1)\n"
         "  key NAME           a single character, ctrl+LETTER, enter, backspace, tab, escape, f12, space\n"
         "  keycode VK CHAR    a key by its virtual-key code and the character it types (or none)\n"
         "  click X Y          left click at (X, Y); rclick X Y: right click\n"
