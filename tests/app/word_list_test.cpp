@@ -1,6 +1,8 @@
 // Tests of reading the word file: which bytes make words, where words end, and the list's life.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -38,7 +40,7 @@ protected:
     }
 
     std::string path_ = (std::filesystem::path(::testing::TempDir()) /
-                         (std::string("words_") +
+                         (std::string("words_") + std::to_string(::getpid()) + "_" +
                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt"))
                             .string();
     std::unique_ptr<WordList> list_;
