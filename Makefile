@@ -6,7 +6,11 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR     := $(if $(CI),ON,OFF)
 CMAKE_ARGS ?=
 
-.PHONY: all deps build build-asan test test-asan run demo bench clean
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 60
+SOAK_FRAMES  ?= 200000
+
+.PHONY: all deps build build-asan test test-asan run demo bench fuzz soak clean
 
 all: build
 
@@ -43,5 +47,20 @@ bench: deps
 	cmake --build build-bench -j $(JOBS)
 	set -e; for b in build-bench/bench/*_bench; do echo "== $$b"; $$b; done
 
+# libFuzzer targets built with clang, AddressSanitizer and UndefinedBehaviorSanitizer into their own
+# tree; each runs FUZZ_SECONDS (60 by default) from the seed corpus in tests/fuzz/corpus/.
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMOTE_FUZZ=ON $(CMAKE_ARGS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target script_fuzz words_fuzz font_fuzz program_fuzz
+	scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# SOAK_FRAMES (200,000 by default) frames of the whole program headless under a script that keeps
+# every command busy: in the Release-like build with its resident memory watched, and in the
+# sanitizer build, where any report fails it.
+soak: build build-asan
+	$(BUILD)/tests/soak/quillmote_soak $(SOAK_FRAMES)
+	$(ASAN_BUILD)/tests/soak/quillmote_soak $(SOAK_FRAMES) --no-memory
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-bench
+	rm -rf $(BUILD) $(ASAN_BUILD) build-bench $(FUZZ_BUILD)
