@@ -32,6 +32,9 @@ protected:
 class KORVEstiffnessSink {
 public:
     virtual void stiffensParticle(const KORVEparticle* particle, double rate) = 0;
+    // The force ties every particle it acts on at *rate per second squared; which particles
+    // those are may change, and *rate is read afresh whenever the bound is needed.
+    virtual void stiffensEveryTarget(const double* rate) = 0;
 
 protected:
     ~KORVEstiffnessSink() = default;

@@ -42,8 +42,18 @@ double KORVEstabilityBound::largestRate() const {
     return largest;
 }
 
+void KORVEstabilityBound::stiffensEveryTarget(const double* rate) {
+    everyTargetStiffnesses.push_back(rate);
+}
+
 double KORVEstabilityBound::largestStiffness() const {
-    return largestParticleStiffness;
+    double largest = largestParticleStiffness;
+    for (const double* rate : everyTargetStiffnesses) {
+        if (*rate > 0) {
+            largest += *rate;
+        }
+    }
+    return largest;
 }
 
 int KORVEstabilityBound::substeps(double dt) const {

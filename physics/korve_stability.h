@@ -33,6 +33,10 @@
 //   k_s (Q / D - 1) along u. That lies between -k_s and 0 while the body is stretched (D > Q),
 //   is 0 for a rigid body (D = Q), and is positive, a push that grows rather than one that
 //   swings, while the body is squashed (D < Q): the restoring stiffness never exceeds k_s.
+// - The grab spring (physics/korve_grab.h) pulls a point G = sum w_j x_j of one triangle with a
+//   force K (T - G) + C (V_T - G') shared out as w_j times it: particle j's row sums are
+//   w_j K / m_j and w_j C / m_j, at most K / m and C / m. They move with the grip, so the spring
+//   reports them as rates of every target, read afresh.
 // The shape force's k_s and c_s are added to every particle's row sums of the other forces: a
 // sum of symmetric matrices has no eigenvalue above the sum of their largest ones (the angle
 // springs' matrices are not symmetric; for them this is an estimate). Left out is the position
@@ -51,11 +55,13 @@ public:
     void dampsParticle(const KORVEparticle* particle, double rate) override;
     void dampsEveryTarget(const double* rate) override;
     void stiffensParticle(const KORVEparticle* particle, double rate) override;
+    void stiffensEveryTarget(const double* rate) override;
 
     // L above, per second: the largest per-particle sum of the fixed rates plus every rate
     // reported through dampsEveryTarget, read now (as if all of them met that same particle).
     double largestRate() const;
-    // S above, per second squared: the largest per-particle sum of the stiffness rates.
+    // S above, per second squared: the largest per-particle sum of the fixed stiffness rates plus
+    // every rate reported through stiffensEveryTarget, read now.
     double largestStiffness() const;
     // The number of equal substeps for a step of dt seconds by damping alone: 1 whenever one
     // step is stable.
@@ -73,4 +79,5 @@ private:
     std::vector<const double*> everyTargetRates;
     std::unordered_map<const KORVEparticle*, double> stiffnessByParticle;
     double largestParticleStiffness = 0;
+    std::vector<const double*> everyTargetStiffnesses;
 };

@@ -122,6 +122,7 @@ private:
     int cachedSubsteps = 0;
     double cachedDt = 0;
     double cachedRate = 0;
+    double cachedStiffness = 0;
     KORVEstepBound cachedBound = KORVEstepBound::damping;
     bool substepsKnown = false;
 

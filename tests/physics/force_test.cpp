@@ -224,6 +224,7 @@ public:
     void stiffensParticle(const KORVEparticle* particle, double rate) override {
         entries.emplace_back(particle, rate);
     }
+    void stiffensEveryTarget(const double*) override { ADD_FAILURE() << "no every-target stiffness"; }
 };
 
 TEST(ReportStiffnessTest, SpringStiffensBothEndsTwiceItsStiffnessOverTheirMass) {

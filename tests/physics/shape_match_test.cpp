@@ -288,6 +288,7 @@ TEST(ShapeMatchTest, ReportsItsDampingAndStiffnessAtEveryParticle) {
         void dampsParticle(const KORVEparticle* p, double rate) override { damped.emplace_back(p, rate); }
         void dampsEveryTarget(const double*) override { ADD_FAILURE() << "no every-target rate"; }
         void stiffensParticle(const KORVEparticle* p, double rate) override { stiffened.emplace_back(p, rate); }
+        void stiffensEveryTarget(const double*) override { ADD_FAILURE() << "no every-target stiffness"; }
     };
     Body body({{0, 0, 0}, {10, 0, 0}, {0, 10, 0}});
     KORVEforceShapeMatch force(body.list, STIFFNESS, DAMPING);

@@ -107,4 +107,20 @@ TEST(StabilityBoundTest, StiffnessSumsPerParticleIgnoresNoPullAndLeavesTheDampin
     EXPECT_EQ(bound.substepsCountingStiffness(0.01), 2);
 }
 
+// As the grab spring reports its load: read when asked, counted only while positive.
+TEST(StabilityBoundTest, EveryTargetStiffnessesAreReadWhenAskedAndAddToTheLargestSum) {
+    KORVEparticle a(KORVEvector(), 1);
+    KORVEstabilityBound bound;
+    bound.stiffensParticle(&a, 2000);
+    double grab = 0;
+    bound.stiffensEveryTarget(&grab);
+    EXPECT_EQ(bound.largestStiffness(), 2000);
+    EXPECT_EQ(bound.substepsCountingStiffness(0.01), 1);
+    grab = 158000;
+    EXPECT_EQ(bound.largestStiffness(), 160000);
+    EXPECT_EQ(bound.substepsCountingStiffness(0.01), 2);
+    grab = -5;
+    EXPECT_EQ(bound.largestStiffness(), 2000);
+}
+
 }  // namespace

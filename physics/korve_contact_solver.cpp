@@ -1,0 +1,81 @@
+// The contact pass: triangles filed in a grid, each body's points met with other bodies' triangles
+// in order.
+#include "physics/korve_contact_solver.h"
+
+void KORVEcontactSolver::clearBodies() {
+    bodies.clear();
+    outlines.clear();
+}
+
+void KORVEcontactSolver::addBody(const KORVEparticleList& corners, const KORVEoutline* outline) {
+    bodies.push_back(&corners);
+    outlines.push_back(outline);
+}
+
+std::size_t KORVEcontactSolver::meetTriangles(const KORVEcontactPoint& point, std::uint32_t body, Mode mode) {
+    std::size_t inside = 0;
+    KORVEvector at = point.position();
+    const KORVEtriangleGrid::Triangle* end = nullptr;
+    for (const KORVEtriangleGrid::Triangle* triangle = grid.cellBegin(at, &end); triangle != end; ++triangle) {
+        if (triangle->body == body || !triangle->mayHold(at)) {
+            continue;
+        }
+        const KORVEparticleList& corners = *bodies[triangle->body];
+        KORVEparticle* const three[3] = {corners[triangle->first], corners[triangle->first + 1],
+                                         corners[triangle->first + 2]};
+        KORVEpenetration found;
+        if (!findPenetration(at, three[0]->position, three[1]->position, three[2]->position, found)) {
+            continue;
+        }
+        ++inside;
+        if (mode == Mode::measure) {
+            if (found.depth > deepest) {
+                deepest = found.depth;
+            }
+            continue;
+        }
+        separate(point, three, found, material);
+        at = point.position();
+    }
+    return inside;
+}
+
+void KORVEcontactSolver::sweep(Mode mode) {
+    grid.build(bodies);
+    met.clear();
+    contacts = 0;
+    auto meet = [&](const KORVEcontactPoint& point, std::uint32_t b) {
+        const std::size_t inside = meetTriangles(point, b, mode);
+        if (inside > 0 && mode == Mode::resolve) {
+            contacts += inside;
+            met.push_back({point, b});
+        }
+    };
+    for (std::uint32_t b = 0; b < bodies.size(); ++b) {
+        if (outlines[b] != nullptr) {
+            for (const KORVEcontactPoint& point : outlines[b]->points) {
+                meet(point, b);
+            }
+        } else {
+            for (KORVEparticle* particle : *bodies[b]) {
+                meet(KORVEcontactPoint{particle, nullptr, 1, 0}, b);
+            }
+        }
+    }
+}
+
+std::size_t KORVEcontactSolver::resolve() {
+    sweep(Mode::resolve);
+    for (int i = 1; i < sweeps; ++i) {
+        for (const Met& each : met) {
+            meetTriangles(each.point, each.body, Mode::resolve);
+        }
+    }
+    return contacts;
+}
+
+double KORVEcontactSolver::deepestPenetration() {
+    deepest = 0;
+    sweep(Mode::measure);
+    return deepest;
+}

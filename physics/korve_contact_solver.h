@@ -1,0 +1,67 @@
+// The contact pass between bodies: every point of one body found inside a triangle of another is
+// pushed out, its approach stopped with restitution and friction, in a fixed order.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "physics/korve_outline.h"
+#include "physics/korve_particle.h"
+#include "physics/korve_triangle_contact.h"
+#include "physics/korve_triangle_grid.h"
+
+// A body takes part through its corner list: three particles per triangle, as a letter's body is
+// built. A pass files every triangle in a uniform grid and then sweeps Gauss-Seidel fashion over
+// the bodies oldest first (their order in the list), for each its points (particles by their
+// index, then the points along its outline) and for each point the triangles of other bodies in
+// its cell, by body, then by triangle. Further sweeps, `sweeps` in all, go over the points that
+// met a triangle in the first one, in the same order, against the same grid (the triangles are
+// tested where they are then; the grid only says where to look). Every change is applied at once, so later
+// contacts see it. The order depends only on the list and the positions, never on threads or
+// addresses, so the same bodies give the same numbers.
+//
+// Buffers are kept from pass to pass: once they have grown to a frame's bodies and triangles, a
+// pass allocates nothing.
+class KORVEcontactSolver {
+public:
+    KORVEcontactMaterial material;
+    // Sweeps per pass: a second sweep settles most of what the first one's later contacts pushed
+    // back into earlier ones, which keeps a pile's contacts within a pixel.
+    int sweeps = 2;
+
+    // Forgets the bodies of the last pass.
+    void clearBodies();
+    // Adds a body after those already added: oldest first. Its `outline` (see findOutline) gives
+    // the points that meet other bodies' triangles; without one, only its particles do. Both must
+    // stay valid, and the particles in place, until the next clearBodies.
+    void addBody(const KORVEparticleList& corners, const KORVEoutline* outline = nullptr);
+    std::size_t bodyCount() const { return bodies.size(); }
+
+    // One pass over the bodies added; the number of contacts its first sweep resolved (a point
+    // found inside another body's triangle and pushed out).
+    std::size_t resolve();
+    // The deepest penetration of any point into another body's triangle now, in pixels (0 when
+    // there is none); moves nothing.
+    double deepestPenetration();
+
+private:
+    // Found inside: resolve, or only measure.
+    enum class Mode { resolve, measure };
+
+    // The first sweep over every point; in resolve mode it notes the points that met a triangle.
+    void sweep(Mode mode);
+    // One point of body `body` against the triangles of other bodies in its cell; the number of
+    // triangles it was found inside.
+    std::size_t meetTriangles(const KORVEcontactPoint& point, std::uint32_t body, Mode mode);
+
+    std::vector<const KORVEparticleList*> bodies;
+    std::vector<const KORVEoutline*> outlines;
+    KORVEtriangleGrid grid;
+    struct Met {
+        KORVEcontactPoint point;
+        std::uint32_t body;
+    };
+    std::vector<Met> met;  // the points of the first sweep that met a triangle, in its order
+    std::size_t contacts = 0;
+    double deepest = 0;
+};

@@ -1,0 +1,116 @@
+// Finding a particle inside a triangle and pushing it out with restitution and friction.
+#include "physics/korve_triangle_contact.h"
+
+#include <cmath>
+
+namespace {
+
+// a x b in the plane.
+double cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
+
+}  // namespace
+
+bool findPenetration(const KORVEvector& point, const KORVEvector& a, const KORVEvector& b, const KORVEvector& c,
+                     KORVEpenetration& found) {
+    const double area = cross(b.x - a.x, b.y - a.y, c.x - a.x, c.y - a.y);  // twice the signed area
+    // Written so that not-a-number contains nothing.
+    if (!(area > 0 || area < 0)) {
+        return false;
+    }
+    const double orientation = area > 0 ? 1.0 : -1.0;
+    const KORVEvector* corners[3] = {&a, &b, &c};
+    // With the winding made positive, the point is inside edge i exactly when
+    // s (e_i x (point - start_i)) > 0; that value is the edge's length times the point's distance
+    // from the edge's line.
+    double inside[3];
+    for (int i = 0; i < 3; ++i) {
+        const KORVEvector& start = *corners[i];
+        const KORVEvector& end = *corners[(i + 1) % 3];
+        inside[i] = orientation * cross(end.x - start.x, end.y - start.y, point.x - start.x, point.y - start.y);
+        if (!(inside[i] > 0)) {
+            return false;
+        }
+    }
+    int nearest = -1;
+    double nearestDepth = 0;
+    for (int i = 0; i < 3; ++i) {
+        const KORVEvector& start = *corners[i];
+        const KORVEvector& end = *corners[(i + 1) % 3];
+        const double length = std::hypot(end.x - start.x, end.y - start.y);
+        const double depth = inside[i] / length;
+        if (nearest < 0 || depth < nearestDepth) {
+            nearest = i;
+            nearestDepth = depth;
+        }
+    }
+    const KORVEvector& start = *corners[nearest];
+    const KORVEvector& end = *corners[(nearest + 1) % 3];
+    const double ex = end.x - start.x;
+    const double ey = end.y - start.y;
+    const double length = std::hypot(ex, ey);
+    // The inward side of edge e is along s (-e.y, e.x); out is the opposite.
+    found.depth = nearestDepth;
+    found.normal = KORVEvector(orientation * ey / length, -orientation * ex / length, 0);
+    found.edge = nearest;
+    const double along = ((point.x - start.x) * ex + (point.y - start.y) * ey) / (length * length);
+    found.along = along < 0 ? 0 : (along > 1 ? 1 : along);
+    return true;
+}
+
+void separate(const KORVEcontactPoint& point, KORVEparticle* const corners[3], const KORVEpenetration& penetration,
+              const KORVEcontactMaterial& material) {
+    // The point's side with positive weights, the edge's side with negative ones.
+    KORVEparticle* parts[4] = {point.first, point.second, corners[penetration.edge],
+                               corners[(penetration.edge + 1) % 3]};
+    const double weights[4] = {point.firstWeight, point.secondWeight, -(1 - penetration.along), -penetration.along};
+    const int count = point.second == nullptr ? 1 : 2;
+    double shares[4] = {0, 0, 0, 0};  // w_i / m_i
+    double inverseMass = 0;           // K
+    double relativeX = 0;             // the point's velocity less the foot's
+    double relativeY = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (i >= count && i < 2) {
+            continue;
+        }
+        shares[i] = weights[i] / parts[i]->mass;
+        inverseMass += weights[i] * shares[i];
+        relativeX += weights[i] * parts[i]->velocity.x;
+        relativeY += weights[i] * parts[i]->velocity.y;
+    }
+    const KORVEvector& n = penetration.normal;
+    auto give = [&](double x, double y, bool toVelocity) {
+        for (int i = 0; i < 4; ++i) {
+            if (i >= count && i < 2) {
+                continue;
+            }
+            KORVEvector& target = toVelocity ? parts[i]->velocity : parts[i]->position;
+            target.x += x * shares[i];
+            target.y += y * shares[i];
+        }
+    };
+
+    const double push = penetration.depth / inverseMass;
+    give(n.x * push, n.y * push, false);
+
+    const double normalSpeed = relativeX * n.x + relativeY * n.y;  // < 0 while approaching
+    if (!(normalSpeed < 0)) {
+        return;
+    }
+    const double normalImpulse = -(1 + material.restitution) * normalSpeed / inverseMass;
+    double impulseX = n.x * normalImpulse;
+    double impulseY = n.y * normalImpulse;
+    const double tangentX = relativeX - normalSpeed * n.x;
+    const double tangentY = relativeY - normalSpeed * n.y;
+    const double tangentSpeed = std::hypot(tangentX, tangentY);
+    if (tangentSpeed > 0) {
+        // The impulse that would stop the sliding, capped by Coulomb's law.
+        double friction = tangentSpeed / inverseMass;
+        const double most = material.friction * normalImpulse;
+        if (friction > most) {
+            friction = most;
+        }
+        impulseX -= tangentX / tangentSpeed * friction;
+        impulseY -= tangentY / tangentSpeed * friction;
+    }
+    give(impulseX, impulseY, true);
+}

@@ -1,0 +1,110 @@
+// Filing triangles in a uniform grid by counting sort, and looking up a point's cell.
+#include "physics/korve_triangle_grid.h"
+
+#include <cmath>
+
+int KORVEtriangleGrid::column(double x) const {
+    const int c = static_cast<int>(std::floor((x - extent.left) / cellSize));
+    return c < 0 ? 0 : (c >= columns ? columns - 1 : c);
+}
+
+int KORVEtriangleGrid::row(double y) const {
+    const int r = static_cast<int>(std::floor((y - extent.top) / cellSize));
+    return r < 0 ? 0 : (r >= rows ? rows - 1 : r);
+}
+
+void KORVEtriangleGrid::build(const std::vector<const KORVEparticleList*>& bodies) {
+    triangles.clear();
+    boxes.clear();
+    extent = KORVEbox();
+    for (std::uint32_t b = 0; b < bodies.size(); ++b) {
+        const KORVEparticleList& corners = *bodies[b];
+        const std::size_t end = corners.size() - corners.size() % 3;
+        for (std::size_t t = 0; t < end; t += 3) {
+            KORVEbox box;
+            const KORVEvector* points[3] = {&corners[t]->position, &corners[t + 1]->position,
+                                            &corners[t + 2]->position};
+            bool finite = true;
+            for (const KORVEvector* p : points) {
+                finite = finite && std::isfinite(p->x) && std::isfinite(p->y);
+                box.include(*p);
+            }
+            if (!finite || box.isEmpty()) {
+                continue;
+            }
+            triangles.push_back({b, static_cast<std::uint32_t>(t), {points[0]->x, points[1]->x, points[2]->x},
+                                 {points[0]->y, points[1]->y, points[2]->y}});
+            boxes.push_back(box);
+            extent.include(KORVEvector(box.left, box.top, 0));
+            extent.include(KORVEvector(box.right, box.bottom, 0));
+        }
+    }
+    columns = rows = 0;
+    cellStarts.assign(1, 0);
+    entries.clear();
+    if (triangles.empty()) {
+        return;
+    }
+    const double width = extent.right - extent.left;
+    const double height = extent.bottom - extent.top;
+    const double widest = width > height ? width : height;
+    cellSize = CELL_SIZE;
+    if (widest / cellSize >= MOST_CELLS_PER_SIDE) {
+        cellSize = widest / (MOST_CELLS_PER_SIDE - 1);
+    }
+    columns = static_cast<int>(width / cellSize) + 1;
+    rows = static_cast<int>(height / cellSize) + 1;
+    const std::size_t cells = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
+
+    // Count, sum up, then file: each cell's list in the order the triangles were made.
+    cellStarts.assign(cells + 1, 0);
+    // The cells a triangle's box covers, less those wholly outside one of its edges (all four
+    // corners of the cell beyond the edge's line): a thin sliver across the box is filed only
+    // along its way.
+    auto eachCell = [&](const Triangle& t, const KORVEbox& box, auto&& visit) {
+        const double area = (t.x[1] - t.x[0]) * (t.y[2] - t.y[0]) - (t.y[1] - t.y[0]) * (t.x[2] - t.x[0]);
+        const double side = area < 0 ? -1.0 : 1.0;
+        const int c1 = column(box.right);
+        const int r1 = row(box.bottom);
+        for (int r = row(box.top); r <= r1; ++r) {
+            const double top = extent.top + r * cellSize;
+            for (int c = column(box.left); c <= c1; ++c) {
+                const double left = extent.left + c * cellSize;
+                bool outside = false;
+                for (int i = 0; i < 3 && !outside; ++i) {
+                    const int j = (i + 1) % 3;
+                    const double ex = t.x[j] - t.x[i];
+                    const double ey = t.y[j] - t.y[i];
+                    auto inward = [&](double px, double py) { return side * (ex * (py - t.y[i]) - ey * (px - t.x[i])); };
+                    outside = inward(left, top) < 0 && inward(left + cellSize, top) < 0 &&
+                              inward(left, top + cellSize) < 0 && inward(left + cellSize, top + cellSize) < 0;
+                }
+                if (!outside) {
+                    visit(static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c));
+                }
+            }
+        }
+    };
+    for (std::size_t i = 0; i < triangles.size(); ++i) {
+        eachCell(triangles[i], boxes[i], [&](std::size_t cell) { ++cellStarts[cell + 1]; });
+    }
+    for (std::size_t cell = 0; cell < cells; ++cell) {
+        cellStarts[cell + 1] += cellStarts[cell];
+    }
+    entries.resize(cellStarts[cells]);
+    fill.assign(cellStarts.begin(), cellStarts.end() - 1);
+    for (std::size_t i = 0; i < triangles.size(); ++i) {
+        eachCell(triangles[i], boxes[i], [&](std::size_t cell) { entries[fill[cell]++] = triangles[i]; });
+    }
+}
+
+const KORVEtriangleGrid::Triangle* KORVEtriangleGrid::cellBegin(const KORVEvector& point, const Triangle** end) const {
+    if (columns == 0 || !extent.contains(point)) {
+        *end = nullptr;
+        return nullptr;
+    }
+    const std::size_t cell =
+        static_cast<std::size_t>(row(point.y)) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(column(point.x));
+    *end = entries.data() + cellStarts[cell + 1];
+    return entries.data() + cellStarts[cell];
+}

@@ -1,0 +1,357 @@
+// Tests of the contacts of firm bodies: finding a point inside a triangle, pushing it out with
+// restitution and friction, the side walls, the grab spring, and whole bodies meeting.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "physics/korve_contact_solver.h"
+#include "physics/korve_grab.h"
+#include "physics/korve_outline.h"
+#include "physics/korve_triangle_contact.h"
+#include "physics/korve_walls.h"
+#include "tests/physics/firm_world.h"
+
+namespace {
+
+const double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
+
+double length(const KORVEvector& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+
+// The triangle (0, 0), (10, 0), (0, 10) both ways round: the shortest way out is through the
+// nearest edge, with the outward normal of that edge and the foot's place along it.
+TEST(FindPenetrationTest, GivesTheNearestEdgeItsNormalAndTheFoot) {
+    struct Case {
+        const char* name;
+        KORVEvector point;
+        bool inside;
+        double depth;
+        KORVEvector normal;
+    };
+    const Case cases[] = {
+        {"NearTheTop", {5, 1, 0}, true, 1, {0, -1, 0}},
+        {"NearTheLeft", {0.5, 4, 0}, true, 0.5, {-1, 0, 0}},
+        {"NearTheSlope", {4, 5, 0}, true, std::sqrt(0.5), {std::sqrt(0.5), std::sqrt(0.5), 0}},
+        {"Outside", {6, 6, 0}, false, 0, {}},
+        {"OnAnEdge", {5, 0, 0}, false, 0, {}},
+        {"AtACorner", {0, 0, 0}, false, 0, {}},
+        {"NotANumber", {NOT_A_NUMBER, 1, 0}, false, 0, {}},
+    };
+    const KORVEvector a(0, 0, 0), b(10, 0, 0), c(0, 10, 0);
+    for (const Case& test : cases) {
+        for (bool reversed : {false, true}) {
+            SCOPED_TRACE(std::string(test.name) + (reversed ? " reversed" : ""));
+            KORVEpenetration found;
+            const bool inside = reversed ? findPenetration(test.point, a, c, b, found)
+                                         : findPenetration(test.point, a, b, c, found);
+            ASSERT_EQ(inside, test.inside);
+            if (!inside) {
+                continue;
+            }
+            EXPECT_NEAR(found.depth, test.depth, 1e-12);
+            EXPECT_NEAR(found.normal.x, test.normal.x, 1e-12);
+            EXPECT_NEAR(found.normal.y, test.normal.y, 1e-12);
+            // The point moved by the depth along the normal lies on the edge's line.
+            const KORVEvector out = test.point + found.normal * found.depth;
+            KORVEpenetration again;
+            EXPECT_FALSE(findPenetration(out + found.normal * 1e-9, a, b, c, again));
+        }
+    }
+}
+
+TEST(FindPenetrationTest, ATriangleOfNoAreaHoldsNothing) {
+    KORVEpenetration found;
+    EXPECT_FALSE(findPenetration({5, 0, 0}, {0, 0, 0}, {10, 0, 0}, {20, 0, 0}, found));
+    EXPECT_FALSE(findPenetration({1, 1, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, found));
+    EXPECT_FALSE(findPenetration({1, 1, 0}, {0, 0, 0}, {10, 0, 0}, {NOT_A_NUMBER, 10, 0}, found));
+}
+
+// A particle inside the triangle (0, 0), (10, 0), (0, 10) near its top edge, moving into it, as
+// a lone particle or as a point between two particles: the momentum of all of them is what it
+// was, the point and the foot meet on the edge, and the normal part of their relative velocity
+// comes back at 0.4 of what it was; the tangential part is stopped when slow, reduced by
+// friction times the normal impulse when fast.
+TEST(SeparateTest, KeepsMomentumReversesTheApproachAndLimitsFrictionByCoulomb) {
+    struct Case {
+        const char* name;
+        bool onASegment;
+        KORVEvector velocity;  // of the point's particles
+        double particleMass;
+        double tangentAfter;  // relative tangential speed after, pixels per second
+    };
+    // K = 1/m + w^2/m_corner over all of them; with the foot half way along the edge, the
+    // corners give 0.5. Normal impulse 1.4 * 10 / K, friction at most 0.5 of it.
+    const Case cases[] = {
+        {"SlowSlide", false, {1, 10, 0}, 1, 0},
+        {"FastSlide", false, {50, 10, 0}, 1, 50 - 0.5 * 1.4 * 10},
+        {"HeavyParticle", false, {50, 10, 0}, 4, 50 - 0.5 * 1.4 * 10},
+        {"PointOnASegment", true, {50, 10, 0}, 1, 50 - 0.5 * 1.4 * 10},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        KORVEparticle a({0, 0, 0}, 1), b({10, 0, 0}, 1), c({0, 10, 0}, 1);
+        KORVEparticle* corners[3] = {&a, &b, &c};
+        KORVEparticle p({5, 1, 0}, test.particleMass), q({5, 1, 0}, test.particleMass);
+        p.velocity = test.velocity;
+        q.velocity = test.velocity;
+        // On a segment the point sits half way between p and q, both at (5, 1).
+        KORVEcontactPoint point{&p, test.onASegment ? &q : nullptr, test.onASegment ? 0.5 : 1,
+                                test.onASegment ? 0.5 : 0};
+        std::vector<KORVEparticle*> all = {&a, &b, &c, &p};
+        if (test.onASegment) {
+            all.push_back(&q);
+        }
+        auto momentum = [&] {
+            KORVEvector sum;
+            for (const KORVEparticle* each : all) {
+                sum += each->velocity * each->mass;
+            }
+            return sum;
+        };
+        const KORVEvector before = momentum();
+        KORVEpenetration found;
+        ASSERT_TRUE(findPenetration(point.position(), a.position, b.position, c.position, found));
+        separate(point, corners, found, KORVEcontactMaterial());
+        const KORVEvector after = momentum();
+        EXPECT_NEAR(after.x, before.x, 1e-12);
+        EXPECT_NEAR(after.y, before.y, 1e-12);
+        // The point is on the moved edge's line y = (a.y + b.y) / 2 at the foot.
+        const double edgeY = (a.position.y + b.position.y) / 2;
+        EXPECT_NEAR(point.position().y, edgeY, 1e-12);
+        const KORVEvector foot = a.velocity * 0.5 + b.velocity * 0.5;
+        const KORVEvector pointVelocity = test.onASegment ? p.velocity * 0.5 + q.velocity * 0.5 : p.velocity;
+        EXPECT_NEAR(pointVelocity.y - foot.y, -0.4 * 10, 1e-12);
+        EXPECT_NEAR(pointVelocity.x - foot.x, test.tangentAfter, 1e-12);
+        EXPECT_EQ(c.velocity.x, 0);
+        EXPECT_EQ(c.velocity.y, 0);
+    }
+}
+
+TEST(SeparateTest, APointLeavingIsOnlyMovedOut) {
+    KORVEparticle a({0, 0, 0}, 1), b({10, 0, 0}, 1), c({0, 10, 0}, 1), p({5, 1, 0}, 1);
+    KORVEparticle* corners[3] = {&a, &b, &c};
+    p.velocity = KORVEvector(3, -20, 0);
+    KORVEpenetration found;
+    ASSERT_TRUE(findPenetration(p.position, a.position, b.position, c.position, found));
+    separate(KORVEcontactPoint{&p, nullptr, 1, 0}, corners, found, KORVEcontactMaterial());
+    EXPECT_EQ(p.velocity.x, 3);
+    EXPECT_EQ(p.velocity.y, -20);
+    EXPECT_LT(p.position.y, 1);
+}
+
+// Particles at, beyond and inside both walls, moving in and out: beyond is put back on the line,
+// outward motion is reversed at the restitution, inward motion and the vertical are kept.
+TEST(WallsTest, PutsParticlesBackAndReversesOutwardSpeedAtTheRestitution) {
+    struct Case {
+        const char* name;
+        KORVEvector position, velocity;
+        KORVEvector positionAfter, velocityAfter;
+    };
+    const Case cases[] = {
+        {"BeyondTheLeftMovingOut", {-3, 50, 0}, {-100, 7, 0}, {0, 50, 0}, {40, 7, 0}},
+        {"OnTheLeftMovingOut", {0, 50, 0}, {-10, 0, 0}, {0, 50, 0}, {4, 0, 0}},
+        {"BeyondTheLeftMovingIn", {-3, 50, 0}, {20, 0, 0}, {0, 50, 0}, {20, 0, 0}},
+        {"Inside", {320, 50, 0}, {-100, 0, 0}, {320, 50, 0}, {-100, 0, 0}},
+        {"BeyondTheRightMovingOut", {650, 50, 0}, {200, -3, 0}, {640, 50, 0}, {-80, -3, 0}},
+        {"OnTheRightMovingIn", {640, 50, 0}, {-5, 0, 0}, {640, 50, 0}, {-5, 0, 0}},
+        {"NotANumber", {NOT_A_NUMBER, 50, 0}, {-5, 0, 0}, {NOT_A_NUMBER, 50, 0}, {-5, 0, 0}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        KORVEsystem system(0.4);
+        KORVEparticle* p = system.addParticle(test.position, 1);
+        p->velocity = test.velocity;
+        KORVEwalls{0, 640}.bounce(system);
+        if (std::isnan(test.positionAfter.x)) {
+            EXPECT_TRUE(std::isnan(p->position.x));
+        } else {
+            EXPECT_EQ(p->position.x, test.positionAfter.x);
+        }
+        EXPECT_EQ(p->position.y, test.positionAfter.y);
+        EXPECT_DOUBLE_EQ(p->velocity.x, test.velocityAfter.x);
+        EXPECT_EQ(p->velocity.y, test.velocityAfter.y);
+    }
+}
+
+// A body thrown at a wall without gravity: every particle that reaches the wall comes back at
+// 0.4 of its speed; none is left beyond the wall, and the body comes away.
+TEST(WallsTest, ABodyThrownAtTheWallComesBack) {
+    firm::World world;
+    world.floor = false;
+    KORVEsystem& body = world.add(firm::block({40, 200, 0}, 2, 2, 10, {0, 0, 0}));
+    for (KORVEparticle* p : body.particles) {
+        p->velocity = KORVEvector(-200, 0, 0);
+    }
+    double leftmost = 1e9;
+    for (int frame = 0; frame < 100; ++frame) {
+        world.frame();
+        for (const KORVEparticle* p : body.particles) {
+            leftmost = std::min(leftmost, p->position.x);
+        }
+    }
+    EXPECT_GE(leftmost, 0);
+    EXPECT_GT(firm::meanVelocity(body).x, 0);
+}
+
+// Two bodies thrown at each other in empty space: the contact pass moves momentum from one to the
+// other and keeps their sum within 1e-9 at every pass.
+TEST(ContactSolverTest, TwoBodiesThrownAtEachOtherExchangeMomentum) {
+    firm::World world;
+    world.floor = false;
+    KORVEsystem& left = world.add(firm::block({200, 200, 0}, 2, 2, 10, {0, 0, 0}));
+    KORVEsystem& right = world.add(firm::block({260, 205, 0}, 2, 2, 10, {0, 0, 0}));
+    for (KORVEparticle* p : left.particles) {
+        p->velocity = KORVEvector(120, 0, 0);
+    }
+    for (KORVEparticle* p : right.particles) {
+        p->velocity = KORVEvector(-60, 0, 0);
+    }
+    std::size_t contacts = 0;
+    for (int frame = 0; frame < 150; ++frame) {
+        world.stepBodies();
+        const KORVEvector before = firm::momentum(left) + firm::momentum(right);
+        world.collide();
+        const KORVEvector after = firm::momentum(left) + firm::momentum(right);
+        contacts += world.lastContacts;
+        ASSERT_NEAR(after.x, before.x, 1e-9) << "frame " << frame;
+        ASSERT_NEAR(after.y, before.y, 1e-9) << "frame " << frame;
+    }
+    EXPECT_GT(contacts, 0u);
+    // They have met and turned: the left one no longer moves right faster than the right one.
+    EXPECT_LE(firm::meanVelocity(left).x, firm::meanVelocity(right).x);
+}
+
+// A body dropped onto a wide slab resting on the floor lands on it and stays on top: its lowest
+// point never passes a pixel below the slab's top, and nothing is left more than a pixel inside
+// after any pass.
+TEST(ContactSolverTest, ABodyDroppedOntoARestingBodyStaysOnTop) {
+    firm::World world;
+    KORVEsystem& slab = world.add(firm::block({250, 460, 0}, 12, 2, 10));
+    world.run(50);
+    KORVEsystem& dropped = world.add(firm::block({300, 400, 0}, 2, 2, 10));
+    double deepest = 0;
+    for (int frame = 0; frame < 300; ++frame) {
+        world.frame();
+        deepest = std::max(deepest, world.contacts.deepestPenetration());
+    }
+    double slabTop = 1e9;
+    for (const KORVEparticle* p : slab.particles) {
+        slabTop = std::min(slabTop, p->position.y);
+    }
+    EXPECT_LT(firm::meanPosition(dropped).y, slabTop);
+    EXPECT_LT(deepest, 1);
+}
+
+// The same bodies in the same order give the same numbers, bit for bit.
+TEST(ContactSolverTest, IsTheSameOnEveryRun) {
+    auto run = [] {
+        firm::World world;
+        world.add(firm::block({250, 460, 0}, 12, 2, 10));
+        world.add(firm::block({300, 400, 0}, 2, 2, 10));
+        world.add(firm::block({303, 350, 0}, 2, 2, 10));
+        world.run(200);
+        std::vector<double> numbers;
+        for (const auto& body : world.bodies) {
+            for (const KORVEparticle* p : body->particles) {
+                numbers.insert(numbers.end(), {p->position.x, p->position.y, p->velocity.x, p->velocity.y});
+            }
+        }
+        return numbers;
+    };
+    EXPECT_EQ(run(), run());
+}
+
+TEST(OutlineTest, SharedEdgesGetNoPointsAndEveryParticleIsAPoint) {
+    // Two triangles sharing the edge (10, 0)-(0, 10) of a square of side 10; spacing 3 cuts each
+    // of the four outer edges into 4 pieces (3 points each) and leaves the diagonal alone.
+    std::vector<KORVEparticle> storage = {{{0, 0, 0}, 1},  {{10, 0, 0}, 1},  {{0, 10, 0}, 1},
+                                          {{10, 0, 0}, 1}, {{10, 10, 0}, 1}, {{0, 10, 0}, 1}};
+    KORVEparticleList corners;
+    for (KORVEparticle& p : storage) {
+        corners.push_back(&p);
+    }
+    const KORVEoutline outline = findOutline(corners, 3);
+    ASSERT_EQ(outline.points.size(), 6u + 4u * 3u);
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(outline.points[i].first, corners[i]);
+        EXPECT_EQ(outline.points[i].second, nullptr);
+    }
+    for (std::size_t i = 6; i < outline.points.size(); ++i) {
+        const KORVEvector at = outline.points[i].position();
+        EXPECT_NE(at.x + at.y, 10) << "a point on the shared diagonal";
+    }
+}
+
+// The triangle under a point, the later triangle winning where two overlap, and its weights.
+TEST(GrabTest, FindsTheLastTriangleUnderThePointWithItsWeights) {
+    std::vector<KORVEparticle> storage = {{{0, 0, 0}, 1}, {{10, 0, 0}, 1}, {{0, 10, 0}, 1},
+                                          {{0, 0, 0}, 1}, {{10, 0, 0}, 1}, {{10, 10, 0}, 1}};
+    KORVEparticleList corners;
+    for (KORVEparticle& p : storage) {
+        corners.push_back(&p);
+    }
+    KORVEgrip grip;
+    ASSERT_TRUE(findGrip(corners, {6, 2, 0}, grip));
+    EXPECT_EQ(grip.first, 3u);
+    EXPECT_NEAR(grip.weights[0], 0.4, 1e-12);
+    EXPECT_NEAR(grip.weights[1], 0.4, 1e-12);
+    EXPECT_NEAR(grip.weights[2], 0.2, 1e-12);
+    ASSERT_TRUE(findGrip(corners, {1, 8, 0}, grip));
+    EXPECT_EQ(grip.first, 0u);
+    EXPECT_FALSE(findGrip(corners, {20, 20, 0}, grip));
+}
+
+// A body of 360 particles, twice the largest letter's, held by a corner of its top triangle and
+// pulled 100 pixels up: it is lifted and hangs still a few pixels below the target; while held,
+// the step takes more substeps, and after release as many as before.
+TEST(GrabTest, LiftsAHeavyBodyAndCountsInTheSubsteps) {
+    firm::World world;
+    KORVEsystem& body = world.add(firm::block({200, 400, 0}, 10, 6, 8));
+    auto* grab = new KORVEforceGrab(&body.particles);
+    body.addForce(grab);
+    const int substepsBefore = body.substepsFor(firm::DT);
+    KORVEgrip grip;
+    ASSERT_TRUE(findGrip(body.particles, {241, 401, 0}, grip));
+    const KORVEvector target(241, 300, 0);
+    grab->hold(grip, target);
+    const int substepsHeld = body.substepsFor(firm::DT);
+    EXPECT_GT(substepsHeld, substepsBefore);
+    world.run(300);
+    EXPECT_LT(length(grab->heldPoint() - target), 15);
+    EXPECT_LT(length(firm::meanVelocity(body)), 5);
+    for (const KORVEparticle* p : body.particles) {
+        ASSERT_TRUE(std::isfinite(p->position.x) && std::isfinite(p->position.y));
+    }
+    grab->release();
+    EXPECT_EQ(body.substepsFor(firm::DT), substepsBefore);
+    EXPECT_FALSE(grab->isHolding());
+}
+
+// Following a moving target for a second and let go, the body keeps about the target's velocity
+// (a critically damped follower of 5 per second is within a few percent by then): a throw.
+TEST(GrabTest, ReleasedAfterADragTheBodyKeepsTheVelocityOfTheDrag) {
+    firm::World world;
+    world.floor = false;
+    KORVEsystem& body = world.add(firm::block({200, 200, 0}, 2, 2, 10, {0, 0, 0}));
+    auto* grab = new KORVEforceGrab(&body.particles);
+    body.addForce(grab);
+    KORVEgrip grip;
+    ASSERT_TRUE(findGrip(body.particles, {205, 202, 0}, grip));
+    grab->hold(grip, {205, 202, 0});
+    const KORVEvector velocity(300, -100, 0);
+    KORVEvector target(205, 202, 0);
+    for (int frame = 0; frame < 100; ++frame) {
+        target = target + velocity * firm::DT;
+        grab->moveTarget(target, velocity);
+        world.frame();
+    }
+    grab->release();
+    world.run(10);
+    const KORVEvector mean = firm::meanVelocity(body);
+    EXPECT_NEAR(mean.x, velocity.x, 20);
+    EXPECT_NEAR(mean.y, velocity.y, 20);
+}
+
+}  // namespace
