@@ -89,6 +89,22 @@ void spawnLetter(std::int32_t code, double spinValue) {
     appState.firmLetters.push_back(firm);
 }
 
+namespace {
+
+// Below this size a coordinate rounds, as toScreenCoordinate rounds it, without clamping.
+constexpr double UNCLAMPED = 2147483000.0;
+
+// toScreenCoordinate, with the rounding written out for the coordinates on and near the screen.
+inline LONG roundedCoordinate(double value) {
+    if (std::fabs(value) < UNCLAMPED) {
+        // The conversion truncates toward zero, as std::trunc does.
+        return static_cast<LONG>(value > 0 ? value + 0.5 : value - 0.5);
+    }
+    return toScreenCoordinate(value);
+}
+
+}  // namespace
+
 LONG toScreenCoordinate(double value) {
     if (std::isnan(value)) {
         return 0;
@@ -106,14 +122,14 @@ LONG toScreenCoordinate(double value) {
 }
 
 void refreshLetterPoints(const KORVEparticleList& corners, std::int32_t start) {
-    for (std::size_t j = 0; j < corners.size(); ++j) {
-        const std::int64_t index = static_cast<std::int64_t>(start) + static_cast<std::int64_t>(j);
-        if (index < 0 || index >= appState.pointCapacity) {
-            continue;
-        }
-        const KORVEvector& position = corners[j]->position;
-        appState.trianglePoints[static_cast<std::size_t>(index)] =
-            POINT{toScreenCoordinate(position.x), toScreenCoordinate(position.y)};
+    // The corners whose points fall inside the buffer, found once.
+    const std::int64_t first = std::max<std::int64_t>(0, -static_cast<std::int64_t>(start));
+    const std::int64_t end = std::min<std::int64_t>(static_cast<std::int64_t>(corners.size()),
+                                                    static_cast<std::int64_t>(appState.pointCapacity) - start);
+    for (std::int64_t j = first; j < end; ++j) {
+        const KORVEvector& position = corners[static_cast<std::size_t>(j)]->position;
+        appState.trianglePoints[static_cast<std::size_t>(start + j)] =
+            POINT{roundedCoordinate(position.x), roundedCoordinate(position.y)};
     }
 }
 

@@ -21,6 +21,7 @@ struct StepArrays {
     // acts at all (an edge of length 0 gives nothing, not even a zero).
     struct AngleResult {
         double firstX, firstY, lastX, lastY;
+        std::uint32_t first, last;  // the particles pushed
         bool acts;
     };
     std::vector<AngleResult> angles;
@@ -50,6 +51,41 @@ bool isPositiveZero(double value) {
 }
 
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// As KORVEforceSpring::apply on particles i and j of mass 1 in the plane; the z term of the
+// squared length is +0.
+inline void applySpring(const KORVEparticleArrays& a, std::uint32_t i, std::uint32_t j, double rest, double stiffness,
+                        double damping) {
+    const double dx = a.x[i] - a.x[j];
+    const double dy = a.y[i] - a.y[j];
+    const double length = std::sqrt(dx * dx + dy * dy);
+    if (length == 0) {
+        return;
+    }
+    double f = (rest - length) * stiffness;
+    if (damping != 0) {
+        // + 0.0 is the dot product's z term, which turns a -0 sum into +0 as there.
+        const double along = ((a.vx[i] - a.vx[j]) * dx + (a.vy[i] - a.vy[j]) * dy) + 0.0;
+        f = f - (along / length) * damping;
+    }
+    const double scale = f / length;
+    const double pushX = dx * scale;
+    const double pushY = dy * scale;
+    a.ax[i] += pushX;
+    a.ay[i] += pushY;
+    a.ax[j] = a.ax[j] - pushX;
+    a.ay[j] = a.ay[j] - pushY;
+}
+
+// Adds an angle spring's result, evaluated earlier in the same substep, once more.
+inline void addAngleResult(const KORVEparticleArrays& a, const StepArrays::AngleResult& result) {
+    if (result.acts) {
+        a.ax[result.first] += result.firstX;
+        a.ay[result.first] += result.firstY;
+        a.ax[result.last] += result.lastX;
+        a.ay[result.last] += result.lastY;
+    }
+}
 
 }  // namespace
 
@@ -210,7 +246,67 @@ bool KORVEsystem::makePlan() {
         }
         plan.push_back(record);
     }
+    gatherTriangleRuns();
     return true;
+}
+
+// A letter's triangles after the first each add the springs P-Q, Q-R and R-particle 0 and then
+// the same copies of triangle 0's angle springs; runs of such triangles become one record.
+void KORVEsystem::gatherTriangleRuns() {
+    triangles.clear();
+    std::vector<PlainForce> runs;
+    runs.reserve(plan.size());
+    auto isSpring = [&](std::size_t k, std::uint32_t first, std::uint32_t second, const PlainForce& like) {
+        const PlainForce& f = plan[k];
+        return f.kind == PlainForce::Kind::spring && f.first == first && f.second == second &&
+               sameBits(f.stiffness, like.stiffness) && sameBits(f.damping, like.damping);
+    };
+    // The number of records of a triangle at k (3 springs and up to 2 angle copies) that fits
+    // `run`, or 0.
+    auto triangleAt = [&](std::size_t k, const PlainForce* run) -> std::size_t {
+        if (k + 3 > plan.size() || plan[k].kind != PlainForce::Kind::spring) return 0;
+        const PlainForce& like = run != nullptr ? *run : plan[k];
+        const std::uint32_t p = plan[k].first;
+        if (!isSpring(k, p, p + 1, like) || !isSpring(k + 1, p + 1, p + 2, like) || !isSpring(k + 2, p + 2, 0, like)) {
+            return 0;
+        }
+        std::uint32_t copies = 0;
+        std::uint32_t slots[2] = {0, 0};
+        while (copies < 2 && k + 3 + copies < plan.size() && plan[k + 3 + copies].kind == PlainForce::Kind::angleRepeat) {
+            slots[copies] = plan[k + 3 + copies].slot;
+            ++copies;
+        }
+        if (run != nullptr && (copies != run->third || (copies > 0 && slots[0] != run->slot) ||
+                               (copies > 1 && slots[1] != run->slot2))) {
+            return 0;
+        }
+        if (run == nullptr) {
+            PlainForce made{};
+            made.kind = PlainForce::Kind::triangleRun;
+            made.first = static_cast<std::uint32_t>(triangles.size());
+            made.third = copies;
+            made.slot = slots[0];
+            made.slot2 = slots[1];
+            made.stiffness = like.stiffness;
+            made.damping = like.damping;
+            runs.push_back(made);
+        }
+        triangles.push_back(PlainTriangle{p, {plan[k].rest, plan[k + 1].rest, plan[k + 2].rest}});
+        ++runs.back().second;
+        return 3 + copies;
+    };
+    for (std::size_t k = 0; k < plan.size();) {
+        const std::size_t taken = triangleAt(k, nullptr);
+        if (taken == 0) {
+            runs.push_back(plan[k++]);
+            continue;
+        }
+        k += taken;
+        for (std::size_t more; k < plan.size() && (more = triangleAt(k, &runs.back())) != 0;) {
+            k += more;
+        }
+    }
+    plan = std::move(runs);
 }
 
 bool KORVEsystem::stepOnArrays(double dt, int substeps) {
@@ -241,16 +337,13 @@ bool KORVEsystem::stepOnArrays(double dt, int substeps) {
             firstOverwrites = true;
         }
     }
+    // Gathering the particles checks them too: only the arrays are written before the check ends.
+    const KORVEparticleArrays a = stepArrays.reserve(count, angleSlots);
     for (std::size_t i = 0; i < count; ++i) {
         const KORVEparticle& p = *particles[i];
         if (p.mass != 1.0 || !isPositiveZero(p.position.z) || !isPositiveZero(p.velocity.z)) {
             return false;
         }
-    }
-
-    const KORVEparticleArrays a = stepArrays.reserve(count, angleSlots);
-    for (std::size_t i = 0; i < count; ++i) {
-        const KORVEparticle& p = *particles[i];
         a.x[i] = p.position.x;
         a.y[i] = p.position.y;
         a.vx[i] = p.velocity.x;
@@ -280,29 +373,23 @@ bool KORVEsystem::stepOnArrays(double dt, int substeps) {
                 }
                 break;
             }
-            case PlainForce::Kind::spring: {
-                // As KORVEforceSpring::apply in the plane; the z term of the squared length is +0.
-                const std::uint32_t i = force.first;
-                const std::uint32_t j = force.second;
-                const double dx = a.x[i] - a.x[j];
-                const double dy = a.y[i] - a.y[j];
-                const double length = std::sqrt(dx * dx + dy * dy);
-                if (length == 0) {
-                    break;
+            case PlainForce::Kind::spring:
+                applySpring(a, force.first, force.second, force.rest, force.stiffness, force.damping);
+                break;
+            case PlainForce::Kind::triangleRun: {
+                // Each triangle's springs P-Q, Q-R and R-particle 0, then the copies of triangle
+                // 0's angle springs that follow them in the list.
+                const PlainTriangle* triangle = triangles.data() + force.first;
+                const PlainTriangle* end = triangle + force.second;
+                for (; triangle != end; ++triangle) {
+                    const std::uint32_t p = triangle->corner;
+                    applySpring(a, p, p + 1, triangle->rest[0], force.stiffness, force.damping);
+                    applySpring(a, p + 1, p + 2, triangle->rest[1], force.stiffness, force.damping);
+                    applySpring(a, p + 2, 0, triangle->rest[2], force.stiffness, force.damping);
+                    for (std::uint32_t r = 0; r < force.third; ++r) {
+                        addAngleResult(a, stepArrays.angles[r == 0 ? force.slot : force.slot2]);
+                    }
                 }
-                double f = (force.rest - length) * force.stiffness;
-                if (force.damping != 0) {
-                    // + 0.0 is the dot product's z term, which turns a -0 sum into +0 as there.
-                    const double along = ((a.vx[i] - a.vx[j]) * dx + (a.vy[i] - a.vy[j]) * dy) + 0.0;
-                    f = f - (along / length) * force.damping;
-                }
-                const double scale = f / length;
-                const double pushX = dx * scale;
-                const double pushY = dy * scale;
-                a.ax[i] += pushX;
-                a.ay[i] += pushY;
-                a.ax[j] = a.ax[j] - pushX;
-                a.ay[j] = a.ay[j] - pushY;
                 break;
             }
             case PlainForce::Kind::angleSpring: {
@@ -330,6 +417,8 @@ bool KORVEsystem::stepOnArrays(double dt, int substeps) {
                     s1 = torque - ((a.vx[first] * t1x + a.vy[first] * t1y) + 0.0) * force.damping;
                     s2 = torque - ((a.vx[last] * t2x + a.vy[last] * t2y) + 0.0) * force.damping;
                 }
+                result.first = first;
+                result.last = last;
                 result.firstX = t1x * s1;
                 result.firstY = t1y * s1;
                 result.lastX = t2x * s2;
@@ -340,16 +429,9 @@ bool KORVEsystem::stepOnArrays(double dt, int substeps) {
                 a.ay[last] += result.lastY;
                 break;
             }
-            case PlainForce::Kind::angleRepeat: {
-                const StepArrays::AngleResult& result = stepArrays.angles[force.slot];
-                if (result.acts) {
-                    a.ax[force.first] += result.firstX;
-                    a.ay[force.first] += result.firstY;
-                    a.ax[force.third] += result.lastX;
-                    a.ay[force.third] += result.lastY;
-                }
+            case PlainForce::Kind::angleRepeat:
+                addAngleResult(a, stepArrays.angles[force.slot]);
                 break;
-            }
             case PlainForce::Kind::shapeMatch: {
                 const PlainShape& shape = shapes[force.first];
                 shape.force->applyToArrays(a, shape.index.data());

@@ -84,6 +84,7 @@ private:
     void integrate(double dt);
     // Makes the plan of plain records; false when some force has no plain record.
     bool makePlan();
+    void gatherTriangleRuns();
     // Takes the steps on arrays when the plan applies; false (and nothing changed) otherwise.
     bool stepOnArrays(double substepDt, int substeps);
 
@@ -93,14 +94,18 @@ private:
             global,       // globals[first]: gravity - velocity * drag written into every particle
             spring,       // first, second
             angleSpring,  // first, second (the pivot), third; result kept in angle slot `slot`
-            angleRepeat,  // the result of angle slot `slot` added again to first and third
+            angleRepeat,  // the result of angle slot `slot` added again to its particles
             shapeMatch,   // shapes[first]
+            // triangles[first] on, `second` of them: each one's three springs, then `third` (0 to 2)
+            // copies of angle slots `slot` and `slot2`
+            triangleRun,
         };
         Kind kind;
         std::uint32_t first;
         std::uint32_t second;
         std::uint32_t third;
         std::uint32_t slot;
+        std::uint32_t slot2;
         double rest;  // rest length, pixels, or rest angle, radians
         double stiffness;
         double damping;
@@ -109,7 +114,12 @@ private:
         const KORVEforceShapeMatch* force;
         std::vector<std::uint32_t> index;  // array entry of each of the force's particles
     };
+    struct PlainTriangle {
+        std::uint32_t corner;  // P; Q and R follow it
+        double rest[3];        // of P-Q, Q-R and R-particle 0
+    };
     std::vector<PlainForce> plan;
+    std::vector<PlainTriangle> triangles;
     std::vector<const KORVEforceGlobal*> globals;
     std::vector<PlainShape> shapes;
     std::uint32_t angleSlots = 0;

@@ -91,6 +91,17 @@ const BodyCase BODY_CASES[] = {
          l.system.addChain({KORVEvector(0, 0, 0), KORVEvector(0, 0, 0), KORVEvector(0, 0, 0)}, true, 5, 5, 5);
      },
      true},
+    {"ChainsThatBreakTheTriangleRuns",
+     [](Letter& l) {
+         l.system.addForce(new KORVEforceGlobal(&l.system.particles, KORVEvector(0, 100, 0), 0));
+         hangTriangles(l.system, 3, 5, 5);
+         hangTriangles(l.system, 2, 7, 5);  // other constants
+         l.system.addChain({KORVEvector(0, 30, 0), KORVEvector(9, 31, 0), KORVEvector(17, 38, 0), KORVEvector(20, 50, 0)},
+                           false, 5, 5, 5);  // an open chain of four
+         hangTriangles(l.system, 4, 5, 5, 0);
+         l.system.spin(6);
+     },
+     true},
     {"FirmLetterWithShapeForce",
      [](Letter& l) {
          l.system.addForce(new KORVEforceGlobal(&l.corners, KORVEvector(0, 100, 0), 0));
