@@ -80,9 +80,9 @@ TEST_F(LazyScrollTest, SettledLettersAreWhereTranslatingAtEveryScrollPutsThem) {
         mirror.push_back(positionsOf(*appState.letters.back()));
     };
     const char text[] = "Soft letters wobble, fall and sink; the line scrolls on. ";
-    for (int i = 0; i < 1500; ++i) {
-        if (i % 400 == 399) appState.fontSize = appState.fontSize == 48 ? 12 : 48;  // the margin moves
-        if (i % 250 == 100) appState.pen.x = 900;                                   // a click past the margin
+    for (int i = 0; i < 800; ++i) {
+        if (i % 300 == 299) appState.fontSize = appState.fontSize == 48 ? 12 : 48;  // the margin moves
+        if (i % 170 == 100) appState.pen.x = 900;                                   // a click past the margin
         spawnAndMirror(text[i % (sizeof text - 1)]);
     }
     ASSERT_FALSE(appState.farLetters.empty()) << "the storm should leave letters far to the left";

@@ -1,6 +1,8 @@
 // Tests of GlyphWireFont on Liberation Sans: loading, sizes, the selection cache, triangulation and advance widths.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -40,7 +42,9 @@ class GlyphWireFontTest : public ::testing::Test {
 };
 
 TEST(GlyphWireFontStateTest, WithoutAFontEverythingFails) {
-  const std::string notAFont = ::testing::TempDir() + "glyph_wire_font_not_a_font.txt";
+  // Named per process: builds tested side by side share the temporary folder.
+  const std::string notAFont =
+      ::testing::TempDir() + "glyph_wire_font_not_a_font_" + std::to_string(::getpid()) + ".txt";
   if (std::FILE* file = std::fopen(notAFont.c_str(), "w")) {
     std::fputs("plain text, not a font\n", file);
     std::fclose(file);
