@@ -1,6 +1,7 @@
 // The typing application's framework callbacks and their registration.
 #include "app/callbacks.h"
 
+#include <algorithm>
 #include <limits>
 
 #include <omp.h>
@@ -34,6 +35,8 @@ constexpr double SCREEN_BOTTOM = SCREEN_HEIGHT;
 constexpr double TYPING_SPIN_DECAY = 10.0 / 11.0;
 constexpr std::int32_t FONT_SIZE_STEP = 6;
 constexpr double TYPING_SPIN_STEP = 1.0;
+// The fewest letters a frame gives each thread that steps them.
+constexpr std::ptrdiff_t LETTERS_PER_THREAD = 8;
 
 
 void setFontSize(std::int32_t size) {
@@ -66,8 +69,10 @@ void stepLetters() {
         return;
     }
     appState.stepRequested = false;
-    const int threads = frameThreads();
     const auto letters = static_cast<std::ptrdiff_t>(count);
+    // A thread's share of fewer letters than this costs more to hand out than it saves.
+    const int threads = static_cast<int>(
+        std::min<std::ptrdiff_t>(frameThreads(), std::max<std::ptrdiff_t>(1, letters / LETTERS_PER_THREAD)));
     // Small runs of letters dealt round the threads in turn even out the letters' sizes; the same
     // letters go to the same thread frame after frame, whose step arrays then fit them already.
 #pragma omp parallel for schedule(static, 4) num_threads(threads) if (threads > 1 && letters > 1)

@@ -323,7 +323,7 @@ TEST_F(QuillmoteRun, TheSameScriptTwiceGivesTheSameBytes) {
 TEST_F(QuillmoteRun, EveryThreadCountGivesTheSameBytes) {
     const std::string script = "tick 2\ntype Quill motes\nclick 320 120\nclick 40 300\ntick 20\nkey ctrl+p\n"
                                "click 200 60\ntype firm ones\ntick 30\nkey ctrl+z\nkey ctrl+f\ntick 2\nkey ctrl+z\n"
-                               "click 500 200\ntick 40\n";
+                               "click 500 200\nclick 100 90\nclick 300 330\nclick 450 30\nclick 20 200\nclick 250 160\ntick 40\n";
     std::vector<std::string> outputs[2];
     const char* threads[] = {"1", "8"};
     for (int i = 0; i < 2; ++i) {
@@ -332,7 +332,7 @@ TEST_F(QuillmoteRun, EveryThreadCountGivesTheSameBytes) {
         ASSERT_EQ(result.exitCode, 0) << result.standardError;
         outputs[i] = {readFile(gif), readFile(dir_.file("trace.jsonl"))};
     }
-    ASSERT_GE(trace_.at(60).letters, 40) << "enough letters for every thread to step some";
+    ASSERT_GE(trace_.back().letters, 64) << "enough letters for all eight threads to step some";
     for (std::size_t k = 0; k < 2; ++k) {
         EXPECT_FALSE(outputs[0][k].empty()) << k;
         EXPECT_TRUE(outputs[0][k] == outputs[1][k]) << "output " << k << " differs between the thread counts";

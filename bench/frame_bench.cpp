@@ -1,0 +1,471 @@
+// Benchmarks of the program at scale: whole frames (frame callback, clear, draw, flip) with 100,
+// 2,000 and 10,000 letters on one thread and on every core, classic and firm; the physics and the
+// drawing alone, each beside a minimal kernel doing the same work on plain arrays; and spawning a
+// letter on an empty screen and beside 10,000 letters. At the end it prints the ratios.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <omp.h>
+
+#include "app/app_state.h"
+#include "app/callbacks.h"
+#include "app/letters.h"
+#include "app/random.h"
+#include "framework/blitpane.h"
+#include "hosts/headless/headless_host.h"
+#include "physics/korve_force.h"
+#include "physics/korve_system.h"
+#include "platform/screen.h"
+#include "tests/support/test_font.h"
+
+namespace {
+
+constexpr double DT = 0.01;
+constexpr double GRAVITY_Y = 100;
+constexpr double RESTITUTION = 0.4;
+// The letters fall and sink while frames are timed; they are spawned afresh this often, untimed,
+// so that the same number stays on the screen.
+constexpr int FRAMES_PER_SCENE = 100;
+constexpr char TEXT[] = "TollivanequillMotelampsfallingletters";
+
+// The program's frame sequence on the headless host, as the message loop runs it at every tick.
+class Program {
+public:
+    Program() {
+        resetAppState();
+        platform::setHost(&host_);
+        resetFrameworkState();
+        pane_.emplace(nullptr, SW_SHOWDEFAULT);
+        theBlitpane = &*pane_;
+        registerCallbacks(&*pane_);
+        ok_ = pane_->create("quillMote", true, SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS_PER_PIXEL);
+        pane_->setBackgroundColor(0xFFFFFF);
+        appActive = true;
+        appState.glyphFont = std::make_unique<GlyphWireFont>();
+        ok_ = ok_ && appState.glyphFont->load(testFontPath().c_str(), appState.fontSize);
+        host_.setKeepLastFrame(false);
+    }
+    ~Program() {
+        clearLetters();
+        pane_->release();
+        resetFrameworkState();
+        resetAppState();
+    }
+    bool ok() const { return ok_; }
+    Blitpane* pane() { return &*pane_; }
+    void frame() { pane_->triggerFrame(); }
+
+private:
+    hosts::HeadlessHost host_;
+    std::optional<Blitpane> pane_;
+    bool ok_ = false;
+};
+
+// `count` letters spread over the upper screen, each with a clicked word's random spin; then one
+// frame, so that the screen points are filled.
+void spawnScene(int count, bool firm) {
+    clearLetters();
+    appState.firmMode = firm;
+    for (int i = 0; i < count; ++i) {
+        appState.pen = KORVEvector((i * 37) % 560, 60 + (i * 53) % 300, 0);
+        spawnLetter(TEXT[i % (sizeof TEXT - 1)], clickSpin(drawRandom()));
+    }
+    onFrame(nullptr);
+}
+
+bool skipWithoutFont(benchmark::State& state, const Program& program) {
+    if (!program.ok()) {
+        state.SkipWithError("Liberation Sans is not installed, or the display did not open");
+        return true;
+    }
+    return false;
+}
+
+std::size_t particleCount() {
+    std::size_t particles = 0;
+    for (const auto& letter : appState.letters) particles += letter->particles.size();
+    return particles;
+}
+
+// A whole frame; arguments: letters, threads (0: every core), firm (0 or 1).
+void BM_Frame(benchmark::State& state) {
+    Program program;
+    if (skipWithoutFont(state, program)) return;
+    const int letters = static_cast<int>(state.range(0));
+    appState.threads = static_cast<std::int32_t>(state.range(1));
+    const bool firm = state.range(2) != 0;
+    spawnScene(letters, firm);
+    int frame = 0;
+    for (auto _ : state) {
+        if (++frame == FRAMES_PER_SCENE) {
+            state.PauseTiming();
+            spawnScene(letters, firm);
+            frame = 0;
+            state.ResumeTiming();
+        }
+        program.frame();
+    }
+    state.counters["threads"] = frameThreads();
+    state.counters["triangles"] = appState.pointCount / 3;
+}
+BENCHMARK(BM_Frame)
+    ->ArgNames({"letters", "threads", "firm"})
+    ->ArgsProduct({{100, 2000, 10000}, {1, 0}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// The minimal physics kernel: the letters' particles in plain arrays, each letter's springs as
+// (first, second, rest length) triples, and the letter's two distinct angle springs evaluated once
+// and added at every triangle, in the order of the letter's force list; then the same
+// semi-implicit Euler substeps (as many as the project's stability bound gives the letter) and
+// floor bounce. It gives the project's numbers (checked below).
+struct MinimalLetter {
+    std::size_t first = 0;  // its first particle in the arrays
+    std::size_t count = 0;
+    std::size_t firstSpring = 0;
+    std::size_t springCount = 0;
+    int substeps = 1;  // as the project's stability bound gives them
+    // The angle springs at particle 1 (first 0, last 2) and at particle 2 (first 1, last 0), when
+    // the letter has them, with their rest angles.
+    bool hasAngle[2] = {false, false};
+    double restAngle[2] = {0, 0};
+};
+
+struct MinimalSpring {
+    std::uint32_t first, second;
+    double rest;
+};
+
+struct MinimalPhysics {
+    std::vector<double> x, y, vx, vy, ax, ay;
+    std::vector<MinimalSpring> springs;
+    std::vector<MinimalLetter> letters;
+    double stiffness = 5.0;
+    double damping = 5.0;
+
+    // Copies the classic letters on the screen, in their order.
+    void copyFrom(const std::vector<std::unique_ptr<KORVEsystem>>& systems) {
+        *this = MinimalPhysics{};
+        for (const auto& system : systems) {
+            MinimalLetter letter;
+            letter.first = x.size();
+            letter.count = system->particles.size();
+            letter.firstSpring = springs.size();
+            std::map<const KORVEparticle*, std::uint32_t> index;
+            for (std::size_t i = 0; i < letter.count; ++i) {
+                const KORVEparticle& p = *system->particles[i];
+                index[&p] = static_cast<std::uint32_t>(i);
+                x.push_back(p.position.x);
+                y.push_back(p.position.y);
+                vx.push_back(p.velocity.x);
+                vy.push_back(p.velocity.y);
+            }
+            for (const KORVEforce* force : system->forces) {
+                if (const auto* spring = dynamic_cast<const KORVEforceSpring*>(force)) {
+                    springs.push_back({index[spring->first], index[spring->second], spring->restLength});
+                } else if (const auto* angle = dynamic_cast<const KORVEforceAngleSpring*>(force)) {
+                    const int which = index[angle->pivot] == 1 ? 0 : 1;
+                    letter.hasAngle[which] = true;
+                    letter.restAngle[which] = angle->restAngle;
+                }
+            }
+            letter.springCount = springs.size() - letter.firstSpring;
+            letter.substeps = system->substepsFor(DT);
+            letters.push_back(letter);
+        }
+        ax.resize(x.size());
+        ay.resize(x.size());
+    }
+
+    void step() {
+        for (const MinimalLetter& letter : letters) stepLetter(letter);
+    }
+
+    void stepLetter(const MinimalLetter& letter) {
+        const double h = DT / letter.substeps;
+        for (int i = 0; i < letter.substeps; ++i) substep(letter, h);
+        double* py = y.data() + letter.first;
+        double* pvy = vy.data() + letter.first;
+        for (std::size_t i = 0; i < letter.count; ++i) {
+            if (py[i] >= SCREEN_HEIGHT && pvy[i] > 0) pvy[i] = -(pvy[i] * RESTITUTION);
+        }
+    }
+
+    void substep(const MinimalLetter& letter, double h) {
+        double* px = x.data() + letter.first;
+        double* py = y.data() + letter.first;
+        double* pvx = vx.data() + letter.first;
+        double* pvy = vy.data() + letter.first;
+        double* pax = ax.data() + letter.first;
+        double* pay = ay.data() + letter.first;
+        for (std::size_t i = 0; i < letter.count; ++i) {
+            pax[i] = 0;
+            pay[i] = GRAVITY_Y;
+        }
+        // The two distinct angle springs, once: what each adds to its first and last particle.
+        double push[2][4] = {};
+        bool acts[2] = {false, false};
+        const std::uint32_t ends[2][3] = {{0, 1, 2}, {1, 2, 0}};
+        for (int a = 0; a < 2; ++a) {
+            if (!letter.hasAngle[a]) continue;
+            const std::uint32_t f = ends[a][0], p = ends[a][1], l = ends[a][2];
+            KORVEvector u(px[f] - px[p], py[f] - py[p], 0);
+            KORVEvector w(px[l] - px[p], py[l] - py[p], 0);
+            acts[a] = u.dot(u) != 0 && w.dot(w) != 0;
+            if (!acts[a]) continue;
+            u.normalize();
+            w.normalize();
+            const double torque = (u.angleTo(w) - letter.restAngle[a]) * stiffness;
+            const double s1 = torque - ((pvx[f] * -u.y + pvy[f] * u.x) + 0.0) * damping;
+            const double s2 = torque - ((pvx[l] * w.y + pvy[l] * -w.x) + 0.0) * damping;
+            push[a][0] = -u.y * s1;
+            push[a][1] = u.x * s1;
+            push[a][2] = w.y * s2;
+            push[a][3] = -w.x * s2;
+        }
+        const MinimalSpring* spring = springs.data() + letter.firstSpring;
+        for (std::size_t s = 0; s < letter.springCount; ++s) {
+            const std::uint32_t i = spring[s].first, j = spring[s].second;
+            const double dx = px[i] - px[j];
+            const double dy = py[i] - py[j];
+            const double length = std::sqrt(dx * dx + dy * dy);
+            if (length != 0) {
+                double f = (spring[s].rest - length) * stiffness;
+                f = f - ((((pvx[i] - pvx[j]) * dx + (pvy[i] - pvy[j]) * dy) + 0.0) / length) * damping;
+                const double scale = f / length;
+                pax[i] += dx * scale;
+                pay[i] += dy * scale;
+                pax[j] -= dx * scale;
+                pay[j] -= dy * scale;
+            }
+            // Every triangle's three springs are followed by its two angle springs.
+            if (s % 3 == 2) {
+                for (int a = 0; a < 2; ++a) {
+                    if (!acts[a]) continue;
+                    pax[ends[a][0]] += push[a][0];
+                    pay[ends[a][0]] += push[a][1];
+                    pax[ends[a][2]] += push[a][2];
+                    pay[ends[a][2]] += push[a][3];
+                }
+            }
+        }
+        for (std::size_t i = 0; i < letter.count; ++i) {
+            pvx[i] += pax[i] * h;
+            pvy[i] += pay[i] * h;
+            px[i] += pvx[i] * h;
+            py[i] += pvy[i] * h;
+        }
+    }
+
+    // Whether every particle sits where the project's letters have theirs.
+    bool matches(const std::vector<std::unique_ptr<KORVEsystem>>& systems) const {
+        std::size_t k = 0;
+        for (const auto& system : systems) {
+            for (const KORVEparticle* p : system->particles) {
+                if (p->position.x != x[k] || p->position.y != y[k] || p->velocity.x != vx[k]) return false;
+                ++k;
+            }
+        }
+        return k == x.size();
+    }
+};
+
+// The project's physics of a frame on one thread: every letter's step and floor bounce.
+void stepProjectLetters() {
+    for (const auto& letter : appState.letters) {
+        letter->step(DT);
+        letter->bounceFloor(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
+    }
+}
+
+// Physics alone, one thread; argument: 0 the project's, 1 the minimal kernel.
+void BM_Physics(benchmark::State& state) {
+    Program program;
+    if (skipWithoutFont(state, program)) return;
+    const bool minimal = state.range(1) != 0;
+    const int letters = static_cast<int>(state.range(0));
+    MinimalPhysics kernel;
+    spawnScene(letters, false);
+    kernel.copyFrom(appState.letters);
+    // The kernel's claim to do the same work: ten steps of both give the same bits.
+    for (int i = 0; i < 10; ++i) {
+        stepProjectLetters();
+        kernel.step();
+    }
+    if (!kernel.matches(appState.letters)) {
+        state.SkipWithError("the minimal physics kernel does not give the project's numbers");
+        return;
+    }
+    int frame = 0;
+    for (auto _ : state) {
+        if (++frame == FRAMES_PER_SCENE) {
+            state.PauseTiming();
+            spawnScene(letters, false);
+            kernel.copyFrom(appState.letters);
+            frame = 0;
+            state.ResumeTiming();
+        }
+        if (minimal) {
+            kernel.step();
+            benchmark::DoNotOptimize(kernel.y.data());
+        } else {
+            stepProjectLetters();
+        }
+    }
+    state.counters["particles"] = static_cast<double>(particleCount());
+}
+// Other programs on the machine make single timings noisy: every figure is the median of several.
+BENCHMARK(BM_Physics)
+    ->ArgNames({"letters", "minimal"})
+    ->ArgsProduct({{2000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The minimal fill: every triangle of the screen points filled row by row into a plain 640 by 480
+// buffer, pixels whose centres lie inside (left and top edges in, right and bottom out), with
+// doubles per row and no clipping beyond the screen's rows and columns.
+void fillTriangleMinimal(std::vector<std::uint8_t>& pixels, const POINT* p) {
+    const POINT* v[3] = {&p[0], &p[1], &p[2]};
+    std::sort(v, v + 3, [](const POINT* a, const POINT* b) { return a->y < b->y; });
+    const double x0 = v[0]->x, y0 = v[0]->y, x1 = v[1]->x, y1 = v[1]->y, x2 = v[2]->x, y2 = v[2]->y;
+    if (y2 == y0) return;
+    const long top = std::max<long>(0, static_cast<long>(std::ceil(y0 - 0.5)));
+    const long bottom = std::min<long>(SCREEN_HEIGHT, static_cast<long>(std::ceil(y2 - 0.5)));
+    for (long row = top; row < bottom; ++row) {
+        const double centre = row + 0.5;
+        const double xa = x0 + (centre - y0) * (x2 - x0) / (y2 - y0);
+        const double xb = centre < y1 ? x0 + (centre - y0) * (x1 - x0) / (y1 - y0)
+                                      : x1 + (centre - y1) * (x2 - x1) / (y2 - y1);
+        const long from = std::max<long>(0, static_cast<long>(std::ceil(std::min(xa, xb) - 0.5)));
+        const long to = std::min<long>(SCREEN_WIDTH, static_cast<long>(std::ceil(std::max(xa, xb) - 0.5)));
+        if (from < to) std::fill(pixels.data() + row * SCREEN_WIDTH + from, pixels.data() + row * SCREEN_WIDTH + to, 0);
+    }
+}
+
+// Drawing alone, one thread, filled triangles; argument: 0 the project's onDraw through the
+// device context, 1 the minimal fill of the same triangles.
+void BM_Drawing(benchmark::State& state) {
+    Program program;
+    if (skipWithoutFont(state, program)) return;
+    const bool minimal = state.range(1) != 0;
+    spawnScene(static_cast<int>(state.range(0)), false);
+    std::vector<std::uint8_t> pixels(SCREEN_WIDTH * SCREEN_HEIGHT, 0xFF);
+    HDC dc = nullptr;
+    if (program.pane()->backBuffer->GetDC(&dc) != DD_OK) {
+        state.SkipWithError("no device context");
+        return;
+    }
+    for (auto _ : state) {
+        if (minimal) {
+            for (std::int32_t k = 0; k + 2 < appState.pointCount; k += 3) {
+                fillTriangleMinimal(pixels, &appState.trianglePoints[static_cast<std::size_t>(k)]);
+            }
+            benchmark::DoNotOptimize(pixels.data());
+        } else {
+            onDraw(program.pane(), dc);
+        }
+    }
+    program.pane()->backBuffer->ReleaseDC(dc);
+    state.counters["triangles"] = appState.pointCount / 3;
+}
+BENCHMARK(BM_Drawing)
+    ->ArgNames({"letters", "minimal"})
+    ->ArgsProduct({{2000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// One typed letter's spawn (no scroll) beside `present` letters; the letter is taken away again,
+// untimed, as Backspace would.
+void BM_Spawn(benchmark::State& state) {
+    Program program;
+    if (skipWithoutFont(state, program)) return;
+    spawnScene(static_cast<int>(state.range(0)), false);
+    for (auto _ : state) {
+        appState.pen = KORVEvector(300, 240, 0);
+        spawnLetter('g', 12.0);
+        state.PauseTiming();
+        removeLetter(appState.letters.size() - 1);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Spawn)
+    ->ArgNames({"present"})
+    ->Arg(0)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// Keeps each benchmark's time (the median when repeated) for the ratios printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Iteration) {
+                if (medians_.count(name) == 0) times_[name] = run.GetAdjustedRealTime();
+            } else if (median) {
+                times_[name] = run.GetAdjustedRealTime();
+                medians_[name] = true;
+            }
+        }
+    }
+
+    void printRatios() const {
+        std::printf("\nRatios (medians when repeated):\n");
+        ratio("physics, 2,000 letters, one thread: project / minimal", "BM_Physics/letters:2000/minimal:0",
+              "BM_Physics/letters:2000/minimal:1");
+        ratio("drawing, 2,000 letters: project / minimal", "BM_Drawing/letters:2000/minimal:0",
+              "BM_Drawing/letters:2000/minimal:1");
+        ratio("spawn: beside 10,000 letters / on an empty screen", "BM_Spawn/present:10000", "BM_Spawn/present:0");
+        for (const char* letters : {"100", "2000", "10000"}) {
+            for (const char* firm : {"0", "1"}) {
+                const std::string base = std::string("BM_Frame/letters:") + letters;
+                ratio(base + " firm:" + firm + ": speed-up of every core over one thread",
+                      base + "/threads:1/firm:" + firm + "/process_time/real_time",
+                      base + "/threads:0/firm:" + firm + "/process_time/real_time");
+            }
+        }
+    }
+
+private:
+    void ratio(const std::string& what, const std::string& numerator, const std::string& denominator) const {
+        const auto top = times_.find(numerator);
+        const auto bottom = times_.find(denominator);
+        if (top == times_.end() || bottom == times_.end() || bottom->second <= 0) return;
+        std::printf("  %-72s %6.2f\n", what.c_str(), top->second / bottom->second);
+    }
+
+    std::map<std::string, double> times_;
+    std::map<std::string, bool> medians_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    std::printf("processor cores: %d\n", omp_get_num_procs());
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}
