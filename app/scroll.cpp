@@ -3,7 +3,10 @@
 #include "app/scroll.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "app/app_state.h"
 #include "physics/korve_system.h"
@@ -44,8 +47,10 @@ void knowNearLetters() {
 
 }  // namespace
 
-double addOffsetsInOrder(double x, const double* offsets, const long long* units, std::size_t count) {
+double addOffsetsInOrder(double x, const double* offsets, const long long* units, std::size_t count,
+                         std::vector<std::size_t>* runEnds) {
     std::size_t j = 0;
+    std::size_t run = 0;  // the exact runs found so far
     while (j < count) {
         // Infinities and not-a-number stay what the first addition makes of them.
         if (!std::isfinite(x)) return x + offsets[j];
@@ -55,13 +60,17 @@ double addOffsetsInOrder(double x, const double* offsets, const long long* units
         // bound in size, a double: adding the offsets one by one rounds nothing there.
         double bound = 0x1p47;
         if (x != 0) {
-            int exponent = 0;
-            std::frexp(x, &exponent);  // |x| < 2^exponent
-            if (exponent > 47) {
+            // 2^e with |x| < 2^e, from the exponent bits (subnormals count as the smallest binade).
+            std::uint64_t bits = 0;
+            std::memcpy(&bits, &x, sizeof bits);
+            const std::uint64_t biased = (bits >> 52) & 0x7FF;
+            const std::uint64_t boundBiased = (biased == 0 ? 1 : biased) + 1;
+            if (boundBiased > 1023 + 47) {
                 x += offsets[j++];
                 continue;
             }
-            bound = std::ldexp(1.0, exponent);
+            const std::uint64_t boundBits = boundBiased << 52;
+            std::memcpy(&bound, &boundBits, sizeof bound);
         }
         auto sumThrough = [&](std::size_t k) {
             return x + static_cast<double>(units[k + 1] - units[j]) * -0.015625;
@@ -71,9 +80,35 @@ double addOffsetsInOrder(double x, const double* offsets, const long long* units
             x += offsets[j++];
             continue;
         }
-        // The last k whose sum stays in range; sums fall as k grows, so bisection finds it.
+        // The last k whose sum stays in range; sums fall as k grows, so galloping and then
+        // bisecting finds it in steps of the order of the logarithm of its distance from the
+        // start: from j, or from where the same run ended for the previous particle (particles of
+        // one letter lie close together, so their runs end at nearly the same offsets).
         std::size_t low = j;
         std::size_t high = count - 1;
+        std::size_t stride = 1;
+        const std::size_t guess = runEnds != nullptr && run < runEnds->size() ? (*runEnds)[run] : j;
+        if (guess > j && guess < count && !(sumThrough(guess) > -bound)) {
+            // Past the end: gallop back towards j.
+            std::size_t bad = guess;
+            for (;;) {
+                const std::size_t candidate = bad - j <= stride ? j : bad - stride;
+                if (candidate == j || sumThrough(candidate) > -bound) {
+                    low = candidate;
+                    high = bad - 1;
+                    break;
+                }
+                bad = candidate;
+                stride *= 2;
+            }
+        } else {
+            if (guess > j && guess < count) low = guess;
+            while (low + stride < count && sumThrough(low + stride) > -bound) {
+                low += stride;
+                stride *= 2;
+            }
+            high = low + stride < count ? low + stride - 1 : count - 1;
+        }
         while (low < high) {
             const std::size_t middle = low + (high - low + 1) / 2;
             if (sumThrough(middle) > -bound) {
@@ -84,6 +119,14 @@ double addOffsetsInOrder(double x, const double* offsets, const long long* units
         }
         // Offsets of -0.0 alone leave x as it is (even -0.0); any other run is exact.
         if (units[low + 1] != units[j]) x = sumThrough(low);
+        if (runEnds != nullptr) {
+            if (run < runEnds->size()) {
+                (*runEnds)[run] = low;
+            } else {
+                runEnds->push_back(low);
+            }
+        }
+        ++run;
         j = low + 1;
     }
     return x;
@@ -120,12 +163,14 @@ void scrollLetters(double width) {
 
 void settleScroll() {
     const std::size_t noted = appState.scrollShifts.size();
+    std::vector<std::size_t> runEnds;
     for (const auto& [letter, owedFrom] : appState.farLetters) {
         if (owedFrom == noted) continue;
+        runEnds.clear();
         for (KORVEparticle* particle : letter->particles) {
             KORVEvector& at = particle->position;
             at.x = addOffsetsInOrder(at.x, appState.scrollShifts.data() + owedFrom, appState.scrollUnits.data() + owedFrom,
-                                     noted - owedFrom);
+                                     noted - owedFrom, &runEnds);
             // Every translation adds +0.0 to y and z: after the first, a -0.0 there is +0.0.
             at.y += 0.0;
             at.z += 0.0;

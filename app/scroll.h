@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 class KORVEsystem;
 
@@ -31,5 +32,7 @@ void resetScroll();
 // running sums in 1/64 px are `units`: units[j + 1] - units[0] is offsets[0] + ... + offsets[j]
 // times -64, at most 2^52 in all. Runs of offsets whose running sums are all exact are added at
 // once (found by bisection); a run ends only where the sum enters a coarser binade, where that one
-// offset is added by itself: a few dozen runs at most, whatever the count.
-double addOffsetsInOrder(double x, const double* offsets, const long long* units, std::size_t count);
+// offset is added by itself: a few dozen runs at most, whatever the count. `runEnds`, when not
+// null, holds where each run ended in the last call, as a guess for this one, and is updated.
+double addOffsetsInOrder(double x, const double* offsets, const long long* units, std::size_t count,
+                         std::vector<std::size_t>* runEnds = nullptr);

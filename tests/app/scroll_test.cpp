@@ -50,11 +50,16 @@ TEST(ScrollOffsetsTest, AddingInRunsGivesTheBitsOfAddingOneByOne) {
             offsets.push_back(-(units / 64.0));
         }
         const std::vector<long long> units = unitsOf(offsets);
+        // Without guesses, and with the guesses each call leaves for the next (good or bad).
+        std::vector<std::size_t> runEnds;
         for (double start : starts) {
             const double expected = addOneByOne(start, offsets);
             const double got = addOffsetsInOrder(start, offsets.data(), units.data(), offsets.size());
+            const double guessed = addOffsetsInOrder(start, offsets.data(), units.data(), offsets.size(), &runEnds);
             EXPECT_TRUE(sameBits(got, expected) || (std::isnan(got) && std::isnan(expected)))
                 << "start " << start << ", " << count << " offsets: " << got << " instead of " << expected;
+            EXPECT_TRUE(sameBits(guessed, expected) || (std::isnan(guessed) && std::isnan(expected)))
+                << "start " << start << " with guesses, " << count << " offsets";
         }
     }
 }
