@@ -74,6 +74,8 @@ struct AppState {
     std::unordered_map<const KORVEsystem*, std::size_t> farLetters;
     std::vector<KORVEsystem*> nearLetters;
     bool nearLettersKnown = false;
+    // Scratch of the frame callback: which letters it found outside the screen.
+    std::vector<bool> leavingLetters;
     // Advance width in pixels of every letter spawned since the last clearLetters, oldest first;
     // the text scrolls left by these widths from the front.
     std::deque<double> advanceWidths;

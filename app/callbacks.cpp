@@ -128,7 +128,9 @@ void onFrame(Blitpane*) {
     std::int32_t total = 0;
     // The letters found outside go in one pass after the loop: removing each at once would move
     // every later one, for every one that leaves.
-    std::vector<bool> leaving;
+    // Reused from frame to frame, so that a frame in which letters leave allocates nothing.
+    std::vector<bool>& leaving = appState.leavingLetters;
+    leaving.clear();
     for (std::size_t i = appState.letters.size(); i-- > 0;) {
         KORVEsystem* letter = appState.letters[i].get();
         refreshLetterPoints(*appState.cornerLists[i], total);

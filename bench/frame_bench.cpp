@@ -116,6 +116,7 @@ void BM_Frame(benchmark::State& state) {
     }
     state.counters["threads"] = frameThreads();
     state.counters["triangles"] = appState.pointCount / 3;
+    state.counters["firm"] = static_cast<double>(std::count(appState.firmLetters.begin(), appState.firmLetters.end(), true));
 }
 BENCHMARK(BM_Frame)
     ->ArgNames({"letters", "threads", "firm"})
@@ -418,7 +419,12 @@ public:
         for (const Run& run : runs) {
             if (run.error_occurred) continue;
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            // Named without the repetition count, as the ratios below name them.
             std::string name = run.run_name.str();
+            if (const std::size_t at = name.find("/repeats:"); at != std::string::npos) {
+                const std::size_t end = name.find('/', at + 1);
+                name.erase(at, end == std::string::npos ? std::string::npos : end - at);
+            }
             if (run.run_type == Run::RT_Iteration) {
                 if (medians_.count(name) == 0) times_[name] = run.GetAdjustedRealTime();
             } else if (median) {

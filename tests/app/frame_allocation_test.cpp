@@ -3,6 +3,7 @@
 // are none. Its own test binary, since it replaces the global operator new and malloc.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
@@ -95,6 +96,7 @@ using platform::InputEvent;
 constexpr int LETTERS = 500;
 constexpr int WARM_UP_FRAMES = 5;
 constexpr int COUNTED_FRAMES = 100;
+constexpr int LEAVING_LETTERS = 40;
 
 class FrameAllocationTest : public ::testing::Test {
 protected:
@@ -131,12 +133,25 @@ void spawnLetters() {
         appState.pen = KORVEvector(20.0 * (i % 28), 100.0 + 20.0 * (i / 28 % 10), 0);
         spawnLetter(text[i % (sizeof text - 1)], 3.0 - (i % 7));
     }
+    // And letters that leave over the left edge during the frames counted: letter k has its
+    // rightmost particle k/4 pixels inside the screen and every particle moving left at 30 pixels
+    // per second, so it is gone after about k frames.
+    for (int k = 0; k < LEAVING_LETTERS; ++k) {
+        appState.pen = KORVEvector(300, 200, 0);
+        spawnLetter('o', 0.0);
+        KORVEsystem& letter = *appState.letters.back();
+        double right = 0;
+        for (const KORVEparticle* p : letter.particles) right = std::max(right, p->position.x);
+        letter.translate(KORVEvector(0.25 * (k + WARM_UP_FRAMES) - right, 0, 0));
+        for (KORVEparticle* p : letter.particles) p->velocity = KORVEvector(-30, 0, 0);
+    }
 }
 
-// Filled and then outlined triangles, each after a few frames to warm up.
+// Filled and then outlined triangles, each after a few frames to warm up; letters leave on the way.
 TEST_F(FrameAllocationTest, SteadyFramesOfFiveHundredLettersAllocateNothing) {
     struct Counted {
         long allocations = -1;
+        std::size_t lettersBefore = 0;
         std::size_t letters = 0;
         std::size_t frames = 0;
     };
@@ -152,6 +167,7 @@ TEST_F(FrameAllocationTest, SteadyFramesOfFiveHundredLettersAllocateNothing) {
         Counted* it = &counted[mode];
         host.enqueueCall([this, it] {
             it->frames = host.framesShown();
+            it->lettersBefore = appState.letters.size();
             allocations = 0;
             counting = true;
         });
@@ -168,7 +184,9 @@ TEST_F(FrameAllocationTest, SteadyFramesOfFiveHundredLettersAllocateNothing) {
     for (int mode = 0; mode < 2; ++mode) {
         SCOPED_TRACE(mode == 0 ? "filled" : "outlined");
         EXPECT_EQ(counted[mode].frames, static_cast<std::size_t>(COUNTED_FRAMES));
-        EXPECT_EQ(counted[mode].letters, static_cast<std::size_t>(LETTERS)) << "every letter stayed on the screen";
+        EXPECT_GT(counted[mode].lettersBefore, static_cast<std::size_t>(LETTERS) + LEAVING_LETTERS / 2)
+            << "most leaving letters leave while the allocations are counted";
+        EXPECT_EQ(counted[mode].letters, static_cast<std::size_t>(LETTERS)) << "the leaving ones left, the others stayed";
         EXPECT_EQ(counted[mode].allocations, 0);
     }
 }
