@@ -36,9 +36,9 @@ test-asan: build-asan
 run: build
 	cd $(CURDIR) && $(BUILD)/cli/quillmote $(ARGS)
 
-# Renders the demo script (800 ticks) headless into an animated GIF and says where it is.
+# Renders the demo script (1000 ticks) headless into an animated GIF and says where it is.
 demo: build
-	$(BUILD)/cli/quillmote --headless --frames 800 --script data/demo.script --gif $(BUILD)/demo.gif
+	$(BUILD)/cli/quillmote --headless --frames 1000 --script data/demo.script --gif $(BUILD)/demo.gif
 	@echo "demo: the animation is in $$(realpath $(BUILD)/demo.gif)"
 
 # Benchmarks build in Release into their own tree; every *_bench executable runs in turn.

@@ -13,10 +13,20 @@
 
 #include "glyphs/glyph_wire_font.h"
 #include "app/word_list.h"
+#include "physics/korve_contact_solver.h"
+#include "physics/korve_grab.h"
+#include "physics/korve_outline.h"
 #include "physics/korve_particle.h"
 #include "physics/korve_system.h"
 #include "physics/korve_vector.h"
 #include "platform/win32.h"
+
+// What a firm letter needs for play (app/play.h): the points of its outline that meet other
+// letters, and its grab spring, made the first time the letter is grabbed and owned by its system.
+struct LetterPlay {
+    KORVEoutline outline;
+    KORVEforceGrab* grab = nullptr;
+};
 
 struct AppState {
     // Where the next letter's glyph origin goes, in screen pixels (x right, y down); z is unused.
@@ -66,6 +76,17 @@ struct AppState {
     std::size_t cornerTotal = 0;
     // firmLetters[i] is true when letters[i] was spawned firm.
     std::vector<bool> firmLetters;
+    // letterPlay[i] belongs to letters[i]: set for a firm letter, null for a classic one.
+    std::vector<std::unique_ptr<LetterPlay>> letterPlay;
+    // The letter held by the left button, none while nothing is held; its spring pulls it towards
+    // `pointer`, which the frame moves on from `framePointer` (where it was at the last frame).
+    KORVEsystem* grabbedLetter = nullptr;
+    KORVEforceGrab* grabSpring = nullptr;
+    KORVEvector pointer;
+    KORVEvector framePointer;
+    // The contacts between firm letters, and how many the last frame resolved.
+    KORVEcontactSolver contacts;
+    std::size_t frameContacts = 0;
     // The scroll kept lazily (scroll.h): the offsets of the scrolls since the last settle, in
     // order; their running sums in 1/64 px, from 0; the letters far left of the screen with the
     // index of the first offset each is still owed; and the others, while known.

@@ -11,6 +11,7 @@
 #include "app/app_state.h"
 #include "app/keys.h"
 #include "app/letters.h"
+#include "app/play.h"
 #include "app/scroll.h"
 #include "app/random.h"
 #include "app/word_list.h"
@@ -123,7 +124,15 @@ void onShutdown(Blitpane* blitpane) { blitpane->release(); }
 
 void onFrame(Blitpane*) {
     settleScroll();
+    playBeforeStep(FRAME_TIME_STEP);
+    const bool stepping = appState.running || (appState.stepRequested && !appState.letters.empty());
     stepLetters();
+    // Firm letters meet walls and one another only once all of them have stepped.
+    if (stepping) {
+        playAfterStep();
+    } else {
+        appState.frameContacts = 0;
+    }
     // Newest first, on this thread: the order in which the points are written and letters go.
     std::int32_t total = 0;
     // The letters found outside go in one pass after the loop: removing each at once would move
@@ -169,6 +178,10 @@ void onDraw(Blitpane*, HDC dc) {
 void onMouse(Blitpane*, std::uint32_t event, double x, double y) {
     switch (event) {
     case LeftDown: {
+        // On a firm letter the button grabs it; elsewhere it drops the next word.
+        if (grabAt(x, y)) {
+            break;
+        }
         appState.pen.x = x;
         appState.pen.y = y;
         // Past the last word the words come round again from the first; with no words the
@@ -184,8 +197,14 @@ void onMouse(Blitpane*, std::uint32_t event, double x, double y) {
         }
         break;
     }
+    case LeftUp:
+        releaseGrab();
+        break;
     case RightDown:
         appState.running = !appState.running;
+        break;
+    case Move:
+        pointerMoved(x, y);
         break;
     default:
         break;

@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "app/app_state.h"
+#include "app/play.h"
 #include "app/scroll.h"
 #include "glyphs/glyph_wire_font.h"
 #include "physics/korve_force.h"
@@ -87,6 +88,7 @@ void spawnLetter(std::int32_t code, double spinValue) {
     appState.cornerTotal += corners->size();
     appState.cornerLists.push_back(std::move(ownedCorners));
     appState.firmLetters.push_back(firm);
+    playLetterSpawned(firm);
 }
 
 namespace {
@@ -152,10 +154,12 @@ void removeLetter(std::size_t index) {
     }
     appState.cornerTotal -= appState.cornerLists[index]->size();
     forgetScrolledLetter(appState.letters[index].get());
+    playLetterLeaving(index);
     // The system's global force refers to the corner list, so the system goes first.
     appState.letters.erase(appState.letters.begin() + static_cast<std::ptrdiff_t>(index));
     appState.cornerLists.erase(appState.cornerLists.begin() + static_cast<std::ptrdiff_t>(index));
     appState.firmLetters.erase(appState.firmLetters.begin() + static_cast<std::ptrdiff_t>(index));
+    appState.letterPlay.erase(appState.letterPlay.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 void removeLetters(const std::vector<bool>& leaving) {
@@ -165,6 +169,7 @@ void removeLetters(const std::vector<bool>& leaving) {
         if (!leaving[i]) continue;
         appState.cornerTotal -= appState.cornerLists[i]->size();
         forgetScrolledLetter(appState.letters[i].get());
+        playLetterLeaving(i);
         appState.letters[i].reset();
     }
     std::size_t kept = 0;
@@ -174,12 +179,14 @@ void removeLetters(const std::vector<bool>& leaving) {
             appState.letters[kept] = std::move(appState.letters[i]);
             appState.cornerLists[kept] = std::move(appState.cornerLists[i]);
             appState.firmLetters[kept] = appState.firmLetters[i];
+            appState.letterPlay[kept] = std::move(appState.letterPlay[i]);
         }
         ++kept;
     }
     appState.letters.resize(kept);
     appState.cornerLists.resize(kept);
     appState.firmLetters.resize(kept);
+    appState.letterPlay.resize(kept);
 }
 
 void clearLetters() {
@@ -189,5 +196,7 @@ void clearLetters() {
     appState.cornerLists.clear();
     appState.cornerTotal = 0;
     appState.firmLetters.clear();
+    appState.letterPlay.clear();
+    releaseGrab();
     appState.advanceWidths.clear();
 }

@@ -35,7 +35,8 @@ LONG toScreenCoordinate(double value);
 // never shrinks.
 void growTrianglePoints(std::int32_t n);
 
-// Removes letter `index` from `letters`, `cornerLists` and `firmLetters`, keeping the order of
+// Removes letter `index` from `letters`, `cornerLists`, `firmLetters` and `letterPlay` (letting it
+// go if it is held), keeping the order of
 // the others, and frees it with its corner list. Nothing happens for an index past the end.
 void removeLetter(std::size_t index);
 

@@ -15,6 +15,7 @@ struct Control {
 inline constexpr std::array CONTROLS{
     Control{"any character", "a new letter at the pen"},
     Control{"left click", "the next word of the word file, dropped at the pointer"},
+    Control{"left drag on a firm letter", "grabs the letter, drags it and, let go, throws it"},
     Control{"right click, Ctrl+Z", "pause and resume the motion"},
     Control{"Ctrl+F", "while paused: one step of the newest letter"},
     Control{"Ctrl+A, Ctrl+S", "less, more spin for the next typed letter"},

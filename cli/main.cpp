@@ -41,7 +41,11 @@ quillmote::TraceRecord snapshotOfTheProgram() {
     for (std::size_t i = 0; i < appState.letters.size(); ++i) {
         record.bodies.push_back(quillmote::summarizeBody(appState.letters[i]->particles));
         record.bodies.back().firm = appState.firmLetters[i];
+        record.bodies.back().grabbed = appState.letters[i].get() == appState.grabbedLetter;
+        record.play = record.play || appState.firmLetters[i];
     }
+    record.play = record.play || appState.firmMode;
+    record.contacts = appState.frameContacts;
     return record;
 }
 

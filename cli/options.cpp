@@ -80,7 +80,9 @@ std::string usageText() {
         "Options:\n"
         "  --windowed       show the 640x480 screen in a window instead of full screen\n"
         "  --firm           start with firm letters, which keep their shape while they tumble,\n"
-        "                   wobble and bounce (Ctrl+P switches; the default is classic letters)\n"
+        "                   wobble and bounce (Ctrl+P switches; the default is classic letters);\n"
+        "                   they bounce on the side walls, land on one another, and the left\n"
+        "                   button grabs one, drags it and, let go, throws it\n"
         "  --font FILE      the TrueType font to cut letters from (default: arial.ttf in the\n"
         "                   working directory, else the system's font for the family Arial)\n"
         "  --words FILE     the word file whose words clicks drop (default: Tollivane.txt in the\n"
@@ -106,6 +108,7 @@ std::string usageText() {
         "  click X Y          left click at (X, Y); rclick X Y: right click\n"
         "  press BUTTON X Y   button (left or right) down; release BUTTON X Y: button up\n"
         "  move X Y           move the mouse to (X, Y)\n"
+        "  drag X1 Y1 X2 Y2 T left button down at (X1, Y1), moved to (X2, Y2) over T ticks, up\n"
         "\n"
         "Keys and mouse:\n";
     for (const Control& control : CONTROLS) {

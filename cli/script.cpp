@@ -3,6 +3,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -21,6 +22,8 @@ namespace {
 constexpr long long MIN_COORDINATE = -32768;
 constexpr long long MAX_COORDINATE = 65535;
 constexpr long long MAX_TICKS = std::numeric_limits<int>::max();
+// A drag becomes two events a tick; this bounds what one line can ask for.
+constexpr long long MAX_DRAG_TICKS = 100000;
 
 // The punctuation keys of a US keyboard: the character typed without and with Shift.
 struct PunctuationKey {
@@ -271,6 +274,29 @@ std::string parseLine(std::string_view line, std::vector<InputEvent>* events) {
         }
         return {};
     }
+    if (command == "drag") {
+        if (std::string error = expectArgs(5, 5, "X1 Y1 X2 Y2 and a count of ticks"); !error.empty()) return error;
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        if (std::string error = coordinates(0, &x1, &y1); !error.empty()) return error;
+        if (std::string error = coordinates(2, &x2, &y2); !error.empty()) return error;
+        std::optional<long long> ticks = parseNumber(args[4], 1, MAX_DRAG_TICKS);
+        if (!ticks) return "drag: the count of ticks must be a whole number from 1 to 100000, not " + quoted(args[4]);
+        // Press at the start; before each tick the pointer moves on by an equal share of the
+        // way (rounded to whole pixels, half away from zero), so the last tick sees the end;
+        // release there.
+        events->push_back(InputEvent::mouse(InputEvent::Kind::ButtonDown, InputEvent::Button::Left, x1, y1));
+        for (long long k = 1; k <= *ticks; ++k) {
+            const auto along = [&](int from, int to) {
+                return static_cast<int>(std::lround(from + static_cast<double>(to - from) * static_cast<double>(k) /
+                                                               static_cast<double>(*ticks)));
+            };
+            events->push_back(InputEvent::mouse(InputEvent::Kind::MouseMove, InputEvent::Button::Left, along(x1, x2),
+                                                along(y1, y2)));
+            events->push_back(InputEvent::tick(1));
+        }
+        events->push_back(InputEvent::mouse(InputEvent::Kind::ButtonUp, InputEvent::Button::Left, x2, y2));
+        return {};
+    }
     if (command == "press" || command == "release") {
         if (std::string error = expectArgs(3, 3, "a button (left or right), X and Y"); !error.empty()) return error;
         InputEvent::Button button;
@@ -290,7 +316,7 @@ std::string parseLine(std::string_view line, std::vector<InputEvent>* events) {
         return {};
     }
     return "unknown command " + quoted(command) +
-           " (tick, type, key, keycode, click, rclick, press, release or move)";
+           " (tick, type, key, keycode, click, rclick, press, release, move or drag)";
 }
 
 const char* buttonName(InputEvent::Button button) {

@@ -11,6 +11,8 @@
 //   click X Y           left button down and up at (X, Y); rclick X Y: the same, right button
 //   press BUTTON X Y    one button down (left or right); release BUTTON X Y: one button up
 //   move X Y            a mouse move to (X, Y)
+//   drag X1 Y1 X2 Y2 T  left button down at (X1, Y1); then T times a move an equal share of the
+//                       way on (whole pixels) and a tick; left button up at (X2, Y2)
 #pragma once
 
 #include <cstdint>

@@ -102,6 +102,11 @@ std::string formatTraceLine(const TraceRecord& record) {
     appendKey(out, "wordIndex");
     appendInteger(out, record.wordIndex);
     out += ',';
+    if (record.play) {
+        appendKey(out, "contacts");
+        appendInteger(out, record.contacts);
+        out += ',';
+    }
     appendKey(out, "ink");
     appendInteger(out, record.ink);
     out += ',';
@@ -124,6 +129,11 @@ std::string formatTraceLine(const TraceRecord& record) {
         if (body.firm) {
             out += ',';
             appendKey(out, "firm");
+            out += "true";
+        }
+        if (body.grabbed) {
+            out += ',';
+            appendKey(out, "grabbed");
             out += "true";
         }
         out += '}';

@@ -18,6 +18,7 @@ struct BodySummary {
     double cx = 0, cy = 0;
     double minX = 0, minY = 0, maxX = 0, maxY = 0;
     bool firm = false;  // the letter was spawned firm
+    bool grabbed = false;  // the left button holds it
 };
 
 struct TraceRecord {
@@ -31,6 +32,10 @@ struct TraceRecord {
     bool outline = false;
     bool firm = false;  // letters spawned now are firm
     std::int32_t wordIndex = 0;
+    // Contacts the frame's pass between firm letters resolved; written only while firm letters
+    // play (the mode is firm or a firm letter is on screen).
+    std::size_t contacts = 0;
+    bool play = false;
     std::uint64_t ink = 0;
     std::vector<BodySummary> bodies;  // oldest letter first
 };
@@ -47,9 +52,10 @@ std::uint64_t countInk(const platform::Frame& frame);
 // The record as one line of JSON, ending in a newline, keys in the order of TraceRecord. Numbers
 // are written the same way on every machine and in every locale: integers in decimal, doubles in
 // the shortest form that reads back to the same value; a double that is not finite is null. The
-// firm flags, of the record and of each body, are written only when true ("firm":true), so that
-// a run with classic letters only traces exactly as it did before firm letters existed; a reader
-// takes a missing flag as false.
+// firm flags, of the record and of each body, and the grabbed flag are written only when true
+// ("firm":true, "grabbed":true), and the contacts only while firm letters play, so that a run with
+// classic letters only traces exactly as it did before firm letters existed; a reader takes a
+// missing flag as false and missing contacts as 0.
 std::string formatTraceLine(const TraceRecord& record);
 
 }  // namespace quillmote

@@ -240,8 +240,8 @@ TEST_F(QuillmoteRun, FirmStartsInFirmModeAndRunsTheSameEveryTime) {
     EXPECT_TRUE(traces[0] == traces[1]) << "the same script gives the same trace";
     ASSERT_EQ(trace_.size(), 62u);
     EXPECT_EQ(trace_[0].keys, (std::vector<std::string>{"frame", "letters", "points", "pen", "typingSpin", "fontSize",
-                                                        "running", "outline", "firm", "wordIndex", "ink",
-                                                        "bodies"}));
+                                                        "running", "outline", "firm", "wordIndex", "contacts",
+                                                        "ink", "bodies"}));
     for (const TraceFrame& frame : trace_) EXPECT_TRUE(frame.firm) << frame.frame;
     const TraceFrame& last = trace_.back();
     ASSERT_EQ(last.letters, 11);  // H, i and "Tollivane"
@@ -506,6 +506,85 @@ TEST_F(QuillmoteRun, WithoutWordsTheShippedWordFileIsUsedAndAWordlessOneDropsNot
     ASSERT_EQ(trace.size(), 2u) << problem;
     EXPECT_EQ(trace[0].letters, 0);
     EXPECT_EQ(trace[0].penY, 100);
+}
+
+// Firm letters are played with: a paused letter pressed, moved and let go stays where it was put
+// (moved exactly as the pointer moved), marked grabbed while held, and pressing it drops no word.
+TEST_F(QuillmoteRun, AFirmLetterGrabbedWhilePausedStaysWhereItIsPut) {
+    const std::string start = "tick 2\ntype I\ntick 1\nrclick 600 20\ntick 2\n";
+    ASSERT_EQ(run(start, 5, {"--firm"}).exitCode, 0);
+    ASSERT_EQ(trace_.size(), 5u);
+    const TraceBody before = trace_.back().bodies.at(0);
+    const int x = static_cast<int>(std::lround(before.cx));
+    const int y = static_cast<int>(std::lround(before.cy));
+    const std::string to = std::to_string(x + 100) + " " + std::to_string(y - 60);
+    const std::string script = start + "press left " + std::to_string(x) + " " + std::to_string(y) + "\nmove " + to +
+                               "\ntick 3\nrelease left " + to + "\ntick 3\n";
+    RunResult result = run(script, 11, {"--firm"});
+    ASSERT_EQ(result.exitCode, 0) << result.standardError;
+    ASSERT_EQ(trace_.size(), 11u);
+    for (std::size_t f = 5; f < 8; ++f) EXPECT_TRUE(trace_[f].bodies.at(0).grabbed) << f;
+    const TraceFrame& last = trace_.back();
+    EXPECT_FALSE(last.bodies.at(0).grabbed);
+    EXPECT_EQ(last.letters, 1);
+    EXPECT_EQ(last.wordIndex, 0);
+    EXPECT_NEAR(last.bodies[0].cx, before.cx + 100, 1e-9);
+    EXPECT_NEAR(last.bodies[0].cy, before.cy - 60, 1e-9);
+}
+
+// A drag of a falling firm letter throws it: it follows the pointer and flies on after the
+// release; the recording of the run replays it to the same trace.
+TEST_F(QuillmoteRun, AFirmLetterDraggedAndThrownReplaysFromItsRecording) {
+    const std::string start = "tick 2\ntype I\ntick 20\n";
+    ASSERT_EQ(run(start, 22, {"--firm"}).exitCode, 0);
+    const TraceBody before = trace_.back().bodies.at(0);
+    const int x = static_cast<int>(std::lround(before.cx));
+    const int y = static_cast<int>(std::lround(before.cy));
+    const std::string script = start + "drag " + std::to_string(x) + " " + std::to_string(y) + " " +
+                               std::to_string(x + 150) + " " + std::to_string(y - 100) + " 10\ntick 20\n";
+    RunResult first = run(script, 52, {"--firm", "--record", dir_.file("recorded.script")});
+    ASSERT_EQ(first.exitCode, 0) << first.standardError;
+    const std::string firstTrace = readFile(dir_.file("trace.jsonl"));
+    ASSERT_EQ(trace_.size(), 52u);
+    EXPECT_TRUE(trace_[25].bodies.at(0).grabbed);
+    EXPECT_FALSE(trace_[40].bodies.at(0).grabbed);
+    EXPECT_GT(trace_.back().bodies[0].cx, before.cx + 150);
+
+    RunResult replay = runQuillmote({"--headless", "--frames", "52", "--firm", "--words", words_, "--script",
+                                     dir_.file("recorded.script"), "--trace", dir_.file("replay.jsonl")},
+                                    dir_);
+    ASSERT_EQ(replay.exitCode, 0) << replay.standardError;
+    EXPECT_TRUE(readFile(dir_.file("replay.jsonl")) == firstTrace);
+}
+
+// Classic letters pass through one another and the walls: the same word dropped twice at one place
+// falls as two copies whose first letters stay within a few pixels of each other, a spinning W at
+// the left edge swings past it, and the trace has no contacts. A firm W stays right of the wall.
+TEST_F(QuillmoteRun, ClassicLettersPassThroughLettersAndWallsWhereFirmOnesDoNot) {
+    words_ = dir_.write("one-word.txt", "Tollivane\n");
+    ASSERT_EQ(run("tick 2\nclick 300 100\nclick 300 100\ntick 60\n", 62).exitCode, 0);
+    const TraceFrame& last = trace_.back();
+    ASSERT_EQ(last.letters, 18);  // "Tollivane" twice
+    EXPECT_EQ(last.wordIndex, 2);
+    EXPECT_NEAR(last.bodies[0].cx, last.bodies[9].cx, 5);
+    EXPECT_NEAR(last.bodies[0].cy, last.bodies[9].cy, 5);
+    for (const std::string& key : last.keys) EXPECT_NE(key, "contacts");
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        bool pastTheWall;
+    };
+    const Case cases[] = {{"Classic", {}, true}, {"Firm", {"--firm"}, false}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        ASSERT_EQ(run("tick 2\ntype W\ntick 40\n", 42, test.options).exitCode, 0);
+        double leftmost = 1e9;
+        for (const TraceFrame& frame : trace_) {
+            if (!frame.bodies.empty()) leftmost = std::min(leftmost, frame.bodies[0].minX);
+        }
+        EXPECT_EQ(leftmost < 0, test.pastTheWall) << leftmost;
+    }
 }
 
 }  // namespace

@@ -92,6 +92,9 @@ TEST(ScriptParseTest, EachLineFormGivesItsEvents) {
         {"press right 5 6", {"down right 5 6"}},
         {"release left 7 8", {"up left 7 8"}},
         {"move -3 65535", {"move -3 65535"}},
+        // A share of the way before each tick, rounded half away from zero; the release at the end.
+        {"drag 10 20 15 10 2", {"down left 10 20", "move 13 15", "tick 1", "move 15 10", "tick 1", "up left 15 10"}},
+        {"drag 5 5 5 5 1", {"down left 5 5", "move 5 5", "tick 1", "up left 5 5"}},
         {"  click 1 2   # indented, with a comment", {"down left 1 2", "up left 1 2"}},
         {"tick 2\r", {"tick 2"}},
         {"# only a comment", {}},
@@ -179,6 +182,10 @@ TEST(ScriptParseTest, ErrorsGiveTheLineAndWhatIsWrong) {
         {"move 1", 1, "move needs"},
         {"press middle 1 2", 1, "left or right"},
         {"release left 1", 1, "release needs"},
+        {"drag 1 2 3 4", 1, "drag needs"},
+        {"drag 1 2 3 4 0", 1, "count of ticks"},
+        {"drag 1 2 3 4 100001", 1, "count of ticks"},
+        {"drag 1 2 3 y 5", 1, "Y"},
         {"click 1 2\nclick 3 4\nmove 5 y", 3, "Y"},
     };
     for (const Case& c : cases) {

@@ -140,15 +140,17 @@ private:
 };
 
 // One trace line, as far as the tests look at it.
-// The firm flags are written only when true: a missing one reads as false.
+// The firm and grabbed flags are written only when true: a missing one reads as false; missing
+// contacts read as 0.
 struct TraceBody {
     double particles = 0, cx = 0, cy = 0, minX = 0, minY = 0, maxX = 0, maxY = 0;
     bool firm = false;
+    bool grabbed = false;
 };
 struct TraceFrame {
     double frame = 0, letters = 0, points = 0, penX = 0, penY = 0, typingSpin = 0, fontSize = 0;
     bool running = false, outline = false, firm = false;
-    double wordIndex = 0, ink = 0;
+    double wordIndex = 0, contacts = 0, ink = 0;
     std::vector<TraceBody> bodies;
     std::vector<std::string> keys;  // in the order written
 };
@@ -182,11 +184,12 @@ inline std::vector<TraceFrame> readTrace(const std::string& contents, std::strin
         f.outline = v["outline"].boolean;
         f.firm = v["firm"].boolean;
         f.wordIndex = v["wordIndex"].number;
+        f.contacts = v["contacts"].number;
         f.ink = v["ink"].number;
         for (const JsonValue& body : v["bodies"].items) {
             f.bodies.push_back(TraceBody{body["particles"].number, body["cx"].number, body["cy"].number,
                                          body["minX"].number, body["minY"].number, body["maxX"].number,
-                                         body["maxY"].number, body["firm"].boolean});
+                                         body["maxY"].number, body["firm"].boolean, body["grabbed"].boolean});
         }
         frames.push_back(f);
     }

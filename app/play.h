@@ -1,0 +1,29 @@
+// Play with firm letters: grabbing one with the left button, dragging and throwing it, the side
+// walls, and the contacts that make firm letters land on one another. Classic letters take no
+// part: they pass through walls and letters, and a left click on one drops a word as ever.
+#pragma once
+
+#include <cstddef>
+
+class KORVEsystem;
+struct KORVEvector;
+
+// A letter joined the lists (last): a firm one gets its outline and takes part in play.
+void playLetterSpawned(bool firm);
+// Letter `index` leaves the lists; called before it goes. A held letter is let go.
+void playLetterLeaving(std::size_t index);
+
+// The left button went down at (x, y): grabs the newest firm letter with a triangle under the
+// point, at that point, and says whether it did (when not, the click drops a word).
+bool grabAt(double x, double y);
+// The pointer moved to (x, y). While the motion is paused, a held letter moves with it.
+void pointerMoved(double x, double y);
+// The left button went up: a held letter is let go with the velocity it has.
+void releaseGrab();
+
+// Before the letters step: the spring's target is the pointer, moving at the pointer's speed
+// since the last frame.
+void playBeforeStep(double dt);
+// After every letter has stepped: the firm letters bounce on the walls, then meet one another
+// in one contact pass, oldest first.
+void playAfterStep();
