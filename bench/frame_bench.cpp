@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -36,6 +37,18 @@ constexpr double RESTITUTION = 0.4;
 // so that the same number stays on the screen.
 constexpr int FRAMES_PER_SCENE = 100;
 constexpr char TEXT[] = "TollivanequillMotelampsfallingletters";
+
+using Clock = std::chrono::steady_clock;
+
+// The milliseconds per iteration of the project's part and the minimal kernel's, and their ratio.
+void setPairCounters(benchmark::State& state, Clock::duration project, Clock::duration minimal) {
+    const double projectMs = std::chrono::duration<double, std::milli>(project).count();
+    const double minimalMs = std::chrono::duration<double, std::milli>(minimal).count();
+    const auto perIteration = benchmark::Counter::kAvgIterations;
+    state.counters["project_ms"] = benchmark::Counter(projectMs, perIteration);
+    state.counters["minimal_ms"] = benchmark::Counter(minimalMs, perIteration);
+    state.counters["project/minimal"] = minimalMs > 0 ? projectMs / minimalMs : 0;
+}
 
 // The program's frame sequence on the headless host, as the message loop runs it at every tick.
 class Program {
@@ -291,11 +304,12 @@ void stepProjectLetters() {
     }
 }
 
-// Physics alone, one thread; argument: 0 the project's, 1 the minimal kernel.
-void BM_Physics(benchmark::State& state) {
+// Physics alone, one thread: every frame the project's step of all letters and then the minimal
+// kernel's, each timed on its own, so that other programs on the machine slow both alike. The
+// counters give each one's milliseconds per frame and their ratio.
+void BM_PhysicsAgainstMinimal(benchmark::State& state) {
     Program program;
     if (skipWithoutFont(state, program)) return;
-    const bool minimal = state.range(1) != 0;
     const int letters = static_cast<int>(state.range(0));
     MinimalPhysics kernel;
     spawnScene(letters, false);
@@ -309,6 +323,8 @@ void BM_Physics(benchmark::State& state) {
         state.SkipWithError("the minimal physics kernel does not give the project's numbers");
         return;
     }
+    Clock::duration project{};
+    Clock::duration minimal{};
     int frame = 0;
     for (auto _ : state) {
         if (++frame == FRAMES_PER_SCENE) {
@@ -318,19 +334,22 @@ void BM_Physics(benchmark::State& state) {
             frame = 0;
             state.ResumeTiming();
         }
-        if (minimal) {
-            kernel.step();
-            benchmark::DoNotOptimize(kernel.y.data());
-        } else {
-            stepProjectLetters();
-        }
+        const Clock::time_point start = Clock::now();
+        stepProjectLetters();
+        const Clock::time_point middle = Clock::now();
+        kernel.step();
+        benchmark::DoNotOptimize(kernel.y.data());
+        const Clock::time_point end = Clock::now();
+        project += middle - start;
+        minimal += end - middle;
     }
+    setPairCounters(state, project, minimal);
     state.counters["particles"] = static_cast<double>(particleCount());
 }
 // Other programs on the machine make single timings noisy: every figure is the median of several.
-BENCHMARK(BM_Physics)
-    ->ArgNames({"letters", "minimal"})
-    ->ArgsProduct({{2000}, {0, 1}})
+BENCHMARK(BM_PhysicsAgainstMinimal)
+    ->ArgNames({"letters"})
+    ->Arg(2000)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
@@ -356,12 +375,11 @@ void fillTriangleMinimal(std::vector<std::uint8_t>& pixels, const POINT* p) {
     }
 }
 
-// Drawing alone, one thread, filled triangles; argument: 0 the project's onDraw through the
-// device context, 1 the minimal fill of the same triangles.
-void BM_Drawing(benchmark::State& state) {
+// Drawing alone, one thread, filled triangles: every round the project's onDraw through the
+// device context and then the minimal fill of the same triangles, each timed on its own.
+void BM_DrawingAgainstMinimal(benchmark::State& state) {
     Program program;
     if (skipWithoutFont(state, program)) return;
-    const bool minimal = state.range(1) != 0;
     spawnScene(static_cast<int>(state.range(0)), false);
     std::vector<std::uint8_t> pixels(SCREEN_WIDTH * SCREEN_HEIGHT, 0xFF);
     HDC dc = nullptr;
@@ -369,22 +387,27 @@ void BM_Drawing(benchmark::State& state) {
         state.SkipWithError("no device context");
         return;
     }
+    Clock::duration project{};
+    Clock::duration minimal{};
     for (auto _ : state) {
-        if (minimal) {
-            for (std::int32_t k = 0; k + 2 < appState.pointCount; k += 3) {
-                fillTriangleMinimal(pixels, &appState.trianglePoints[static_cast<std::size_t>(k)]);
-            }
-            benchmark::DoNotOptimize(pixels.data());
-        } else {
-            onDraw(program.pane(), dc);
+        const Clock::time_point start = Clock::now();
+        onDraw(program.pane(), dc);
+        const Clock::time_point middle = Clock::now();
+        for (std::int32_t k = 0; k + 2 < appState.pointCount; k += 3) {
+            fillTriangleMinimal(pixels, &appState.trianglePoints[static_cast<std::size_t>(k)]);
         }
+        benchmark::DoNotOptimize(pixels.data());
+        const Clock::time_point end = Clock::now();
+        project += middle - start;
+        minimal += end - middle;
     }
     program.pane()->backBuffer->ReleaseDC(dc);
+    setPairCounters(state, project, minimal);
     state.counters["triangles"] = appState.pointCount / 3;
 }
-BENCHMARK(BM_Drawing)
-    ->ArgNames({"letters", "minimal"})
-    ->ArgsProduct({{2000}, {0, 1}})
+BENCHMARK(BM_DrawingAgainstMinimal)
+    ->ArgNames({"letters"})
+    ->Arg(2000)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
@@ -425,21 +448,20 @@ public:
                 const std::size_t end = name.find('/', at + 1);
                 name.erase(at, end == std::string::npos ? std::string::npos : end - at);
             }
-            if (run.run_type == Run::RT_Iteration) {
-                if (medians_.count(name) == 0) times_[name] = run.GetAdjustedRealTime();
-            } else if (median) {
-                times_[name] = run.GetAdjustedRealTime();
-                medians_[name] = true;
+            if (run.run_type == Run::RT_Iteration && medians_.count(name) != 0) continue;
+            if (run.run_type != Run::RT_Iteration && !median) continue;
+            if (median) medians_[name] = true;
+            times_[name] = run.GetAdjustedRealTime();
+            if (const auto found = run.counters.find("project/minimal"); found != run.counters.end()) {
+                pairRatios_[name] = found->second.value;
             }
         }
     }
 
     void printRatios() const {
         std::printf("\nRatios (medians when repeated):\n");
-        ratio("physics, 2,000 letters, one thread: project / minimal", "BM_Physics/letters:2000/minimal:0",
-              "BM_Physics/letters:2000/minimal:1");
-        ratio("drawing, 2,000 letters: project / minimal", "BM_Drawing/letters:2000/minimal:0",
-              "BM_Drawing/letters:2000/minimal:1");
+        pairRatio("physics, 2,000 letters, one thread: project / minimal", "BM_PhysicsAgainstMinimal/letters:2000");
+        pairRatio("drawing, 2,000 letters, filled: project / minimal", "BM_DrawingAgainstMinimal/letters:2000");
         ratio("spawn: beside 10,000 letters / on an empty screen", "BM_Spawn/present:10000", "BM_Spawn/present:0");
         for (const char* letters : {"100", "2000", "10000"}) {
             for (const char* firm : {"0", "1"}) {
@@ -459,7 +481,13 @@ private:
         std::printf("  %-72s %6.2f\n", what.c_str(), top->second / bottom->second);
     }
 
+    void pairRatio(const std::string& what, const std::string& name) const {
+        const auto found = pairRatios_.find(name);
+        if (found != pairRatios_.end()) std::printf("  %-72s %6.2f\n", what.c_str(), found->second);
+    }
+
     std::map<std::string, double> times_;
+    std::map<std::string, double> pairRatios_;
     std::map<std::string, bool> medians_;
 };
 

@@ -338,7 +338,10 @@ bool KORVEsystem::stepOnArrays(double dt, int substeps) {
         }
     }
     // Gathering the particles checks them too: only the arrays are written before the check ends.
-    const KORVEparticleArrays a = stepArrays.reserve(count, angleSlots);
+    // The thread's arrays looked up once: each use of a thread_local may go through its guard.
+    StepArrays& arrays = stepArrays;
+    const KORVEparticleArrays a = arrays.reserve(count, angleSlots);
+    StepArrays::AngleResult* const angleResults = arrays.angles.data();
     for (std::size_t i = 0; i < count; ++i) {
         const KORVEparticle& p = *particles[i];
         if (p.mass != 1.0 || !isPositiveZero(p.position.z) || !isPositiveZero(p.velocity.z)) {
@@ -387,14 +390,14 @@ bool KORVEsystem::stepOnArrays(double dt, int substeps) {
                     applySpring(a, p + 1, p + 2, triangle->rest[1], force.stiffness, force.damping);
                     applySpring(a, p + 2, 0, triangle->rest[2], force.stiffness, force.damping);
                     for (std::uint32_t r = 0; r < force.third; ++r) {
-                        addAngleResult(a, stepArrays.angles[r == 0 ? force.slot : force.slot2]);
+                        addAngleResult(a, angleResults[r == 0 ? force.slot : force.slot2]);
                     }
                 }
                 break;
             }
             case PlainForce::Kind::angleSpring: {
                 // As KORVEforceAngleSpring::apply in the plane.
-                StepArrays::AngleResult& result = stepArrays.angles[force.slot];
+                StepArrays::AngleResult& result = angleResults[force.slot];
                 const std::uint32_t first = force.first;
                 const std::uint32_t pivot = force.second;
                 const std::uint32_t last = force.third;
@@ -430,7 +433,7 @@ bool KORVEsystem::stepOnArrays(double dt, int substeps) {
                 break;
             }
             case PlainForce::Kind::angleRepeat:
-                addAngleResult(a, stepArrays.angles[force.slot]);
+                addAngleResult(a, angleResults[force.slot]);
                 break;
             case PlainForce::Kind::shapeMatch: {
                 const PlainShape& shape = shapes[force.first];
