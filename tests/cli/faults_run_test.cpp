@@ -44,12 +44,14 @@ struct RunSpec {
     std::string waitFor;
 };
 
+// Files come and go while the run writes (a temporary file is renamed at the end): nothing here
+// may throw for one that just went.
 bool somethingWritten(const TempDir& directory, const std::string& prefix) {
-    for (const auto& entry : std::filesystem::directory_iterator(directory.path())) {
-        if (entry.path().filename().string().rfind(prefix, 0) == 0 && entry.is_regular_file() &&
-            entry.file_size() > 0) {
-            return true;
-        }
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(directory.path(), error)) {
+        if (entry.path().filename().string().rfind(prefix, 0) != 0) continue;
+        const std::uintmax_t size = std::filesystem::file_size(entry.path(), error);
+        if (!error && size > 0) return true;
     }
     return false;
 }
