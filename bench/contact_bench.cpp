@@ -30,7 +30,7 @@ struct Letters {
         GlyphWireFont font;
         font.load(testFontPath().c_str(), size);
         const std::string characters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-        const double spacing = size * 0.9;
+        const double spacing = size * 1.3;
         const int perRow = static_cast<int>(620 / spacing);
         for (int i = 0; i < count; ++i) {
             auto body = std::make_unique<KORVEsystem>(0.4);
@@ -40,7 +40,7 @@ struct Letters {
                              5.0, 0.0, list.get());
             body->addForce(new KORVEforceShapeMatch(body->particles, 2000.0, 9.0));
             body->stepBound = KORVEstepBound::dampingAndStiffness;
-            body->translate(KORVEvector(10 + (i % perRow) * spacing, 470 - (i / perRow) * spacing * 1.1, 0));
+            body->translate(KORVEvector(10 + (i % perRow) * spacing, 470 - (i / perRow) * spacing, 0));
             body->spin((i % 5) - 2.0);
             outlines.push_back(findOutline(*list));
             bodies.push_back(std::move(body));
@@ -79,52 +79,44 @@ struct Letters {
     }
 };
 
-// A pile: the letters settle for a second before the timing starts.
-Letters& pile(int count, int size) {
-    static std::vector<std::unique_ptr<Letters>> made;
-    static std::vector<std::pair<int, int>> keys;
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (keys[i] == std::make_pair(count, size)) return *made[i];
-    }
-    made.push_back(std::make_unique<Letters>(count, size));
-    keys.emplace_back(count, size);
-    for (int f = 0; f < 100; ++f) made.back()->frame(true);
-    return *made.back();
+// A pile: the letters settle for a second, with contacts, before the timing starts.
+std::unique_ptr<Letters> pile(int count, int size) {
+    auto letters = std::make_unique<Letters>(count, size);
+    for (int f = 0; f < 100; ++f) letters->frame(true);
+    return letters;
 }
 
-// The physics step (and floor) of every letter of a pile of 500 at 24 points, one thread.
-void BM_PileStep(benchmark::State& state) {
-    Letters& letters = pile(static_cast<int>(state.range(0)), 24);
-    for (auto _ : state) {
-        letters.step();
-        benchmark::ClobberMemory();
-    }
-    state.counters["particles"] = static_cast<double>(letters.particles());
-}
-BENCHMARK(BM_PileStep)->Arg(500)->Unit(benchmark::kMillisecond);
-
-// The walls and the contact pass over the same pile. The pile goes on moving between passes,
-// as it would between frames, so the letters step too; the step's time is taken off.
-void BM_PileContacts(benchmark::State& state) {
-    Letters& letters = pile(static_cast<int>(state.range(0)), 24);
+// Frames of a pile of 500 letters at 24 points, on one thread: range 0 times the physics step
+// (and floor) of every letter, range 1 the walls and the contact pass over them. Both run whole
+// frames, so the pile stays a pile whichever part is timed.
+void BM_Pile500(benchmark::State& state) {
+    const std::unique_ptr<Letters> letters = pile(500, 24);
+    const bool timeContacts = state.range(0) != 0;
     std::size_t contacts = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        letters.step();
-        state.ResumeTiming();
-        contacts = letters.collide();
+        if (timeContacts) state.PauseTiming();
+        letters->step();
+        if (timeContacts) {
+            state.ResumeTiming();
+        } else {
+            state.PauseTiming();
+        }
+        contacts = letters->collide();
+        if (!timeContacts) state.ResumeTiming();
     }
+    state.counters["particles"] = static_cast<double>(letters->particles());
     state.counters["contacts"] = static_cast<double>(contacts);
+    state.SetLabel(timeContacts ? "contact pass" : "physics step");
 }
-BENCHMARK(BM_PileContacts)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pile500)->ArgName("contacts")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Whole frames of 2,000 letters at 12 points, in flight and in piles, without (0) and with (1)
-// the walls and contacts.
+// the walls and contacts; each starts from the same settled pile.
 void BM_FrameOf2000(benchmark::State& state) {
-    Letters& letters = pile(2000, 12);
+    const std::unique_ptr<Letters> letters = pile(2000, 12);
     const bool withContacts = state.range(0) != 0;
     for (auto _ : state) {
-        letters.frame(withContacts);
+        letters->frame(withContacts);
     }
     state.SetLabel(withContacts ? "with contacts" : "without contacts");
 }

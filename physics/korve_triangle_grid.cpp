@@ -60,24 +60,29 @@ void KORVEtriangleGrid::build(const std::vector<const KORVEparticleList*>& bodie
     cellStarts.assign(cells + 1, 0);
     // The cells a triangle's box covers, less those wholly outside one of its edges (all four
     // corners of the cell beyond the edge's line): a thin sliver across the box is filed only
-    // along its way.
+    // along its way. The cell is taken a hundredth of its side larger all round, so that rounding
+    // where a point's cell is found never leaves out a triangle that holds the point.
+    const double margin = cellSize / 100;
     auto eachCell = [&](const Triangle& t, const KORVEbox& box, auto&& visit) {
         const double area = (t.x[1] - t.x[0]) * (t.y[2] - t.y[0]) - (t.y[1] - t.y[0]) * (t.x[2] - t.x[0]);
-        const double side = area < 0 ? -1.0 : 1.0;
+        const double winding = area < 0 ? -1.0 : 1.0;
         const int c1 = column(box.right);
         const int r1 = row(box.bottom);
         for (int r = row(box.top); r <= r1; ++r) {
-            const double top = extent.top + r * cellSize;
+            const double top = extent.top + r * cellSize - margin;
             for (int c = column(box.left); c <= c1; ++c) {
-                const double left = extent.left + c * cellSize;
+                const double left = extent.left + c * cellSize - margin;
+                const double side = cellSize + 2 * margin;
                 bool outside = false;
                 for (int i = 0; i < 3 && !outside; ++i) {
                     const int j = (i + 1) % 3;
                     const double ex = t.x[j] - t.x[i];
                     const double ey = t.y[j] - t.y[i];
-                    auto inward = [&](double px, double py) { return side * (ex * (py - t.y[i]) - ey * (px - t.x[i])); };
-                    outside = inward(left, top) < 0 && inward(left + cellSize, top) < 0 &&
-                              inward(left, top + cellSize) < 0 && inward(left + cellSize, top + cellSize) < 0;
+                    auto inward = [&](double px, double py) {
+                        return winding * (ex * (py - t.y[i]) - ey * (px - t.x[i]));
+                    };
+                    outside = inward(left, top) < 0 && inward(left + side, top) < 0 && inward(left, top + side) < 0 &&
+                              inward(left + side, top + side) < 0;
                 }
                 if (!outside) {
                     visit(static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c));

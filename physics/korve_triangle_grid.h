@@ -31,7 +31,7 @@ public:
 
     // Pixels: the side of a cell, unless the bodies spread so wide that the grid would pass
     // MOST_CELLS_PER_SIDE cells a side, when the cells grow to fit.
-    static constexpr double CELL_SIZE = 6;
+    static constexpr double CELL_SIZE = 12;
     static constexpr int MOST_CELLS_PER_SIDE = 256;
 
     // Files every triangle of `bodies` (three particles per triangle) under each cell its box
