@@ -15,7 +15,7 @@ namespace {
 
 // A letter whose particles are all further left than this, in pixels, is only noted: scrolls
 // move letters left only, so it stays out of sight until the next frame settles it.
-constexpr double FAR_LEFT = -static_cast<double>(640);
+constexpr double FAR_LEFT = -64;
 // The largest offset kept in the notes, in 1/64 px, and the largest total.
 constexpr long long MAX_NOTED_UNITS = 1LL << 32;
 constexpr long long MAX_NOTED_TOTAL = 1LL << 52;
