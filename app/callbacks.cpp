@@ -179,6 +179,7 @@ void onMouse(Blitpane*, std::uint32_t event, double x, double y) {
     switch (event) {
     case LeftDown: {
         // On a firm letter the button grabs it; elsewhere it drops the next word.
+        settleScrollFor(x);
         if (grabAt(x, y)) {
             break;
         }

@@ -151,7 +151,8 @@ void scrollLetters(double width) {
     for (std::size_t i = 0; i < appState.nearLetters.size();) {
         KORVEsystem* letter = appState.nearLetters[i];
         letter->translate(shift);
-        if (isFarLeft(*letter)) {
+        // A held letter is moved by the pointer between frames, so it is kept near.
+        if (letter != appState.grabbedLetter && isFarLeft(*letter)) {
             appState.farLetters.emplace(letter, owedFrom);
             appState.nearLetters[i] = appState.nearLetters.back();
             appState.nearLetters.pop_back();
@@ -177,6 +178,12 @@ void settleScroll() {
         }
     }
     resetScroll();
+}
+
+void settleScrollFor(double x) {
+    // A letter noted far has every particle left of FAR_LEFT, and scrolls only move it further;
+    // a pixel to spare covers the rounding of any test of a point against its triangles.
+    if (!appState.farLetters.empty() && !(x >= FAR_LEFT + 1)) settleScroll();
 }
 
 void scrolledLetterSpawned(KORVEsystem* letter) {

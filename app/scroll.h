@@ -21,6 +21,10 @@ void settleScroll();
 // A letter joined `letters`: later scrolls move it too.
 void scrolledLetterSpawned(KORVEsystem* letter);
 
+// Settles the scroll when a letter noted far could lie at `x`: before anything reads the letters
+// at a point between frames (a grab).
+void settleScrollFor(double x);
+
 // The letter is leaving the lists (Backspace, or the frame found it outside): nothing is owed it.
 void forgetScrolledLetter(const KORVEsystem* letter);
 

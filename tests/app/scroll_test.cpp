@@ -91,7 +91,11 @@ TEST_F(LazyScrollTest, SettledLettersAreWhereTranslatingAtEveryScrollPutsThem) {
         spawnAndMirror(text[i % (sizeof text - 1)]);
     }
     ASSERT_FALSE(appState.farLetters.empty()) << "the storm should leave letters far to the left";
-    settleScroll();
+    // A point on the screen cannot be on a far letter; one left of the screen may be.
+    settleScrollFor(0);
+    EXPECT_FALSE(appState.farLetters.empty());
+    settleScrollFor(-100);
+    EXPECT_TRUE(appState.farLetters.empty());
     ASSERT_EQ(appState.letters.size(), mirror.size());
     for (std::size_t i = 0; i < mirror.size(); ++i) {
         const std::vector<KORVEvector> settled = positionsOf(*appState.letters[i]);
