@@ -2,6 +2,8 @@
 // in order.
 #include "physics/korve_contact_solver.h"
 
+#include <algorithm>
+
 void KORVEcontactSolver::clearBodies() {
     bodies.clear();
     outlines.clear();
@@ -40,8 +42,39 @@ std::size_t KORVEcontactSolver::meetTriangles(const KORVEcontactPoint& point, st
     return inside;
 }
 
+void KORVEcontactSolver::findTouching() {
+    const std::uint32_t count = static_cast<std::uint32_t>(bodies.size());
+    boxes.resize(count);
+    touching.assign(count, 0);
+    byLeft.clear();
+    for (std::uint32_t b = 0; b < count; ++b) {
+        KORVEbox box;
+        for (const KORVEparticle* p : *bodies[b]) {
+            box.include(p->position);
+        }
+        boxes[b] = box;
+        if (!box.isEmpty()) {
+            byLeft.push_back(b);
+        }
+    }
+    // A strict order (left side, then index), the same on every run.
+    std::sort(byLeft.begin(), byLeft.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return boxes[a].left < boxes[b].left || (boxes[a].left == boxes[b].left && a < b);
+    });
+    for (std::size_t i = 0; i < byLeft.size(); ++i) {
+        const KORVEbox& box = boxes[byLeft[i]];
+        for (std::size_t j = i + 1; j < byLeft.size() && boxes[byLeft[j]].left <= box.right; ++j) {
+            if (box.overlaps(boxes[byLeft[j]])) {
+                touching[byLeft[i]] = 1;
+                touching[byLeft[j]] = 1;
+            }
+        }
+    }
+}
+
 void KORVEcontactSolver::sweep(Mode mode) {
-    grid.build(bodies);
+    findTouching();
+    grid.build(bodies, touching);
     met.clear();
     contacts = 0;
     auto meet = [&](const KORVEcontactPoint& point, std::uint32_t b) {
@@ -52,6 +85,9 @@ void KORVEcontactSolver::sweep(Mode mode) {
         }
     };
     for (std::uint32_t b = 0; b < bodies.size(); ++b) {
+        if (!touching[b]) {
+            continue;
+        }
         if (outlines[b] != nullptr) {
             for (const KORVEcontactPoint& point : outlines[b]->points) {
                 meet(point, b);

@@ -3,15 +3,19 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
+#include "physics/korve_box.h"
 #include "physics/korve_outline.h"
 #include "physics/korve_particle.h"
 #include "physics/korve_triangle_contact.h"
 #include "physics/korve_triangle_grid.h"
 
 // A body takes part through its corner list: three particles per triangle, as a letter's body is
-// built. A pass files every triangle in a uniform grid and then sweeps Gauss-Seidel fashion over
+// built. A pass first boxes the bodies and, sorting the boxes by their left side and sweeping
+// once along x, marks those that overlap another's: only they can meet anything. It files their
+// triangles in a uniform grid and then sweeps Gauss-Seidel fashion over
 // the bodies oldest first (their order in the list), for each its points (particles by their
 // index, then the points along its outline) and for each point the triangles of other bodies in
 // its cell, by body, then by triangle. Further sweeps, `sweeps` in all, go over the points that
@@ -48,6 +52,8 @@ private:
     // Found inside: resolve, or only measure.
     enum class Mode { resolve, measure };
 
+    // Marks in `touching` the bodies whose box overlaps another body's box.
+    void findTouching();
     // The first sweep over every point; in resolve mode it notes the points that met a triangle.
     void sweep(Mode mode);
     // One point of body `body` against the triangles of other bodies in its cell; the number of
@@ -56,6 +62,9 @@ private:
 
     std::vector<const KORVEparticleList*> bodies;
     std::vector<const KORVEoutline*> outlines;
+    std::vector<KORVEbox> boxes;       // boxes[i] belongs to bodies[i]
+    std::vector<std::uint32_t> byLeft;  // body indices by the left side of their boxes
+    std::vector<char> touching;        // set for a body whose box overlaps another's
     KORVEtriangleGrid grid;
     struct Met {
         KORVEcontactPoint point;

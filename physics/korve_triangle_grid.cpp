@@ -13,11 +13,14 @@ int KORVEtriangleGrid::row(double y) const {
     return r < 0 ? 0 : (r >= rows ? rows - 1 : r);
 }
 
-void KORVEtriangleGrid::build(const std::vector<const KORVEparticleList*>& bodies) {
+void KORVEtriangleGrid::build(const std::vector<const KORVEparticleList*>& bodies, const std::vector<char>& taking) {
     triangles.clear();
     boxes.clear();
     extent = KORVEbox();
     for (std::uint32_t b = 0; b < bodies.size(); ++b) {
+        if (!taking[b]) {
+            continue;
+        }
         const KORVEparticleList& corners = *bodies[b];
         const std::size_t end = corners.size() - corners.size() % 3;
         for (std::size_t t = 0; t < end; t += 3) {

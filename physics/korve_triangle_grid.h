@@ -39,7 +39,8 @@ public:
     // every cell the triangles lie in the order of their body, then of their first corner, so that
     // walking a cell is the same on every run. Counting sort into kept buffers: once they have
     // grown, a build allocates nothing. Costs O(T + cells + entries).
-    void build(const std::vector<const KORVEparticleList*>& bodies);
+    // Only the bodies whose entry in `taking` is set are filed.
+    void build(const std::vector<const KORVEparticleList*>& bodies, const std::vector<char>& taking);
 
     // The triangles filed under the cell that holds `point`, from the result up to *end (none
     // outside the grid).
