@@ -3,6 +3,19 @@
 
 #include <cmath>
 
+namespace {
+
+// Makes room for n entries, at least doubling the room when it grows, so that lists whose length
+// wanders a little from frame to frame stop allocating once they have grown.
+template <typename T>
+void makeRoom(std::vector<T>& list, std::size_t n) {
+    if (n > list.capacity()) {
+        list.reserve(n > 2 * list.capacity() ? n : 2 * list.capacity());
+    }
+}
+
+}  // namespace
+
 int KORVEtriangleGrid::column(double x) const {
     const int c = static_cast<int>(std::floor((x - extent.left) / cellSize));
     return c < 0 ? 0 : (c >= columns ? columns - 1 : c);
@@ -60,6 +73,7 @@ void KORVEtriangleGrid::build(const std::vector<const KORVEparticleList*>& bodie
     const std::size_t cells = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
 
     // Count, sum up, then file: each cell's list in the order the triangles were made.
+    makeRoom(cellStarts, cells + 1);
     cellStarts.assign(cells + 1, 0);
     // The cells a triangle's box covers, less those wholly outside one of its edges (all four
     // corners of the cell beyond the edge's line): a thin sliver across the box is filed only
@@ -99,7 +113,9 @@ void KORVEtriangleGrid::build(const std::vector<const KORVEparticleList*>& bodie
     for (std::size_t cell = 0; cell < cells; ++cell) {
         cellStarts[cell + 1] += cellStarts[cell];
     }
+    makeRoom(entries, cellStarts[cells]);
     entries.resize(cellStarts[cells]);
+    makeRoom(fill, cells);
     fill.assign(cellStarts.begin(), cellStarts.end() - 1);
     for (std::size_t i = 0; i < triangles.size(); ++i) {
         eachCell(triangles[i], boxes[i], [&](std::size_t cell) { entries[fill[cell]++] = triangles[i]; });

@@ -191,4 +191,37 @@ TEST_F(FrameAllocationTest, SteadyFramesOfFiveHundredLettersAllocateNothing) {
     }
 }
 
+// Firm letters falling onto the floor and one another: the walls, the contact pass and its grid
+// reuse their buffers, so steady frames allocate nothing either.
+TEST_F(FrameAllocationTest, SteadyFramesOfFirmLettersMeetingAllocateNothing) {
+    constexpr int FIRM_LETTERS = 120;
+    constexpr int FIRM_WARM_UP_FRAMES = 30;
+    constexpr int FIRM_COUNTED_FRAMES = 30;
+    long counted = -1;
+    std::size_t contacts = 0;
+    host.enqueueCall([] {
+        appState.firmMode = true;
+        const char text[] = "quillMoteLettersFall";
+        for (int i = 0; i < FIRM_LETTERS; ++i) {
+            appState.pen = KORVEvector(40.0 * (i % 15), 470.0 - 45.0 * (i / 15), 0);
+            spawnLetter(text[i % (sizeof text - 1)], 3.0 - (i % 7));
+        }
+    });
+    ticks(FIRM_WARM_UP_FRAMES);
+    host.enqueueCall([] {
+        allocations = 0;
+        counting = true;
+    });
+    ticks(FIRM_COUNTED_FRAMES);
+    host.enqueueCall([&] {
+        counting = false;
+        counted = allocations.load();
+        contacts = appState.frameContacts;
+        clearLetters();
+    });
+    ASSERT_EQ(WinMain(GetModuleHandleA(nullptr), nullptr, nullptr, SW_SHOWDEFAULT), 0);
+    EXPECT_GT(contacts, 0u) << "the letters meet while the allocations are counted";
+    EXPECT_EQ(counted, 0);
+}
+
 }  // namespace
