@@ -95,8 +95,10 @@ struct AppState {
     std::unordered_map<const KORVEsystem*, std::size_t> farLetters;
     std::vector<KORVEsystem*> nearLetters;
     bool nearLettersKnown = false;
-    // Scratch of the frame callback: which letters it found outside the screen.
-    std::vector<bool> leavingLetters;
+    // Scratch of the frame callback, one entry per letter: whether it was found outside the screen
+    // (bytes, which threads may write side by side), and where its points start in trianglePoints.
+    std::vector<unsigned char> leavingLetters;
+    std::vector<std::int32_t> letterPointStarts;
     // Advance width in pixels of every letter spawned since the last clearLetters, oldest first;
     // the text scrolls left by these widths from the front.
     std::deque<double> advanceWidths;

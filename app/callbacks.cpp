@@ -48,6 +48,14 @@ void setFontSize(std::int32_t size) {
     }
 }
 
+// The threads that work on `letters` letters: a thread's share of fewer letters than
+// LETTERS_PER_THREAD costs more to hand out than it saves. Every parallel part of the frame takes
+// this count, so the thread team is the same for all of them.
+int letterThreads(std::ptrdiff_t letters) {
+    return static_cast<int>(
+        std::min<std::ptrdiff_t>(frameThreads(), std::max<std::ptrdiff_t>(1, letters / LETTERS_PER_THREAD)));
+}
+
 void stepLetter(KORVEsystem& letter) {
     letter.step(FRAME_TIME_STEP);
     letter.bounceFloor(SCREEN_LEFT, SCREEN_TOP, SCREEN_RIGHT, SCREEN_BOTTOM);
@@ -71,9 +79,7 @@ void stepLetters() {
     }
     appState.stepRequested = false;
     const auto letters = static_cast<std::ptrdiff_t>(count);
-    // A thread's share of fewer letters than this costs more to hand out than it saves.
-    const int threads = static_cast<int>(
-        std::min<std::ptrdiff_t>(frameThreads(), std::max<std::ptrdiff_t>(1, letters / LETTERS_PER_THREAD)));
+    const int threads = letterThreads(letters);
     // Small runs of letters dealt round the threads in turn even out the letters' sizes; the same
     // letters go to the same thread frame after frame, whose step arrays then fit them already.
 #pragma omp parallel for schedule(static, 4) num_threads(threads) if (threads > 1 && letters > 1)
@@ -133,24 +139,32 @@ void onFrame(Blitpane*) {
     } else {
         appState.frameContacts = 0;
     }
-    // Newest first, on this thread: the order in which the points are written and letters go.
+    // Newest first: the order in which the points are written and letters go. Each letter's
+    // points start where the corners of the newer letters end, so the starts are summed first on
+    // this thread; then the letters write their own points and look whether they left on any
+    // thread, each into its own slots. The letters found outside go in one pass after the loop, in
+    // order, on this thread: removing each at once would move every later one, for every one that
+    // leaves. The buffers are reused from frame to frame, so that a frame allocates nothing.
+    const std::size_t count = appState.letters.size();
+    std::vector<std::int32_t>& starts = appState.letterPointStarts;
+    std::vector<unsigned char>& leaving = appState.leavingLetters;
+    starts.resize(count);
+    leaving.assign(count, 0);
     std::int32_t total = 0;
-    // The letters found outside go in one pass after the loop: removing each at once would move
-    // every later one, for every one that leaves.
-    // Reused from frame to frame, so that a frame in which letters leave allocates nothing.
-    std::vector<bool>& leaving = appState.leavingLetters;
-    leaving.clear();
-    for (std::size_t i = appState.letters.size(); i-- > 0;) {
-        KORVEsystem* letter = appState.letters[i].get();
-        refreshLetterPoints(*appState.cornerLists[i], total);
+    for (std::size_t i = count; i-- > 0;) {
+        starts[i] = total;
         total += static_cast<std::int32_t>(appState.cornerLists[i]->size());
-        // Its points stay in the buffer, so a letter that leaves is drawn once more.
-        if (letter->isOutside(SCREEN_LEFT, SCREEN_TOP, SCREEN_RIGHT, SCREEN_BOTTOM)) {
-            if (leaving.empty()) leaving.resize(appState.letters.size());
-            leaving[i] = true;
-        }
     }
-    if (!leaving.empty()) removeLetters(leaving);
+    const auto letters = static_cast<std::ptrdiff_t>(count);
+    const int threads = letterThreads(letters);
+#pragma omp parallel for schedule(static, 4) num_threads(threads) if (threads > 1)
+    for (std::ptrdiff_t k = 0; k < letters; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        refreshLetterPoints(*appState.cornerLists[i], starts[i]);
+        // Its points stay in the buffer, so a letter that leaves is drawn once more.
+        leaving[i] = appState.letters[i]->isOutside(SCREEN_LEFT, SCREEN_TOP, SCREEN_RIGHT, SCREEN_BOTTOM) ? 1 : 0;
+    }
+    if (std::find(leaving.begin(), leaving.end(), 1) != leaving.end()) removeLetters(leaving);
     appState.pointCount = total;
 
     const double decayed = appState.typingSpin * TYPING_SPIN_DECAY;

@@ -162,11 +162,11 @@ void removeLetter(std::size_t index) {
     appState.letterPlay.erase(appState.letterPlay.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-void removeLetters(const std::vector<bool>& leaving) {
+void removeLetters(const std::vector<unsigned char>& leaving) {
     const std::size_t count = std::min(leaving.size(), appState.letters.size());
     // The systems first: their global forces refer to the corner lists.
     for (std::size_t i = 0; i < count; ++i) {
-        if (!leaving[i]) continue;
+        if (leaving[i] == 0) continue;
         appState.cornerTotal -= appState.cornerLists[i]->size();
         forgetScrolledLetter(appState.letters[i].get());
         playLetterLeaving(i);
@@ -174,7 +174,7 @@ void removeLetters(const std::vector<bool>& leaving) {
     }
     std::size_t kept = 0;
     for (std::size_t i = 0; i < appState.letters.size(); ++i) {
-        if (i < count && leaving[i]) continue;
+        if (i < count && leaving[i] != 0) continue;
         if (kept != i) {
             appState.letters[kept] = std::move(appState.letters[i]);
             appState.cornerLists[kept] = std::move(appState.cornerLists[i]);

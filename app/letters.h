@@ -41,7 +41,7 @@ void growTrianglePoints(std::int32_t n);
 void removeLetter(std::size_t index);
 
 // Removes every letter i with leaving[i] set, as removeLetter would one by one, in one pass.
-void removeLetters(const std::vector<bool>& leaving);
+void removeLetters(const std::vector<unsigned char>& leaving);
 
 // Removes and frees every letter and forgets every stored advance width. The pen, the point
 // buffer and pointCount are left as they are.
