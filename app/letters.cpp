@@ -191,12 +191,13 @@ void removeLetters(const std::vector<unsigned char>& leaving) {
 
 void clearLetters() {
     resetScroll();
+    // A held letter is let go while its grab spring, which its system owns, still exists.
+    releaseGrab();
     // Systems before their corner lists, which their global forces refer to.
     appState.letters.clear();
     appState.cornerLists.clear();
     appState.cornerTotal = 0;
     appState.firmLetters.clear();
     appState.letterPlay.clear();
-    releaseGrab();
     appState.advanceWidths.clear();
 }

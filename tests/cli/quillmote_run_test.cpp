@@ -532,6 +532,26 @@ TEST_F(QuillmoteRun, AFirmLetterGrabbedWhilePausedStaysWhereItIsPut) {
     EXPECT_NEAR(last.bodies[0].cy, before.cy - 60, 1e-9);
 }
 
+// Enter and Backspace while a letter is held take it away and let it go: the button's release and
+// later presses find nothing held, and the run ends normally.
+TEST_F(QuillmoteRun, ALetterHeldWhenItIsClearedOrDeletedIsLetGo) {
+    const std::string start = "tick 2\ntype I\ntick 1\nrclick 600 20\ntick 2\n";
+    ASSERT_EQ(run(start, 5, {"--firm"}).exitCode, 0);
+    const TraceBody before = trace_.back().bodies.at(0);
+    const std::string at = std::to_string(std::lround(before.cx)) + " " + std::to_string(std::lround(before.cy));
+    for (const char* key : {"enter", "backspace"}) {
+        SCOPED_TRACE(key);
+        const std::string script = start + "press left " + at + "\ntick\nkey " + key + "\nmove 300 300\ntick\n" +
+                                   "release left 300 300\nrclick 600 20\ntype I\ntick 3\n";
+        RunResult result = run(script, 10, {"--firm"});
+        ASSERT_EQ(result.exitCode, 0) << result.standardError;
+        ASSERT_EQ(trace_.size(), 10u);
+        EXPECT_EQ(trace_[6].letters, 0);
+        ASSERT_EQ(trace_.back().letters, 1);
+        EXPECT_FALSE(trace_.back().bodies[0].grabbed);
+    }
+}
+
 // A drag of a falling firm letter throws it: it follows the pointer and flies on after the
 // release; the recording of the run replays it to the same trace.
 TEST_F(QuillmoteRun, AFirmLetterDraggedAndThrownReplaysFromItsRecording) {
