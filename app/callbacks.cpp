@@ -176,6 +176,8 @@ void onDraw(Blitpane*, HDC dc) {
     if (!appState.trianglePoints) {
         return;
     }
+    // The triangles are drawn in bands of the screen by as many threads as step the letters.
+    platform::setDrawingThreads(dc, letterThreads(static_cast<std::ptrdiff_t>(appState.letters.size())));
     if (appState.outlineMode) {
         SelectObject(dc, GetStockObject(BLACK_PEN));
         SelectObject(dc, GetStockObject(NULL_BRUSH));

@@ -44,7 +44,9 @@ SurfaceObject* screenSurface() {
 
 void presentScreenIfChanged() {
     SurfaceObject* screen = screenSurface();
-    if (screen == nullptr || !screen->changedSinceShown) return;
+    if (screen == nullptr) return;
+    flushDrawing(*screen);
+    if (!screen->changedSinceShown) return;
     screen->changedSinceShown = false;
     requireHost().present(screen->frame());
 }

@@ -63,6 +63,7 @@ HRESULT SurfaceObject::GetAttachedSurface(DDSCAPS* caps, IDirectDrawSurface** at
 // when null) clipped to the surface takes the low 8 bits of the fill value.
 HRESULT SurfaceObject::Blt(RECT* destination, IDirectDrawSurface* /*source*/, RECT* /*sourceRect*/, DWORD flags,
                            DDBLTFX* fx) {
+    flushDrawing(*this);
     HRESULT result = DD_OK;
     if (const auto fault = dictatedResult(Call::Blt)) {
         result = *fault;
@@ -109,6 +110,7 @@ HRESULT SurfaceObject::GetDC(HDC* dc) {
 }
 
 HRESULT SurfaceObject::ReleaseDC(HDC dc) {
+    flushDrawing(*this);
     HRESULT result = DD_OK;
     if (const auto fault = dictatedResult(Call::ReleaseDC)) {
         result = *fault;
@@ -127,6 +129,8 @@ HRESULT SurfaceObject::ReleaseDC(HDC dc) {
 // The front and back buffers trade their pixels; the surface objects stay where they are, so
 // the front keeps its palette. The new front buffer is shown at once with the palette in force.
 HRESULT SurfaceObject::Flip(IDirectDrawSurface* targetOverride, DWORD flags) {
+    flushDrawing(*this);
+    if (backBuffer != nullptr) flushDrawing(*backBuffer);
     HRESULT result = DD_OK;
     if (const auto sequenced = nextFlipResult()) {
         result = *sequenced;

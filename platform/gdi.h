@@ -37,3 +37,16 @@ int SetPolyFillMode(HDC dc, int mode);
 // leave a gap. With a pen, each edge is a 1-pixel line up to but not including its end point, and
 // the polygon is closed from its last point to its first.
 BOOL Polygon(HDC dc, const POINT* points, int count);
+
+namespace platform {
+
+// An extension of the stand-in: with `threads` above 1, the triangles that Polygon draws on `dc`
+// are recorded and drawn in horizontal bands of the surface on up to that many threads once the
+// context is released (or before anything else reads or writes the surface), every band by one
+// thread in the order drawn, so the pixels are those of drawing each triangle at once. With 1 (or
+// less) every polygon is drawn at once; so is any polygon of other than three points, after those
+// recorded. A new device context starts with 1. Returns the previous count, or 0 when `dc` is no
+// device context. It changes no result, so it is not in the call log.
+int setDrawingThreads(HDC dc, int threads);
+
+}  // namespace platform

@@ -12,7 +12,10 @@
 // then walked down row by row with additions only, so neither huge coordinates nor the extent off
 // the surface change the result or the time taken. Triangles, all that the program draws, take a
 // path of their own: no heap memory, no ordering of crossings, and the brush's palette index was
-// found when the brush was selected.
+// found when the brush was selected. With several drawing threads (platform::setDrawingThreads)
+// triangles are recorded instead and drawn later, in bands of rows: every band takes every
+// triangle in order, clipped to its rows, and the walkers start exactly on any row, so each pixel
+// ends as drawing the triangles one by one would leave it.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -116,16 +119,18 @@ void fillBetween(SurfaceObject& surface, EdgeWalker& one, EdgeWalker& other, std
 }
 
 // A triangle's rows are crossed by its long edge, from the top corner to the bottom one, and by
-// one of the two short edges through the middle corner.
-void fillTriangle(SurfaceObject& surface, const POINT* corners, BYTE index) {
+// one of the two short edges through the middle corner. Only rows in [rowBegin, rowEnd), which
+// lies on the surface, are filled.
+void fillTriangle(SurfaceObject& surface, const POINT* corners, BYTE index, std::int64_t rowBegin,
+                  std::int64_t rowEnd) {
     const POINT* top = &corners[0];
     const POINT* middle = &corners[1];
     const POINT* bottom = &corners[2];
     if (middle->y < top->y) std::swap(top, middle);
     if (bottom->y < middle->y) std::swap(middle, bottom);
     if (middle->y < top->y) std::swap(top, middle);
-    const std::int64_t firstRow = std::max<std::int64_t>(top->y, 0);
-    const std::int64_t endRow = std::min<std::int64_t>(bottom->y, surface.height);
+    const std::int64_t firstRow = std::max<std::int64_t>(top->y, rowBegin);
+    const std::int64_t endRow = std::min<std::int64_t>(bottom->y, rowEnd);
     if (firstRow >= endRow) return;
     const std::int64_t middleRow = std::clamp<std::int64_t>(middle->y, firstRow, endRow);
     EdgeWalker longEdge(*top, *bottom, firstRow);
@@ -197,8 +202,9 @@ void fillPolygon(SurfaceObject& surface, const POINT* points, int count, int fil
 }
 
 // The pixels of a line from `from` up to but not including `to`: one per step along the longer
-// axis, the other coordinate rounded from the exact line (halves away from `from`).
-void drawLine(SurfaceObject& surface, POINT from, POINT to, BYTE index) {
+// axis, the other coordinate rounded from the exact line (halves away from `from`). Only rows in
+// [rowBegin, rowEnd), which lies on the surface, are written.
+void drawLine(SurfaceObject& surface, POINT from, POINT to, BYTE index, std::int64_t rowBegin, std::int64_t rowEnd) {
     const std::int64_t dx = static_cast<std::int64_t>(to.x) - from.x;
     const std::int64_t dy = static_cast<std::int64_t>(to.y) - from.y;
     const std::int64_t steps = std::max(std::llabs(dx), std::llabs(dy));
@@ -210,17 +216,20 @@ void drawLine(SurfaceObject& surface, POINT from, POINT to, BYTE index) {
     const std::int64_t minorDelta = xMajor ? dy : dx;
     const std::int64_t minorStep = minorDelta < 0 ? -1 : 1;
     const std::int64_t minorLength = std::llabs(minorDelta);
-    const std::int64_t majorExtent = xMajor ? surface.width : surface.height;
-    const std::int64_t minorExtent = xMajor ? surface.height : surface.width;
-    // Steps t in [0, steps) whose major coordinate majorStart + t * majorStep is on the surface.
-    std::int64_t firstStep = majorStep > 0 ? -majorStart : majorStart - (majorExtent - 1);
-    std::int64_t lastStep = majorStep > 0 ? majorExtent - 1 - majorStart : majorStart;
+    // The range of each coordinate that is written, [low, high).
+    const std::int64_t majorLow = xMajor ? 0 : rowBegin;
+    const std::int64_t majorHigh = xMajor ? surface.width : rowEnd;
+    const std::int64_t minorLow = xMajor ? rowBegin : 0;
+    const std::int64_t minorHigh = xMajor ? rowEnd : surface.width;
+    // Steps t in [0, steps) whose major coordinate majorStart + t * majorStep is in its range.
+    std::int64_t firstStep = majorStep > 0 ? majorLow - majorStart : majorStart - (majorHigh - 1);
+    std::int64_t lastStep = majorStep > 0 ? majorHigh - 1 - majorStart : majorStart - majorLow;
     firstStep = std::max<std::int64_t>(firstStep, 0);
     lastStep = std::min<std::int64_t>(lastStep, steps - 1);
     for (std::int64_t t = firstStep; t <= lastStep; ++t) {
         const Wide offset = (Wide(2) * t * minorLength + steps) / (Wide(2) * steps);
         const std::int64_t minor = minorStart + minorStep * static_cast<std::int64_t>(offset);
-        if (minor < 0 || minor >= minorExtent) continue;
+        if (minor < minorLow || minor >= minorHigh) continue;
         const std::int64_t major = majorStart + majorStep * t;
         const std::int64_t x = xMajor ? major : minor;
         const std::int64_t y = xMajor ? minor : major;
@@ -240,7 +249,113 @@ std::string polygonLine(const POINT* points, int count) {
     return line;
 }
 
+// How much more a triangle's set-up costs than one of its rows, in the estimate that evens out
+// the bands' work.
+constexpr std::int64_t TRIANGLE_SET_UP_ROWS = 4;
+
+// The triangle's fill and then its edges, as Polygon draws three points, on rows [rowBegin, rowEnd).
+void drawTriangle(SurfaceObject& surface, const RecordedTriangle& triangle, std::int64_t rowBegin,
+                  std::int64_t rowEnd) {
+    if (triangle.filled) fillTriangle(surface, triangle.corners, triangle.brushIndex, rowBegin, rowEnd);
+    if (triangle.outlined) {
+        for (int i = 0; i < 3; ++i) {
+            drawLine(surface, triangle.corners[i], triangle.corners[i < 2 ? i + 1 : 0], triangle.penIndex, rowBegin,
+                     rowEnd);
+        }
+    }
+}
+
+// Keeps the triangle for later, with the rows it may write; one that writes none is dropped.
+void recordTriangle(DeviceContext& context, const POINT* points) {
+    SurfaceObject& surface = *context.surface;
+    DrawingBatch& batch = surface.drawingBatch;
+    const bool filled = !context.brush->isNull;
+    const bool outlined = !context.pen->isNull;
+    if (!filled && !outlined) return;
+    const std::int64_t top = std::min({points[0].y, points[1].y, points[2].y});
+    const std::int64_t bottom = std::max({points[0].y, points[1].y, points[2].y});
+    // The fill takes rows [top, bottom), the edges rows [top, bottom].
+    const std::int64_t firstRow = std::max<std::int64_t>(top, 0);
+    const std::int64_t endRow = std::min<std::int64_t>(outlined ? bottom + 1 : bottom, surface.height);
+    if (firstRow >= endRow) return;
+    if (batch.triangles.empty()) {
+        batch.coverSteps.assign(static_cast<std::size_t>(surface.height) + 1, 0);
+        batch.starts.assign(static_cast<std::size_t>(surface.height) + 1, 0);
+    }
+    batch.threads = context.drawingThreads;
+    RecordedTriangle& triangle = batch.triangles.emplace_back();
+    std::copy(points, points + 3, triangle.corners);
+    triangle.firstRow = static_cast<std::int32_t>(firstRow);
+    triangle.endRow = static_cast<std::int32_t>(endRow);
+    triangle.brushIndex = context.brushIndex;
+    triangle.penIndex = context.penIndex;
+    triangle.filled = filled;
+    triangle.outlined = outlined;
+    ++batch.coverSteps[static_cast<std::size_t>(firstRow)];
+    --batch.coverSteps[static_cast<std::size_t>(endRow)];
+    ++batch.starts[static_cast<std::size_t>(firstRow)];
+}
+
 }  // namespace
+
+namespace platform::detail {
+
+// One band of rows per thread, cut where the estimated work (a row of every triangle crossing
+// it, a set-up for every triangle starting on it, and one for the row itself) reaches the next
+// equal share. Where the cuts fall changes only who writes a pixel, never what is written.
+void flushDrawing(SurfaceObject& surface) {
+    DrawingBatch& batch = surface.drawingBatch;
+    if (batch.triangles.empty()) return;
+    const std::int64_t height = surface.height;
+    const int bands = static_cast<int>(std::clamp<std::int64_t>(batch.threads, 1, std::max<std::int64_t>(height, 1)));
+    std::int64_t totalWork = 0;
+    std::int64_t cover = 0;
+    for (std::int64_t y = 0; y < height; ++y) {
+        cover += batch.coverSteps[static_cast<std::size_t>(y)];
+        totalWork += cover + TRIANGLE_SET_UP_ROWS * batch.starts[static_cast<std::size_t>(y)] + 1;
+    }
+    batch.bandRows.resize(static_cast<std::size_t>(bands) + 1);
+    batch.bandRows[0] = 0;
+    int band = 1;
+    std::int64_t work = 0;
+    cover = 0;
+    for (std::int64_t y = 0; y < height && band < bands; ++y) {
+        cover += batch.coverSteps[static_cast<std::size_t>(y)];
+        work += cover + TRIANGLE_SET_UP_ROWS * batch.starts[static_cast<std::size_t>(y)] + 1;
+        while (band < bands && work * bands >= totalWork * band) {
+            batch.bandRows[static_cast<std::size_t>(band++)] = static_cast<std::int32_t>(y + 1);
+        }
+    }
+    for (; band <= bands; ++band) batch.bandRows[static_cast<std::size_t>(band)] = static_cast<std::int32_t>(height);
+    const RecordedTriangle* triangles = batch.triangles.data();
+    const std::size_t count = batch.triangles.size();
+    const std::int32_t* bandRows = batch.bandRows.data();
+#pragma omp parallel for schedule(static, 1) num_threads(bands) if (bands > 1)
+    for (int b = 0; b < bands; ++b) {
+        const std::int32_t rowBegin = bandRows[b];
+        const std::int32_t rowEnd = bandRows[b + 1];
+        if (rowBegin >= rowEnd) continue;
+        for (std::size_t i = 0; i < count; ++i) {
+            const RecordedTriangle& triangle = triangles[i];
+            if (triangle.endRow <= rowBegin || triangle.firstRow >= rowEnd) continue;
+            drawTriangle(surface, triangle, rowBegin, rowEnd);
+        }
+    }
+    batch.triangles.clear();
+}
+
+}  // namespace platform::detail
+
+int platform::setDrawingThreads(HDC dc, int threads) {
+    DeviceContext* context = platform::detail::findDeviceContext(dc);
+    if (context == nullptr) return 0;
+    const int previous = context->drawingThreads;
+    const int wanted = std::max(threads, 1);
+    // What was recorded is drawn before the count changes.
+    if (wanted != previous) platform::detail::flushDrawing(*context->surface);
+    context->drawingThreads = wanted;
+    return previous;
+}
 
 // The interior is filled first, then the edges are drawn over it, each from its point up to but
 // not including the next, the last closing back to the first.
@@ -249,15 +364,22 @@ BOOL Polygon(HDC dc, const POINT* points, int count) {
     DeviceContext* context = platform::detail::findDeviceContext(dc);
     if (context == nullptr || points == nullptr || count < 2) return FALSE;
     SurfaceObject& surface = *context->surface;
+    if (count == 3 && context->drawingThreads > 1) {
+        recordTriangle(*context, points);
+        return TRUE;
+    }
+    platform::detail::flushDrawing(surface);
     if (!context->brush->isNull) {
         if (count == 3) {
-            fillTriangle(surface, points, context->brushIndex);
+            fillTriangle(surface, points, context->brushIndex, 0, surface.height);
         } else {
             fillPolygon(surface, points, count, context->fillMode, context->brushIndex);
         }
     }
     if (!context->pen->isNull) {
-        for (int i = 0; i < count; ++i) drawLine(surface, points[i], points[i + 1 < count ? i + 1 : 0], context->penIndex);
+        for (int i = 0; i < count; ++i) {
+            drawLine(surface, points[i], points[i + 1 < count ? i + 1 : 0], context->penIndex, 0, surface.height);
+        }
     }
     return TRUE;
 }

@@ -74,6 +74,8 @@ public:
     PaletteObject* palette = nullptr;     // holds a reference while attached
     DeviceContext* deviceContext = nullptr;  // the one outstanding GetDC, if any
     bool changedSinceShown = false;
+    // Triangles drawn on the device context and not yet on the pixels (flushDrawing).
+    DrawingBatch drawingBatch;
 
 private:
     // Where every GetDC places its device context, made at the first and reused after.

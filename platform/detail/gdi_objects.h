@@ -1,6 +1,9 @@
 // Private GDI objects of the stand-in: stock pens and brushes and the device context of a surface.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/gdi.h"
 
 namespace platform::detail {
@@ -24,6 +27,34 @@ struct DeviceContext {
     // found again whenever the pen, the brush or that palette changes.
     BYTE penIndex = 0;
     BYTE brushIndex = 0;
+    // Above 1, triangles are recorded in the surface's drawing batch and drawn in bands of rows on
+    // this many threads (platform::setDrawingThreads).
+    int drawingThreads = 1;
+};
+
+// A triangle recorded for drawing later, with the pen and brush indices it was drawn with.
+struct RecordedTriangle {
+    POINT corners[3];
+    // The rows of the surface that its fill and edges may write, [firstRow, endRow).
+    std::int32_t firstRow;
+    std::int32_t endRow;
+    BYTE brushIndex;
+    BYTE penIndex;
+    bool filled;
+    bool outlined;
+};
+
+// The triangles recorded on a surface and not yet drawn, in the order drawn, and an estimate of the
+// work on every row that splits the rows into bands of even work. Kept with the surface, so that
+// frame after frame the same room is reused.
+struct DrawingBatch {
+    std::vector<RecordedTriangle> triangles;
+    // height + 1 entries: the triangles whose rows begin at a row minus those whose rows end
+    // there, and the triangles that begin there (each costs a set-up besides its rows).
+    std::vector<std::int32_t> coverSteps;
+    std::vector<std::int32_t> starts;
+    std::vector<std::int32_t> bandRows;
+    int threads = 1;
 };
 
 namespace platform::detail {
@@ -37,5 +68,8 @@ DeviceContext makeDeviceContext(SurfaceObject* surface);
 void resolveColours(DeviceContext& context);
 // The device context of a live surface, or null for anything else.
 DeviceContext* findDeviceContext(HDC dc);
+// Draws the triangles recorded on `surface`, if any, and empties its batch. Everything that reads
+// or writes the surface's pixels otherwise calls it first, so the batch is never seen.
+void flushDrawing(SurfaceObject& surface);
 
 }  // namespace platform::detail

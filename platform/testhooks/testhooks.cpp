@@ -16,7 +16,8 @@ int liveDirectDrawObjects() {
 }
 
 std::vector<BYTE> surfacePixels(IDirectDrawSurface* surface, int* width, int* height) {
-    const detail::SurfaceObject* found = detail::findSurface(surface);
+    detail::SurfaceObject* found = detail::findSurface(surface);
+    if (found != nullptr) detail::flushDrawing(*found);
     if (width != nullptr) *width = found != nullptr ? found->width : 0;
     if (height != nullptr) *height = found != nullptr ? found->height : 0;
     return found != nullptr ? found->pixels : std::vector<BYTE>{};

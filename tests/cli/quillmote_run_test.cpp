@@ -318,17 +318,18 @@ TEST_F(QuillmoteRun, TheSameScriptTwiceGivesTheSameBytes) {
     }
 }
 
-// Letters are stepped on several threads: one thread and eight give the same bytes, classic and
-// firm letters alike, also while paused and stepped by Ctrl+F.
+// Letters are stepped and drawn on several threads: one thread and eight give the same bytes,
+// classic and firm letters alike, also while paused and stepped by Ctrl+F, filled and outlined.
 TEST_F(QuillmoteRun, EveryThreadCountGivesTheSameBytes) {
     const std::string script = "tick 2\ntype Quill motes\nclick 320 120\nclick 40 300\ntick 20\nkey ctrl+p\n"
                                "click 200 60\ntype firm ones\ntick 30\nkey ctrl+z\nkey ctrl+f\ntick 2\nkey ctrl+z\n"
-                               "click 500 200\nclick 100 90\nclick 300 330\nclick 450 30\nclick 20 200\nclick 250 160\ntick 40\n";
+                               "click 500 200\nclick 100 90\nclick 300 330\nclick 450 30\nclick 20 200\nclick 250 160\ntick 40\n"
+                               "key ctrl+w\ntick 8\n";
     std::vector<std::string> outputs[2];
     const char* threads[] = {"1", "8"};
     for (int i = 0; i < 2; ++i) {
         const std::string gif = dir_.file(std::string("t") + threads[i] + ".gif");
-        RunResult result = run(script, 96, {"--threads", threads[i], "--gif", gif});
+        RunResult result = run(script, 104, {"--threads", threads[i], "--gif", gif});
         ASSERT_EQ(result.exitCode, 0) << result.standardError;
         outputs[i] = {readFile(gif), readFile(dir_.file("trace.jsonl"))};
     }

@@ -627,3 +627,87 @@ TEST_F(GdiTest, PaletteAttachedWhileAContextIsOutMapsTheNextPolygonsColours) {
 }
 
 }  // namespace
+
+// Drawing on several threads: the triangles recorded and drawn in bands leave every pixel as
+// drawing them one by one does, whatever the thread count, with pens and brushes changing, other
+// polygons, colour fills and reads of the pixels in between.
+struct BandedScene {
+    const char* name;
+    PolygonSource source;
+    int triangles;
+    int pen;
+    int brush;
+};
+
+void PrintTo(const BandedScene& c, std::ostream* os) { *os << c.name; }
+
+class BandedDrawingTest : public GdiTest, public ::testing::WithParamInterface<BandedScene> {
+protected:
+    // Draws the scene on one device context with `threads` drawing threads; returns the pixels at
+    // the middle (read while the context is still held) and at the end.
+    std::array<std::vector<BYTE>, 2> draw(int threads) {
+        const BandedScene& scene = GetParam();
+        std::mt19937 random(20261218);
+        clear(surface);
+        HDC dc = nullptr;
+        EXPECT_EQ(surface->GetDC(&dc), DD_OK);
+        EXPECT_EQ(platform::setDrawingThreads(dc, threads), 1) << "a new context draws at once";
+        std::array<std::vector<BYTE>, 2> pixels;
+        for (int n = 0; n < scene.triangles; ++n) {
+            // Now and then another pen or brush, a quadrilateral, or a colour fill over a corner.
+            if (n % 97 == 0) SelectObject(dc, GetStockObject(n % 2 == 0 ? scene.pen : BLACK_PEN));
+            if (n % 89 == 0) SelectObject(dc, GetStockObject(n % 3 == 0 ? WHITE_BRUSH : scene.brush));
+            if (n % 211 == 0) {
+                const std::vector<POINT> quad = letterSized(random, 4);
+                EXPECT_TRUE(Polygon(dc, quad.data(), 4));
+            }
+            if (n % 307 == 0) {
+                RECT corner{0, 0, 200 + n % 50, 150};
+                DDBLTFX fx{};
+                fx.dwFillColor = static_cast<DWORD>(n % 256);
+                EXPECT_EQ(surface->Blt(&corner, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+            }
+            if (n == scene.triangles / 2) pixels[0] = platform::testing::surfacePixels(surface, nullptr, nullptr);
+            const std::vector<POINT> points = scene.source(random, 3);
+            EXPECT_TRUE(Polygon(dc, points.data(), 3));
+        }
+        EXPECT_EQ(surface->ReleaseDC(dc), DD_OK);
+        pixels[1] = platform::testing::surfacePixels(surface, nullptr, nullptr);
+        return pixels;
+    }
+};
+
+TEST_P(BandedDrawingTest, EveryThreadCountLeavesThePixelsOfDrawingAtOnce) {
+    const auto atOnce = draw(1);
+    std::size_t written = 0;
+    for (BYTE pixel : atOnce[1]) written += pixel != BACKGROUND ? 1 : 0;
+    ASSERT_GT(written, atOnce[1].size() / 10) << "the scene covers much of the surface";
+    for (const int threads : {2, 3, 8, 16}) {
+        const auto banded = draw(threads);
+        EXPECT_TRUE(banded[0] == atOnce[0]) << threads << " threads, read in the middle";
+        EXPECT_TRUE(banded[1] == atOnce[1]) << threads << " threads, at the end";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, BandedDrawingTest,
+    ::testing::Values(BandedScene{"filledLetterSized", letterSized, 3000, NULL_PEN, BLACK_BRUSH},
+                      BandedScene{"outlinedLetterSized", letterSized, 1500, BLACK_PEN, NULL_BRUSH},
+                      BandedScene{"filledAndOutlined", letterSized, 1500, WHITE_PEN, BLACK_BRUSH},
+                      BandedScene{"mixedCoordinates", from(mixed), 400, BLACK_PEN, BLACK_BRUSH}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The count is kept per device context: a new one draws at once again; none for what is no context.
+TEST_F(GdiTest, DrawingThreadsBelongToTheDeviceContext) {
+    HDC dc = nullptr;
+    ASSERT_EQ(surface->GetDC(&dc), DD_OK);
+    EXPECT_EQ(platform::setDrawingThreads(dc, 8), 1);
+    EXPECT_EQ(platform::setDrawingThreads(dc, 0), 8);
+    EXPECT_EQ(platform::setDrawingThreads(dc, 4), 1) << "below 1 counts as 1";
+    ASSERT_EQ(surface->ReleaseDC(dc), DD_OK);
+    EXPECT_EQ(platform::setDrawingThreads(dc, 4), 0) << "a released context";
+    ASSERT_EQ(surface->GetDC(&dc), DD_OK);
+    EXPECT_EQ(platform::setDrawingThreads(dc, 2), 1);
+    ASSERT_EQ(surface->ReleaseDC(dc), DD_OK);
+    EXPECT_EQ(platform::setDrawingThreads(nullptr, 2), 0);
+}
