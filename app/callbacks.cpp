@@ -186,9 +186,7 @@ void onDraw(Blitpane*, HDC dc) {
         SelectObject(dc, GetStockObject(NULL_PEN));
         SelectObject(dc, GetStockObject(BLACK_BRUSH));
     }
-    for (std::int32_t k = 0; k + 2 < appState.pointCount; k += 3) {
-        Polygon(dc, &appState.trianglePoints[static_cast<std::size_t>(k)], 3);
-    }
+    platform::drawTriangles(dc, appState.trianglePoints.get(), appState.pointCount);
 }
 
 void onMouse(Blitpane*, std::uint32_t event, double x, double y) {

@@ -49,4 +49,10 @@ namespace platform {
 // device context. It changes no result, so it is not in the call log.
 int setDrawingThreads(HDC dc, int threads);
 
+// Another extension: draws the triangles points[0..2], points[3..5], ... (count / 3 of them) as
+// that many calls of Polygon in turn would, the same pixels and, with the call log on, the same
+// lines; with several drawing threads, in bands straight from `points`, without copying them.
+// Returns FALSE when any triangle was not drawn (no device context; null points draw nothing).
+BOOL drawTriangles(HDC dc, const POINT* points, int count);
+
 }  // namespace platform

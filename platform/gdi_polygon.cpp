@@ -13,9 +13,10 @@
 // the surface change the result or the time taken. Triangles, all that the program draws, take a
 // path of their own: no heap memory, no ordering of crossings, and the brush's palette index was
 // found when the brush was selected. With several drawing threads (platform::setDrawingThreads)
-// triangles are recorded instead and drawn later, in bands of rows: every band takes every
-// triangle in order, clipped to its rows, and the walkers start exactly on any row, so each pixel
-// ends as drawing the triangles one by one would leave it.
+// triangles are recorded instead and drawn later, and platform::drawTriangles draws its run of
+// them at once, in bands of rows: every band takes every triangle in order, clipped to its rows,
+// and the walkers start exactly on any row, so each pixel ends as drawing the triangles one by one
+// would leave it.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -253,9 +254,32 @@ std::string polygonLine(const POINT* points, int count) {
 // the bands' work.
 constexpr std::int64_t TRIANGLE_SET_UP_ROWS = 4;
 
+// A triangle and what it is drawn with.
+struct TriangleView {
+    const POINT* corners;
+    BYTE brushIndex;
+    BYTE penIndex;
+    bool filled;
+    bool outlined;
+};
+
+struct RowSpan {
+    std::int64_t first;
+    std::int64_t end;
+};
+
+// The rows of a surface `height` rows high that the triangle may write: its fill takes rows
+// [top, bottom), its edges rows [top, bottom].
+RowSpan rowsOf(const TriangleView& triangle, std::int64_t height) {
+    const POINT* p = triangle.corners;
+    const std::int64_t top = std::min({p[0].y, p[1].y, p[2].y});
+    const std::int64_t bottom = std::max({p[0].y, p[1].y, p[2].y});
+    return RowSpan{std::max<std::int64_t>(top, 0),
+                   std::min<std::int64_t>(triangle.outlined ? bottom + 1 : bottom, height)};
+}
+
 // The triangle's fill and then its edges, as Polygon draws three points, on rows [rowBegin, rowEnd).
-void drawTriangle(SurfaceObject& surface, const RecordedTriangle& triangle, std::int64_t rowBegin,
-                  std::int64_t rowEnd) {
+void drawTriangle(SurfaceObject& surface, const TriangleView& triangle, std::int64_t rowBegin, std::int64_t rowEnd) {
     if (triangle.filled) fillTriangle(surface, triangle.corners, triangle.brushIndex, rowBegin, rowEnd);
     if (triangle.outlined) {
         for (int i = 0; i < 3; ++i) {
@@ -265,49 +289,26 @@ void drawTriangle(SurfaceObject& surface, const RecordedTriangle& triangle, std:
     }
 }
 
-// Keeps the triangle for later, with the rows it may write; one that writes none is dropped.
-void recordTriangle(DeviceContext& context, const POINT* points) {
-    SurfaceObject& surface = *context.surface;
+// Draws `count` triangles, `triangleAt(i)` the i-th, in bands of rows on `threads` threads: one
+// band per thread, cut where the estimated work (a row of every triangle crossing it, a set-up for
+// every triangle starting on it, and one for the row itself) reaches the next equal share; every
+// band takes every triangle in order, clipped to its rows. Where the cuts fall changes only who
+// writes a pixel, never what is written.
+template <typename TriangleAt>
+void drawInBands(SurfaceObject& surface, int threads, std::size_t count, TriangleAt triangleAt) {
     DrawingBatch& batch = surface.drawingBatch;
-    const bool filled = !context.brush->isNull;
-    const bool outlined = !context.pen->isNull;
-    if (!filled && !outlined) return;
-    const std::int64_t top = std::min({points[0].y, points[1].y, points[2].y});
-    const std::int64_t bottom = std::max({points[0].y, points[1].y, points[2].y});
-    // The fill takes rows [top, bottom), the edges rows [top, bottom].
-    const std::int64_t firstRow = std::max<std::int64_t>(top, 0);
-    const std::int64_t endRow = std::min<std::int64_t>(outlined ? bottom + 1 : bottom, surface.height);
-    if (firstRow >= endRow) return;
-    if (batch.triangles.empty()) {
-        batch.coverSteps.assign(static_cast<std::size_t>(surface.height) + 1, 0);
-        batch.starts.assign(static_cast<std::size_t>(surface.height) + 1, 0);
-    }
-    batch.threads = context.drawingThreads;
-    RecordedTriangle& triangle = batch.triangles.emplace_back();
-    std::copy(points, points + 3, triangle.corners);
-    triangle.firstRow = static_cast<std::int32_t>(firstRow);
-    triangle.endRow = static_cast<std::int32_t>(endRow);
-    triangle.brushIndex = context.brushIndex;
-    triangle.penIndex = context.penIndex;
-    triangle.filled = filled;
-    triangle.outlined = outlined;
-    ++batch.coverSteps[static_cast<std::size_t>(firstRow)];
-    --batch.coverSteps[static_cast<std::size_t>(endRow)];
-    ++batch.starts[static_cast<std::size_t>(firstRow)];
-}
-
-}  // namespace
-
-namespace platform::detail {
-
-// One band of rows per thread, cut where the estimated work (a row of every triangle crossing
-// it, a set-up for every triangle starting on it, and one for the row itself) reaches the next
-// equal share. Where the cuts fall changes only who writes a pixel, never what is written.
-void flushDrawing(SurfaceObject& surface) {
-    DrawingBatch& batch = surface.drawingBatch;
-    if (batch.triangles.empty()) return;
     const std::int64_t height = surface.height;
-    const int bands = static_cast<int>(std::clamp<std::int64_t>(batch.threads, 1, std::max<std::int64_t>(height, 1)));
+    if (height <= 0) return;
+    const int bands = static_cast<int>(std::clamp<std::int64_t>(threads, 1, height));
+    batch.coverSteps.assign(static_cast<std::size_t>(height) + 1, 0);
+    batch.starts.assign(static_cast<std::size_t>(height) + 1, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        const RowSpan rows = rowsOf(triangleAt(i), height);
+        if (rows.first >= rows.end) continue;
+        ++batch.coverSteps[static_cast<std::size_t>(rows.first)];
+        --batch.coverSteps[static_cast<std::size_t>(rows.end)];
+        ++batch.starts[static_cast<std::size_t>(rows.first)];
+    }
     std::int64_t totalWork = 0;
     std::int64_t cover = 0;
     for (std::int64_t y = 0; y < height; ++y) {
@@ -327,20 +328,48 @@ void flushDrawing(SurfaceObject& surface) {
         }
     }
     for (; band <= bands; ++band) batch.bandRows[static_cast<std::size_t>(band)] = static_cast<std::int32_t>(height);
-    const RecordedTriangle* triangles = batch.triangles.data();
-    const std::size_t count = batch.triangles.size();
     const std::int32_t* bandRows = batch.bandRows.data();
 #pragma omp parallel for schedule(static, 1) num_threads(bands) if (bands > 1)
     for (int b = 0; b < bands; ++b) {
-        const std::int32_t rowBegin = bandRows[b];
-        const std::int32_t rowEnd = bandRows[b + 1];
+        const std::int64_t rowBegin = bandRows[b];
+        const std::int64_t rowEnd = bandRows[b + 1];
         if (rowBegin >= rowEnd) continue;
         for (std::size_t i = 0; i < count; ++i) {
-            const RecordedTriangle& triangle = triangles[i];
-            if (triangle.endRow <= rowBegin || triangle.firstRow >= rowEnd) continue;
+            const TriangleView triangle = triangleAt(i);
+            const RowSpan rows = rowsOf(triangle, height);
+            if (rows.end <= rowBegin || rows.first >= rowEnd || rows.first >= rows.end) continue;
             drawTriangle(surface, triangle, rowBegin, rowEnd);
         }
     }
+}
+
+// Keeps the triangle for later; one that draws nothing is dropped.
+void recordTriangle(DeviceContext& context, const POINT* points) {
+    DrawingBatch& batch = context.surface->drawingBatch;
+    const bool filled = !context.brush->isNull;
+    const bool outlined = !context.pen->isNull;
+    if (!filled && !outlined) return;
+    batch.threads = context.drawingThreads;
+    RecordedTriangle& triangle = batch.triangles.emplace_back();
+    std::copy(points, points + 3, triangle.corners);
+    triangle.brushIndex = context.brushIndex;
+    triangle.penIndex = context.penIndex;
+    triangle.filled = filled;
+    triangle.outlined = outlined;
+}
+
+}  // namespace
+
+namespace platform::detail {
+
+void flushDrawing(SurfaceObject& surface) {
+    DrawingBatch& batch = surface.drawingBatch;
+    if (batch.triangles.empty()) return;
+    const RecordedTriangle* triangles = batch.triangles.data();
+    drawInBands(surface, batch.threads, batch.triangles.size(), [triangles](std::size_t i) {
+        const RecordedTriangle& t = triangles[i];
+        return TriangleView{t.corners, t.brushIndex, t.penIndex, t.filled, t.outlined};
+    });
     batch.triangles.clear();
 }
 
@@ -355,6 +384,33 @@ int platform::setDrawingThreads(HDC dc, int threads) {
     if (wanted != previous) platform::detail::flushDrawing(*context->surface);
     context->drawingThreads = wanted;
     return previous;
+}
+
+// With one drawing thread, or with the call log on, each triangle goes through Polygon; else they
+// are drawn at once in bands, straight from `points`, after anything recorded before.
+BOOL platform::drawTriangles(HDC dc, const POINT* points, int count) {
+    if (points == nullptr) return FALSE;
+    DeviceContext* context = platform::detail::findDeviceContext(dc);
+    const platform::detail::Observer* attached = platform::detail::observer();
+    const bool logging = attached != nullptr && attached->logging();
+    if (context == nullptr || context->drawingThreads <= 1 || logging) {
+        BOOL drawn = TRUE;
+        for (int k = 0; k + 2 < count; k += 3) {
+            if (!Polygon(dc, points + k, 3)) drawn = FALSE;
+        }
+        return drawn;
+    }
+    SurfaceObject& surface = *context->surface;
+    platform::detail::flushDrawing(surface);
+    const TriangleView style{nullptr, context->brushIndex, context->penIndex, !context->brush->isNull,
+                             !context->pen->isNull};
+    if (count < 3 || (!style.filled && !style.outlined)) return TRUE;
+    drawInBands(surface, context->drawingThreads, static_cast<std::size_t>(count / 3), [points, style](std::size_t i) {
+        TriangleView triangle = style;
+        triangle.corners = points + 3 * i;
+        return triangle;
+    });
+    return TRUE;
 }
 
 // The interior is filled first, then the edges are drawn over it, each from its point up to but

@@ -35,18 +35,15 @@ struct DeviceContext {
 // A triangle recorded for drawing later, with the pen and brush indices it was drawn with.
 struct RecordedTriangle {
     POINT corners[3];
-    // The rows of the surface that its fill and edges may write, [firstRow, endRow).
-    std::int32_t firstRow;
-    std::int32_t endRow;
     BYTE brushIndex;
     BYTE penIndex;
     bool filled;
     bool outlined;
 };
 
-// The triangles recorded on a surface and not yet drawn, in the order drawn, and an estimate of the
-// work on every row that splits the rows into bands of even work. Kept with the surface, so that
-// frame after frame the same room is reused.
+// The triangles recorded on a surface and not yet drawn, in the order drawn, and the scratch of
+// drawing in bands: an estimate of the work on every row that splits the rows into bands of even
+// work. Kept with the surface, so that frame after frame the same room is reused.
 struct DrawingBatch {
     std::vector<RecordedTriangle> triangles;
     // height + 1 entries: the triangles whose rows begin at a row minus those whose rows end

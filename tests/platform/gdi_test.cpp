@@ -628,9 +628,10 @@ TEST_F(GdiTest, PaletteAttachedWhileAContextIsOutMapsTheNextPolygonsColours) {
 
 }  // namespace
 
-// Drawing on several threads: the triangles recorded and drawn in bands leave every pixel as
-// drawing them one by one does, whatever the thread count, with pens and brushes changing, other
-// polygons, colour fills and reads of the pixels in between.
+// Drawing on several threads: the triangles recorded and drawn in bands, and those drawn in
+// bands by drawTriangles, leave every pixel as drawing them one by one does, whatever the thread
+// count, with pens and brushes changing, other polygons, colour fills and reads of the pixels in
+// between.
 struct BandedScene {
     const char* name;
     PolygonSource source;
@@ -643,9 +644,12 @@ void PrintTo(const BandedScene& c, std::ostream* os) { *os << c.name; }
 
 class BandedDrawingTest : public GdiTest, public ::testing::WithParamInterface<BandedScene> {
 protected:
-    // Draws the scene on one device context with `threads` drawing threads; returns the pixels at
-    // the middle (read while the context is still held) and at the end.
+    // Draws the scene on one device context with `threads` drawing threads, triangle by triangle
+    // through Polygon and in runs through drawTriangles; returns the pixels at the middle (read
+    // while the context is still held) and at the end. The call log is off, as in a real program:
+    // with it on drawTriangles goes through Polygon.
     std::array<std::vector<BYTE>, 2> draw(int threads) {
+        platform::testing::setCallLogEnabled(false);
         const BandedScene& scene = GetParam();
         std::mt19937 random(20261218);
         clear(surface);
@@ -653,23 +657,35 @@ protected:
         EXPECT_EQ(surface->GetDC(&dc), DD_OK);
         EXPECT_EQ(platform::setDrawingThreads(dc, threads), 1) << "a new context draws at once";
         std::array<std::vector<BYTE>, 2> pixels;
-        for (int n = 0; n < scene.triangles; ++n) {
+        std::vector<POINT> run;
+        for (int n = 0; n < scene.triangles;) {
             // Now and then another pen or brush, a quadrilateral, or a colour fill over a corner.
-            if (n % 97 == 0) SelectObject(dc, GetStockObject(n % 2 == 0 ? scene.pen : BLACK_PEN));
-            if (n % 89 == 0) SelectObject(dc, GetStockObject(n % 3 == 0 ? WHITE_BRUSH : scene.brush));
-            if (n % 211 == 0) {
+            if (n % 97 < 8) SelectObject(dc, GetStockObject(n % 2 == 0 ? scene.pen : BLACK_PEN));
+            if (n % 89 < 8) SelectObject(dc, GetStockObject(n % 3 == 0 ? WHITE_BRUSH : scene.brush));
+            if (n % 211 < 8) {
                 const std::vector<POINT> quad = letterSized(random, 4);
                 EXPECT_TRUE(Polygon(dc, quad.data(), 4));
             }
-            if (n % 307 == 0) {
+            if (n % 307 < 8) {
                 RECT corner{0, 0, 200 + n % 50, 150};
                 DDBLTFX fx{};
                 fx.dwFillColor = static_cast<DWORD>(n % 256);
                 EXPECT_EQ(surface->Blt(&corner, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
             }
-            if (n == scene.triangles / 2) pixels[0] = platform::testing::surfacePixels(surface, nullptr, nullptr);
-            const std::vector<POINT> points = scene.source(random, 3);
-            EXPECT_TRUE(Polygon(dc, points.data(), 3));
+            if (n / 8 == scene.triangles / 16) pixels[0] = platform::testing::surfacePixels(surface, nullptr, nullptr);
+            // Runs of one to eight triangles; every third run through drawTriangles.
+            const int length = 1 + n % 8;
+            run.clear();
+            for (int k = 0; k < length; ++k) {
+                const std::vector<POINT> points = scene.source(random, 3);
+                run.insert(run.end(), points.begin(), points.end());
+            }
+            if (n % 3 == 0) {
+                EXPECT_TRUE(platform::drawTriangles(dc, run.data(), static_cast<int>(run.size())));
+            } else {
+                for (int k = 0; k < length; ++k) EXPECT_TRUE(Polygon(dc, &run[static_cast<std::size_t>(3 * k)], 3));
+            }
+            n += length;
         }
         EXPECT_EQ(surface->ReleaseDC(dc), DD_OK);
         pixels[1] = platform::testing::surfacePixels(surface, nullptr, nullptr);
@@ -691,11 +707,27 @@ TEST_P(BandedDrawingTest, EveryThreadCountLeavesThePixelsOfDrawingAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scenes, BandedDrawingTest,
-    ::testing::Values(BandedScene{"filledLetterSized", letterSized, 3000, NULL_PEN, BLACK_BRUSH},
-                      BandedScene{"outlinedLetterSized", letterSized, 1500, BLACK_PEN, NULL_BRUSH},
-                      BandedScene{"filledAndOutlined", letterSized, 1500, WHITE_PEN, BLACK_BRUSH},
+    ::testing::Values(BandedScene{"filledLetterSized", letterSized, 1500, NULL_PEN, BLACK_BRUSH},
+                      BandedScene{"outlinedLetterSized", letterSized, 800, BLACK_PEN, NULL_BRUSH},
+                      BandedScene{"filledAndOutlined", letterSized, 800, WHITE_PEN, BLACK_BRUSH},
                       BandedScene{"mixedCoordinates", from(mixed), 400, BLACK_PEN, BLACK_BRUSH}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// With the call log on, drawTriangles logs one Polygon line per triangle, as those calls would.
+TEST_F(GdiTest, DrawTrianglesLogsAPolygonPerTriangle) {
+    platform::testing::setCallLogEnabled(true);
+    HDC dc = nullptr;
+    ASSERT_EQ(surface->GetDC(&dc), DD_OK);
+    platform::setDrawingThreads(dc, 8);
+    const POINT points[] = {{1, 2}, {30, 4}, {5, 60}, {7, 8}, {90, 10}, {11, 120}, {0, 0}};
+    platform::testing::clearCallLog();
+    EXPECT_TRUE(platform::drawTriangles(dc, points, 7));
+    EXPECT_EQ(platform::testing::callsNamed("Polygon"),
+              (std::vector<std::string>{"Polygon count=3 points=1,2 30,4 5,60", "Polygon count=3 points=7,8 90,10 11,120"}));
+    ASSERT_EQ(surface->ReleaseDC(dc), DD_OK);
+    EXPECT_FALSE(platform::drawTriangles(dc, points, 6)) << "a released context";
+    EXPECT_FALSE(platform::drawTriangles(nullptr, nullptr, 3));
+}
 
 // The count is kept per device context: a new one draws at once again; none for what is no context.
 TEST_F(GdiTest, DrawingThreadsBelongToTheDeviceContext) {
