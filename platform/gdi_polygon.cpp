@@ -270,7 +270,8 @@ struct RowSpan {
 
 // The rows of a surface `height` rows high that the triangle may write: its fill takes rows
 // [top, bottom), its edges rows [top, bottom].
-RowSpan rowsOf(const TriangleView& triangle, std::int64_t height) {
+// Inlined: the bands look at every triangle, and a call each costs as much as the look.
+[[gnu::always_inline]] inline RowSpan rowsOf(const TriangleView& triangle, std::int64_t height) {
     const POINT* p = triangle.corners;
     const std::int64_t top = std::min({p[0].y, p[1].y, p[2].y});
     const std::int64_t bottom = std::max({p[0].y, p[1].y, p[2].y});
