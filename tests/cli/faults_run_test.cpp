@@ -305,10 +305,11 @@ TEST_F(QuillmoteFaults, AStopSignalLeavesCompleteOutputs) {
         std::string problem;
         const std::vector<TraceFrame> frames = readTrace(readFile(trace), &problem);
         EXPECT_FALSE(frames.empty()) << problem;
-        // The recording holds the input and its last ticks.
+        // The recording holds the input and its last ticks: "tick N", or a bare "tick" when the
+        // signal came one frame after the click.
         const std::string recording = readFile(dir_.file("run.script"));
         EXPECT_NE(recording.find("type abc\n"), std::string::npos) << recording;
-        EXPECT_GT(recording.rfind("\ntick "), recording.rfind("\nclick 100 100\n")) << recording;
+        EXPECT_GT(recording.rfind("\ntick"), recording.rfind("\nclick 100 100\n")) << recording;
     }
 }
 
