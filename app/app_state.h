@@ -11,8 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "glyphs/glyph_wire_font.h"
 #include "app/word_list.h"
+#include "glyphs/glyph_wire_font.h"
 #include "physics/korve_contact_solver.h"
 #include "physics/korve_grab.h"
 #include "physics/korve_outline.h"

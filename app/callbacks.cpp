@@ -12,8 +12,8 @@
 #include "app/keys.h"
 #include "app/letters.h"
 #include "app/play.h"
-#include "app/scroll.h"
 #include "app/random.h"
+#include "app/scroll.h"
 #include "app/word_list.h"
 #include "glyphs/glyph_wire_font.h"
 #include "physics/korve_system.h"
@@ -38,7 +38,6 @@ constexpr std::int32_t FONT_SIZE_STEP = 6;
 constexpr double TYPING_SPIN_STEP = 1.0;
 // The fewest letters a frame gives each thread that steps them.
 constexpr std::ptrdiff_t LETTERS_PER_THREAD = 8;
-
 
 void setFontSize(std::int32_t size) {
     appState.fontSize = size;
@@ -202,7 +201,8 @@ void onMouse(Blitpane*, std::uint32_t event, double x, double y) {
         // Past the last word the words come round again from the first; with no words the
         // click only moves the pen.
         if (appState.words != nullptr && appState.words->count() > 0) {
-            const std::string word = appState.words->word(static_cast<std::size_t>(appState.wordIndex) % appState.words->count());
+            const std::string word =
+                appState.words->word(static_cast<std::size_t>(appState.wordIndex) % appState.words->count());
             for (char character : word) {
                 spawnLetter(static_cast<unsigned char>(character), clickSpin(drawRandom()));
             }
@@ -212,17 +212,10 @@ void onMouse(Blitpane*, std::uint32_t event, double x, double y) {
         }
         break;
     }
-    case LeftUp:
-        releaseGrab();
-        break;
-    case RightDown:
-        appState.running = !appState.running;
-        break;
-    case Move:
-        pointerMoved(x, y);
-        break;
-    default:
-        break;
+    case LeftUp: releaseGrab(); break;
+    case RightDown: appState.running = !appState.running; break;
+    case Move: pointerMoved(x, y); break;
+    default: break;
     }
 }
 
@@ -231,17 +224,13 @@ void onKey(Blitpane*, std::uint32_t code) {
         return;
     }
     switch (static_cast<signed char>(code & 0xFF)) {
-    case KEY_CTRL_A:
-        appState.typingSpin -= TYPING_SPIN_STEP;
-        break;
+    case KEY_CTRL_A: appState.typingSpin -= TYPING_SPIN_STEP; break;
     case KEY_CTRL_C:
         if (appState.fontSize > FONT_SIZE_STEP) {
             setFontSize(appState.fontSize - FONT_SIZE_STEP);
         }
         break;
-    case KEY_CTRL_F:
-        appState.stepRequested = true;
-        break;
+    case KEY_CTRL_F: appState.stepRequested = true; break;
     case KEY_BACKSPACE:
         if (!appState.letters.empty()) {
             removeLetter(appState.letters.size() - 1);
@@ -251,24 +240,16 @@ void onKey(Blitpane*, std::uint32_t code) {
         clearLetters();
         appState.pen.x = 0;
         break;
-    case KEY_CTRL_P:
-        appState.firmMode = !appState.firmMode;
-        break;
-    case KEY_CTRL_S:
-        appState.typingSpin += TYPING_SPIN_STEP;
-        break;
+    case KEY_CTRL_P: appState.firmMode = !appState.firmMode; break;
+    case KEY_CTRL_S: appState.typingSpin += TYPING_SPIN_STEP; break;
     case KEY_CTRL_V:
         // No upper limit, short of the largest size the integer holds.
         if (appState.fontSize <= std::numeric_limits<std::int32_t>::max() - FONT_SIZE_STEP) {
             setFontSize(appState.fontSize + FONT_SIZE_STEP);
         }
         break;
-    case KEY_CTRL_W:
-        appState.outlineMode = !appState.outlineMode;
-        break;
-    case KEY_CTRL_Z:
-        appState.running = !appState.running;
-        break;
+    case KEY_CTRL_W: appState.outlineMode = !appState.outlineMode; break;
+    case KEY_CTRL_Z: appState.running = !appState.running; break;
     default:
         if (!appState.spawnBusy) {
             appState.spawnBusy = true;

@@ -140,8 +140,8 @@ void growTrianglePoints(std::int32_t n) {
         // At least twice the old room, so that a run of spawns reallocates only a logarithmic
         // number of times; at most what the 32-bit count holds.
         const std::int64_t doubled = 2 * static_cast<std::int64_t>(appState.pointCapacity);
-        const std::int64_t room = std::min<std::int64_t>(std::max<std::int64_t>(n, doubled),
-                                                         std::numeric_limits<std::int32_t>::max());
+        const std::int64_t room =
+            std::min<std::int64_t>(std::max<std::int64_t>(n, doubled), std::numeric_limits<std::int32_t>::max());
         appState.trianglePoints.reset();
         appState.trianglePoints.reset(new POINT[static_cast<std::size_t>(room)]());
         appState.pointCapacity = static_cast<std::int32_t>(room);

@@ -73,8 +73,8 @@ void releaseGrab() {
 
 void playBeforeStep(double dt) {
     if (appState.grabSpring != nullptr) {
-        const KORVEvector velocity = appState.running ? (appState.pointer - appState.framePointer) * (1.0 / dt)
-                                                      : KORVEvector();
+        const KORVEvector velocity =
+            appState.running ? (appState.pointer - appState.framePointer) * (1.0 / dt) : KORVEvector();
         appState.grabSpring->moveTarget(appState.pointer, velocity);
     }
     appState.framePointer = appState.pointer;

@@ -72,9 +72,7 @@ double addOffsetsInOrder(double x, const double* offsets, const long long* units
             const std::uint64_t boundBits = boundBiased << 52;
             std::memcpy(&bound, &boundBits, sizeof bound);
         }
-        auto sumThrough = [&](std::size_t k) {
-            return x + static_cast<double>(units[k + 1] - units[j]) * -0.015625;
-        };
+        auto sumThrough = [&](std::size_t k) { return x + static_cast<double>(units[k + 1] - units[j]) * -0.015625; };
         if (!(sumThrough(j) > -bound)) {
             // This offset takes the sum into a coarser binade: it rounds, as it would alone.
             x += offsets[j++];
@@ -170,8 +168,8 @@ void settleScroll() {
         runEnds.clear();
         for (KORVEparticle* particle : letter->particles) {
             KORVEvector& at = particle->position;
-            at.x = addOffsetsInOrder(at.x, appState.scrollShifts.data() + owedFrom, appState.scrollUnits.data() + owedFrom,
-                                     noted - owedFrom, &runEnds);
+            at.x = addOffsetsInOrder(at.x, appState.scrollShifts.data() + owedFrom,
+                                     appState.scrollUnits.data() + owedFrom, noted - owedFrom, &runEnds);
             // Every translation adds +0.0 to y and z: after the first, a -0.0 there is +0.0.
             at.y += 0.0;
             at.z += 0.0;

@@ -129,7 +129,8 @@ void BM_Frame(benchmark::State& state) {
     }
     state.counters["threads"] = frameThreads();
     state.counters["triangles"] = appState.pointCount / 3;
-    state.counters["firm"] = static_cast<double>(std::count(appState.firmLetters.begin(), appState.firmLetters.end(), true));
+    state.counters["firm"] =
+        static_cast<double>(std::count(appState.firmLetters.begin(), appState.firmLetters.end(), true));
 }
 BENCHMARK(BM_Frame)
     ->ArgNames({"letters", "threads", "firm"})
@@ -367,8 +368,8 @@ void fillTriangleMinimal(std::vector<std::uint8_t>& pixels, const POINT* p) {
     for (long row = top; row < bottom; ++row) {
         const double centre = row + 0.5;
         const double xa = x0 + (centre - y0) * (x2 - x0) / (y2 - y0);
-        const double xb = centre < y1 ? x0 + (centre - y0) * (x1 - x0) / (y1 - y0)
-                                      : x1 + (centre - y1) * (x2 - x1) / (y2 - y1);
+        const double xb =
+            centre < y1 ? x0 + (centre - y0) * (x1 - x0) / (y1 - y0) : x1 + (centre - y1) * (x2 - x1) / (y2 - y1);
         const long from = std::max<long>(0, static_cast<long>(std::ceil(std::min(xa, xb) - 0.5)));
         const long to = std::min<long>(SCREEN_WIDTH, static_cast<long>(std::ceil(std::max(xa, xb) - 0.5)));
         if (from < to) std::fill(pixels.data() + row * SCREEN_WIDTH + from, pixels.data() + row * SCREEN_WIDTH + to, 0);

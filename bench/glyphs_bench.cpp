@@ -2,9 +2,9 @@
 #include <benchmark/benchmark.h>
 
 #include "glyphs/glyph_wire_font.h"
-#include "tests/support/test_font.h"
 #include "glyphs/glyph_wire_list.h"
 #include "physics/korve_system.h"
+#include "tests/support/test_font.h"
 
 namespace {
 

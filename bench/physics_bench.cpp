@@ -17,8 +17,8 @@ std::unique_ptr<KORVEsystem> makeLetter(int triangles) {
     for (int t = 0; t < triangles; ++t) {
         const double x = 12.0 * (t % 10);
         const double y = 12.0 * (t / 10);
-        system->addChain({KORVEvector(x, y, 0), KORVEvector(x + 10, y, 0), KORVEvector(x, y - 10, 0)},
-                         true, 5.0, 5.0, 5.0);
+        system->addChain({KORVEvector(x, y, 0), KORVEvector(x + 10, y, 0), KORVEvector(x, y - 10, 0)}, true, 5.0, 5.0,
+                         5.0);
     }
     system->translate(KORVEvector(100, 240, 0));
     system->spin(3);

@@ -34,7 +34,8 @@ void BM_TypingStormThenAFrame(benchmark::State& state) {
         state.PauseTiming();
         if (!startProgram(state)) return;
         state.ResumeTiming();
-        for (std::int64_t i = 0; i < state.range(0); ++i) onKey(nullptr, static_cast<unsigned char>(TEXT[i % (sizeof TEXT - 1)]));
+        for (std::int64_t i = 0; i < state.range(0); ++i)
+            onKey(nullptr, static_cast<unsigned char>(TEXT[i % (sizeof TEXT - 1)]));
         onFrame(nullptr);
         benchmark::DoNotOptimize(appState.pointCount);
     }

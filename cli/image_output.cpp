@@ -22,8 +22,8 @@ bool writePng(std::FILE* file, const Frame& frame) {
     // Everything with a destructor is made before setjmp: libpng reports errors by longjmp.
     std::vector<png_bytep> rows(static_cast<std::size_t>(frame.height));
     for (int y = 0; y < frame.height; ++y) {
-        rows[static_cast<std::size_t>(y)] =
-            const_cast<png_bytep>(frame.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width));
+        rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(
+            frame.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width));
     }
     png_color palette[256];
     for (std::size_t i = 0; i < 256; ++i) {
@@ -172,8 +172,7 @@ void GifWriter::emitOnce(const Frame& frame, int delayCs) {
 
     // The rectangle that differs from what is on the GIF's canvas; all of it when the palette
     // changed or nothing was written yet.
-    const bool samePalette =
-        std::memcmp(frame.palette.data(), canvas_.palette.data(), sizeof(canvas_.palette)) == 0;
+    const bool samePalette = std::memcmp(frame.palette.data(), canvas_.palette.data(), sizeof(canvas_.palette)) == 0;
     int left = 0, top = 0, right = frame.width, bottom = frame.height;  // right and bottom exclusive
     if (samePalette && canvas_.pixels.size() == size) {
         left = frame.width;
@@ -183,7 +182,8 @@ void GifWriter::emitOnce(const Frame& frame, int delayCs) {
         for (int y = 0; y < frame.height; ++y) {
             const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width);
             for (int x = 0; x < frame.width; ++x) {
-                if (frame.pixels[row + static_cast<std::size_t>(x)] != canvas_.pixels[row + static_cast<std::size_t>(x)]) {
+                if (frame.pixels[row + static_cast<std::size_t>(x)] !=
+                    canvas_.pixels[row + static_cast<std::size_t>(x)]) {
                     left = std::min(left, x);
                     right = std::max(right, x + 1);
                     top = std::min(top, y);

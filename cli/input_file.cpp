@@ -55,7 +55,8 @@ bool readInput(const std::string& path, std::size_t limit, std::string* bytes, s
             return fail(std::strerror(errno));
         }
         if (got == 0) break;
-        if (bytes->size() + static_cast<std::size_t>(got) > limit) return fail("too large: more than " + mebibytes(limit));
+        if (bytes->size() + static_cast<std::size_t>(got) > limit)
+            return fail("too large: more than " + mebibytes(limit));
         bytes->append(buffer, static_cast<std::size_t>(got));
     }
     if (!standardInput) ::close(descriptor);

@@ -18,8 +18,8 @@
 #include "cli/stop_signals.h"
 #include "framework/blitpane.h"
 #include "glyphs/outline_face.h"
-#include "physics/korve_system.h"
 #include "hosts/headless/headless_host.h"
+#include "physics/korve_system.h"
 #include "platform/host.h"
 #include "platform/win32.h"
 
@@ -54,7 +54,8 @@ quillmote::TraceRecord snapshotOfTheProgram() {
 void warnAboutWords(const std::string& text, const std::string& name) {
     constexpr std::size_t TEXT_SNIFF_BYTES = 4096;
     if (text.substr(0, TEXT_SNIFF_BYTES).find('\0') != std::string::npos) {
-        std::fprintf(stderr, "quillmote: %s does not look like text (NUL bytes in its first 4 KB); its words are used anyway\n",
+        std::fprintf(stderr,
+                     "quillmote: %s does not look like text (NUL bytes in its first 4 KB); its words are used anyway\n",
                      name.c_str());
     }
     std::unique_ptr<WordList> words;
@@ -93,7 +94,8 @@ void chooseFiles(quillmote::CommandLine& line) {
                !words.found) {
         std::fprintf(stderr, "quillmote: no word file found (tried %s); clicks will drop no words\n",
                      words.tried.c_str());
-    } else if (std::string bytes, why; !quillmote::readInput(*words.found, quillmote::MAX_WORD_FILE_BYTES, &bytes, &why)) {
+    } else if (std::string bytes, why;
+               !quillmote::readInput(*words.found, quillmote::MAX_WORD_FILE_BYTES, &bytes, &why)) {
         std::fprintf(stderr, "quillmote: cannot read the word file '%s' (%s); clicks will drop no words\n",
                      words.found->c_str(), why.c_str());
     } else {
@@ -130,7 +132,8 @@ int main(int argc, char** argv) {
         platform::Host* inner = headlessHost.get();
         // The outputs see every frame through the listener; no copy is kept besides.
         headlessHost->setKeepLastFrame(false);
-        headlessHost->setFrameListener([&frameShown, inner](const platform::Frame& frame) { frameShown(inner, frame); });
+        headlessHost->setFrameListener(
+            [&frameShown, inner](const platform::Frame& frame) { frameShown(inner, frame); });
         wrappedHost = std::make_unique<quillmote::SignalStopHost>(inner, nullptr);
     } else {
         std::string reason;

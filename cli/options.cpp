@@ -173,16 +173,17 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     }
     if (!parseError.empty()) return exitWith(USAGE_ERROR, "quillmote: " + parseError + " (see quillmote --help)");
     if (windowed->count() > 0 && headless->count() > 0) {
-        return exitWith(USAGE_ERROR, "quillmote: --windowed and --headless exclude each other: a headless run has no "
-                                     "window");
+        return exitWith(USAGE_ERROR,
+                        "quillmote: --windowed and --headless exclude each other: a headless run has no "
+                        "window");
     }
 
     if (frames->count() > 0) {
         std::optional<std::uint64_t> count = parseTickCount(frameCount);
         if (!count) {
-            return exitWith(USAGE_ERROR,
-                            "quillmote: --frames: N must be a whole number of ticks from 1 to 10^18, not '" +
-                                frameCount + "'");
+            return exitWith(
+                USAGE_ERROR,
+                "quillmote: --frames: N must be a whole number of ticks from 1 to 10^18, not '" + frameCount + "'");
         }
         options.frames = *count;
     }
@@ -195,11 +196,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         options.threads = *count;
     }
     const std::pair<CLI::Option*, std::string*> files[] = {
-        {font, &fontFile},   {words, &wordFile},   {script, &scriptFile}, {png, &pngFile},
-        {gif, &gifFile},     {trace, &traceFile}, {record, &recordFile},
+        {font, &fontFile}, {words, &wordFile},  {script, &scriptFile}, {png, &pngFile},
+        {gif, &gifFile},   {trace, &traceFile}, {record, &recordFile},
     };
     std::optional<std::string>* targets[] = {
-        &options.fontFile, &options.wordFile, &options.scriptFile, &options.pngFile,
+        &options.fontFile, &options.wordFile,  &options.scriptFile, &options.pngFile,
         &options.gifFile,  &options.traceFile, &options.recordFile,
     };
     for (std::size_t i = 0; i < std::size(files); ++i) {
@@ -215,7 +216,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         if (*path && **path == "-") ++fromStandardInput;
     }
     if (fromStandardInput > 1) {
-        return exitWith(USAGE_ERROR, "quillmote: only one of --font, --words and --script can read standard input ('-')");
+        return exitWith(USAGE_ERROR,
+                        "quillmote: only one of --font, --words and --script can read standard input ('-')");
     }
     const struct {
         const char* option;
@@ -228,9 +230,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     for (const auto& input : inputs) {
         if (!*input.path) continue;
         if (std::string why; !readInput(**input.path, input.limit, input.bytes, &why)) {
-            return exitWith(USAGE_ERROR,
-                            std::string("quillmote: ") + input.option + ": cannot read " + inputName(**input.path) +
-                                ": " + why);
+            return exitWith(USAGE_ERROR, std::string("quillmote: ") + input.option + ": cannot read " +
+                                             inputName(**input.path) + ": " + why);
         }
     }
     if (options.fontFile) {

@@ -12,9 +12,9 @@ namespace quillmote {
 std::string screenshotName(std::chrono::system_clock::time_point when) {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
     const auto sinceEpoch = when.time_since_epoch();
-    const auto millis =
-        std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch - std::chrono::floor<std::chrono::seconds>(sinceEpoch))
-            .count();
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            sinceEpoch - std::chrono::floor<std::chrono::seconds>(sinceEpoch))
+                            .count();
     std::tm local{};
     localtime_r(&seconds, &local);
     char stamp[32];

@@ -267,8 +267,7 @@ std::string parseLine(std::string_view line, std::vector<InputEvent>* events) {
         if (command == "move") {
             events->push_back(InputEvent::mouse(InputEvent::Kind::MouseMove, InputEvent::Button::Left, x, y));
         } else {
-            const InputEvent::Button button =
-                command == "click" ? InputEvent::Button::Left : InputEvent::Button::Right;
+            const InputEvent::Button button = command == "click" ? InputEvent::Button::Left : InputEvent::Button::Right;
             events->push_back(InputEvent::mouse(InputEvent::Kind::ButtonDown, button, x, y));
             events->push_back(InputEvent::mouse(InputEvent::Kind::ButtonUp, button, x, y));
         }
@@ -290,8 +289,8 @@ std::string parseLine(std::string_view line, std::vector<InputEvent>* events) {
                 return static_cast<int>(std::lround(from + static_cast<double>(to - from) * static_cast<double>(k) /
                                                                static_cast<double>(*ticks)));
             };
-            events->push_back(InputEvent::mouse(InputEvent::Kind::MouseMove, InputEvent::Button::Left, along(x1, x2),
-                                                along(y1, y2)));
+            events->push_back(
+                InputEvent::mouse(InputEvent::Kind::MouseMove, InputEvent::Button::Left, along(x1, x2), along(y1, y2)));
             events->push_back(InputEvent::tick(1));
         }
         events->push_back(InputEvent::mouse(InputEvent::Kind::ButtonUp, InputEvent::Button::Left, x2, y2));
@@ -310,8 +309,7 @@ std::string parseLine(std::string_view line, std::vector<InputEvent>* events) {
         int x = 0;
         int y = 0;
         if (std::string error = coordinates(1, &x, &y); !error.empty()) return error;
-        const InputEvent::Kind kind =
-            command == "press" ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp;
+        const InputEvent::Kind kind = command == "press" ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp;
         events->push_back(InputEvent::mouse(kind, button, x, y));
         return {};
     }
@@ -319,9 +317,7 @@ std::string parseLine(std::string_view line, std::vector<InputEvent>* events) {
            " (tick, type, key, keycode, click, rclick, press, release, move or drag)";
 }
 
-const char* buttonName(InputEvent::Button button) {
-    return button == InputEvent::Button::Left ? "left" : "right";
-}
+const char* buttonName(InputEvent::Button button) { return button == InputEvent::Button::Left ? "left" : "right"; }
 
 }  // namespace
 
@@ -338,7 +334,8 @@ std::string printable(std::string_view text, std::size_t limit) {
 }
 
 std::optional<InputEvent> keyTyping(char character) {
-    if (character >= 'a' && character <= 'z') return InputEvent::keyDown(static_cast<UINT>(character - 'a' + 'A'), character);
+    if (character >= 'a' && character <= 'z')
+        return InputEvent::keyDown(static_cast<UINT>(character - 'a' + 'A'), character);
     if (character >= 'A' && character <= 'Z') return InputEvent::keyDown(static_cast<UINT>(character), character);
     if (character >= '0' && character <= '9') return InputEvent::keyDown(static_cast<UINT>(character), character);
     if (character == ' ') return InputEvent::keyDown(VK_SPACE, ' ');
@@ -412,61 +409,60 @@ void ScriptWriter::add(const InputEvent& event) {
     using Kind = InputEvent::Kind;
     if (pendingPress_ && event.kind == Kind::ButtonUp && event.button == pendingPress_->button &&
         event.x == pendingPress_->x && event.y == pendingPress_->y) {
-        out_ << (event.button == InputEvent::Button::Left ? "click " : "rclick ") << event.x << ' ' << event.y
-             << '\n';
+        out_ << (event.button == InputEvent::Button::Left ? "click " : "rclick ") << event.x << ' ' << event.y << '\n';
         pendingPress_.reset();
         return;
     }
     switch (event.kind) {
-        case Kind::Tick:
-            flushPress();
-            flushText();
-            pendingTicks_ += static_cast<std::uint64_t>(event.count > 0 ? event.count : 0);
-            return;
-        case Kind::KeyDown: {
-            flushPress();
-            flushTicks();
-            if (event.character >= ' ' && event.character <= static_cast<std::int32_t>(LAST_LATIN1_CHARACTER)) {
-                const char32_t character = static_cast<char32_t>(event.character);
-                if (std::optional<InputEvent> typed = keyTypingCharacter(character); typed && sameKey(*typed, event)) {
-                    pendingText_ += encodeUtf8(event.character);
-                    return;
-                }
-            }
-            flushText();
-            for (const NamedKey& key : NAMED_KEYS) {
-                if (sameKey(InputEvent::keyDown(key.virtualKey, key.character), event)) {
-                    out_ << "key " << key.name << '\n';
-                    return;
-                }
-            }
-            if (event.character >= 1 && event.character <= 26 &&
-                event.virtualKey == static_cast<UINT>('A' + event.character - 1)) {
-                out_ << "key ctrl+" << static_cast<char>('a' + event.character - 1) << '\n';
+    case Kind::Tick:
+        flushPress();
+        flushText();
+        pendingTicks_ += static_cast<std::uint64_t>(event.count > 0 ? event.count : 0);
+        return;
+    case Kind::KeyDown: {
+        flushPress();
+        flushTicks();
+        if (event.character >= ' ' && event.character <= static_cast<std::int32_t>(LAST_LATIN1_CHARACTER)) {
+            const char32_t character = static_cast<char32_t>(event.character);
+            if (std::optional<InputEvent> typed = keyTypingCharacter(character); typed && sameKey(*typed, event)) {
+                pendingText_ += encodeUtf8(event.character);
                 return;
             }
-            char line[40];
-            std::snprintf(line, sizeof line, "keycode 0x%02X ", event.virtualKey);
-            out_ << line;
-            if (event.character == NO_TYPED_CHARACTER) {
-                out_ << "none\n";
-            } else {
-                out_ << event.character << '\n';
+        }
+        flushText();
+        for (const NamedKey& key : NAMED_KEYS) {
+            if (sameKey(InputEvent::keyDown(key.virtualKey, key.character), event)) {
+                out_ << "key " << key.name << '\n';
+                return;
             }
+        }
+        if (event.character >= 1 && event.character <= 26 &&
+            event.virtualKey == static_cast<UINT>('A' + event.character - 1)) {
+            out_ << "key ctrl+" << static_cast<char>('a' + event.character - 1) << '\n';
             return;
         }
-        case Kind::ButtonDown:
-            flushAll();
-            pendingPress_ = event;
-            return;
-        case Kind::ButtonUp:
-            flushAll();
-            out_ << "release " << buttonName(event.button) << ' ' << event.x << ' ' << event.y << '\n';
-            return;
-        case Kind::MouseMove:
-            flushAll();
-            out_ << "move " << event.x << ' ' << event.y << '\n';
-            return;
+        char line[40];
+        std::snprintf(line, sizeof line, "keycode 0x%02X ", event.virtualKey);
+        out_ << line;
+        if (event.character == NO_TYPED_CHARACTER) {
+            out_ << "none\n";
+        } else {
+            out_ << event.character << '\n';
+        }
+        return;
+    }
+    case Kind::ButtonDown:
+        flushAll();
+        pendingPress_ = event;
+        return;
+    case Kind::ButtonUp:
+        flushAll();
+        out_ << "release " << buttonName(event.button) << ' ' << event.x << ' ' << event.y << '\n';
+        return;
+    case Kind::MouseMove:
+        flushAll();
+        out_ << "move " << event.x << ' ' << event.y << '\n';
+        return;
     }
 }
 
@@ -503,8 +499,7 @@ void ScriptWriter::flushText() {
 
 void ScriptWriter::flushPress() {
     if (!pendingPress_) return;
-    out_ << "press " << buttonName(pendingPress_->button) << ' ' << pendingPress_->x << ' ' << pendingPress_->y
-         << '\n';
+    out_ << "press " << buttonName(pendingPress_->button) << ' ' << pendingPress_->x << ' ' << pendingPress_->y << '\n';
     pendingPress_.reset();
 }
 

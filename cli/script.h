@@ -41,8 +41,7 @@ std::string printable(std::string_view text, std::size_t limit = EXCERPT_LIMIT);
 
 // Parses a whole script. Returns false, with the first bad line in `error`, when a line is not one
 // of the forms above; `events` then holds the events of the lines before it.
-bool parseScript(std::string_view text, std::vector<platform::InputEvent>* events,
-                 ScriptError* error);
+bool parseScript(std::string_view text, std::vector<platform::InputEvent>* events, ScriptError* error);
 
 // The key press that types `character` on a US keyboard (shifted characters press the key that
 // carries them), for printable ASCII from space to '~'; nothing for any other character.

@@ -118,9 +118,8 @@ std::string formatTraceLine(const TraceRecord& record) {
         out += '{';
         appendKey(out, "particles");
         appendInteger(out, body.particles);
-        const std::pair<const char*, double> fields[] = {{"cx", body.cx},     {"cy", body.cy},
-                                                         {"minX", body.minX}, {"minY", body.minY},
-                                                         {"maxX", body.maxX}, {"maxY", body.maxY}};
+        const std::pair<const char*, double> fields[] = {{"cx", body.cx},     {"cy", body.cy},     {"minX", body.minX},
+                                                         {"minY", body.minY}, {"maxX", body.maxX}, {"maxY", body.maxY}};
         for (const auto& [key, value] : fields) {
             out += ',';
             appendKey(out, key);

@@ -17,7 +17,7 @@ struct BodySummary {
     std::size_t particles = 0;
     double cx = 0, cy = 0;
     double minX = 0, minY = 0, maxX = 0, maxY = 0;
-    bool firm = false;  // the letter was spawned firm
+    bool firm = false;     // the letter was spawned firm
     bool grabbed = false;  // the left button holds it
 };
 

@@ -44,11 +44,11 @@ bool Blitpane::create(const char* name, bool fullScreen, std::int32_t width, std
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
     if (fullScreen) {
-        window = CreateWindowExA(WS_EX_TOPMOST, name, name, WS_POPUP, 0, 0, screenWidth, screenHeight,
-                                 nullptr, nullptr, instance, nullptr);
+        window = CreateWindowExA(WS_EX_TOPMOST, name, name, WS_POPUP, 0, 0, screenWidth, screenHeight, nullptr, nullptr,
+                                 instance, nullptr);
     } else {
-        window = CreateWindowExA(0, name, name, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                                 screenWidth, screenHeight, nullptr, nullptr, instance, nullptr);
+        window = CreateWindowExA(0, name, name, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, screenWidth,
+                                 screenHeight, nullptr, nullptr, instance, nullptr);
     }
     if (window == nullptr) {
         char text[MESSAGE_BUFFER_SIZE];
@@ -62,8 +62,8 @@ bool Blitpane::create(const char* name, bool fullScreen, std::int32_t width, std
 
     HRESULT result = DirectDrawCreate(nullptr, &directDraw, nullptr);
     if (result == DD_OK) {
-        result = directDraw->SetCooperativeLevel(
-            window, fullScreen ? (DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN) : DDSCL_NORMAL);
+        result =
+            directDraw->SetCooperativeLevel(window, fullScreen ? (DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN) : DDSCL_NORMAL);
     }
     if (result == DD_OK && fullScreen) {
         result = directDraw->SetDisplayMode(static_cast<DWORD>(width), static_cast<DWORD>(height),

@@ -81,9 +81,7 @@ LRESULT windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             blitpane->release();
             PostQuitMessage(0);
             break;
-        case WM_ACTIVATEAPP:
-            appActive = wParam != 0;
-            break;
+        case WM_ACTIVATEAPP: appActive = wParam != 0; break;
         case WM_KEYDOWN:
             if (wParam == VK_ESCAPE || wParam == VK_F12) {
                 PostMessageA(window, WM_CLOSE, 0, 0);
@@ -94,9 +92,7 @@ LRESULT windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
                 key(blitpane, static_cast<std::uint32_t>(wParam));
             }
             break;
-        case WM_TIMER:
-            runFrame(blitpane);
-            break;
+        case WM_TIMER: runFrame(blitpane); break;
         case WM_MOUSEMOVE:
             // At most one move per timer tick reaches the application.
             if (mouseMoveBudget > 0) {
@@ -104,20 +100,11 @@ LRESULT windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
                 passMouse(blitpane, Move, lParam);
             }
             break;
-        case WM_LBUTTONDOWN:
-            passMouse(blitpane, LeftDown, lParam);
-            break;
-        case WM_RBUTTONDOWN:
-            passMouse(blitpane, RightDown, lParam);
-            break;
-        case WM_LBUTTONUP:
-            passRelease(blitpane, LeftUp);
-            break;
-        case WM_RBUTTONUP:
-            passRelease(blitpane, RightUp);
-            break;
-        default:
-            break;
+        case WM_LBUTTONDOWN: passMouse(blitpane, LeftDown, lParam); break;
+        case WM_RBUTTONDOWN: passMouse(blitpane, RightDown, lParam); break;
+        case WM_LBUTTONUP: passRelease(blitpane, LeftUp); break;
+        case WM_RBUTTONUP: passRelease(blitpane, RightUp); break;
+        default: break;
         }
     }
     return DefWindowProcA(window, message, wParam, lParam);

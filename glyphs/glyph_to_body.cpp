@@ -7,24 +7,24 @@
 
 bool GlyphWireFont::glyphToBody(char ch, KORVEsystem* system, double precision, double stiffness, double damping,
                                 KORVEparticleList* cornerList) {
-  return glyphToBody(ch, system, precision, stiffness, damping, damping, cornerList);
+    return glyphToBody(ch, system, precision, stiffness, damping, damping, cornerList);
 }
 
 bool GlyphWireFont::glyphToBody(char ch, KORVEsystem* system, double precision, double stiffness, double damping,
                                 double angleDamping, KORVEparticleList* cornerList) {
-  if (system == nullptr || cornerList == nullptr) return false;
-  if (!triangulate(ch, precision)) return false;
-  cornerList->clear();
-  const GlyphWireList& edges = *wire;
-  // Triangle k's corners P, Q, R are its points 6k, 6k + 1 and 6k + 3; a trailing group of
-  // fewer than six points would be no triangle.
-  std::vector<KORVEvector> corners(3);
-  for (std::size_t k = 0; k + 6 <= edges.size(); k += 6) {
-    corners[0] = edges[k];
-    corners[1] = edges[k + 1];
-    corners[2] = edges[k + 3];
-    system->addChain(corners, true, stiffness, damping, angleDamping);
-  }
-  cornerList->insert(cornerList->end(), system->particles.begin(), system->particles.end());
-  return true;
+    if (system == nullptr || cornerList == nullptr) return false;
+    if (!triangulate(ch, precision)) return false;
+    cornerList->clear();
+    const GlyphWireList& edges = *wire;
+    // Triangle k's corners P, Q, R are its points 6k, 6k + 1 and 6k + 3; a trailing group of
+    // fewer than six points would be no triangle.
+    std::vector<KORVEvector> corners(3);
+    for (std::size_t k = 0; k + 6 <= edges.size(); k += 6) {
+        corners[0] = edges[k];
+        corners[1] = edges[k + 1];
+        corners[2] = edges[k + 3];
+        system->addChain(corners, true, stiffness, damping, angleDamping);
+    }
+    cornerList->insert(cornerList->end(), system->particles.begin(), system->particles.end());
+    return true;
 }

@@ -10,85 +10,85 @@
 #include "glyphs/outline_glyph.h"
 
 GlyphWireFont::GlyphWireFont() : wire(std::make_unique<GlyphWireList>()) {
-  triangulator = std::make_unique<GLTTGlyphWireTriangulator>(wire.get());
+    triangulator = std::make_unique<GLTTGlyphWireTriangulator>(wire.get());
 }
 
 GlyphWireFont::~GlyphWireFont() = default;
 
 bool GlyphWireFont::load(const char* fileName, int newSize) {
-  return loadWith([fileName](glyphs::OutlineFace& opened) { return opened.open(fileName); }, newSize);
+    return loadWith([fileName](glyphs::OutlineFace& opened) { return opened.open(fileName); }, newSize);
 }
 
 bool GlyphWireFont::loadMemory(std::string bytes, int newSize) {
-  return loadWith([&bytes](glyphs::OutlineFace& opened) { return opened.openMemory(std::move(bytes)); }, newSize);
+    return loadWith([&bytes](glyphs::OutlineFace& opened) { return opened.openMemory(std::move(bytes)); }, newSize);
 }
 
 template <typename Open>
 bool GlyphWireFont::loadWith(Open open, int newSize) {
-  forgetSelection();
-  font.reset();
-  face.reset();
-  size = 0;
-
-  face = std::make_unique<glyphs::OutlineFace>();
-  if (!open(*face)) {
+    forgetSelection();
+    font.reset();
     face.reset();
-    return false;
-  }
-  font = std::make_unique<glyphs::OutlineFont>(face.get());
-  setSize(newSize);
-  return true;
+    size = 0;
+
+    face = std::make_unique<glyphs::OutlineFace>();
+    if (!open(*face)) {
+        face.reset();
+        return false;
+    }
+    font = std::make_unique<glyphs::OutlineFont>(face.get());
+    setSize(newSize);
+    return true;
 }
 
 bool GlyphWireFont::setSize(int newSize) {
-  if (font == nullptr || newSize == size || newSize < 1) return false;
-  size = newSize;
-  // Building replaces the glyph table and frees the glyphs of the old size, so a selection
-  // made before must not be answered from the cache again. When the size cannot be built the
-  // old table stays, and glyphs keep coming from it.
-  forgetSelection();
-  font->build(size);
-  return true;
+    if (font == nullptr || newSize == size || newSize < 1) return false;
+    size = newSize;
+    // Building replaces the glyph table and frees the glyphs of the old size, so a selection
+    // made before must not be answered from the cache again. When the size cannot be built the
+    // old table stays, and glyphs keep coming from it.
+    forgetSelection();
+    font->build(size);
+    return true;
 }
 
 void GlyphWireFont::forgetSelection() {
-  glyph = nullptr;
-  cachedChar = 0;
-  cachedSize = 0;
-  cachedPrecision = 0.0;
+    glyph = nullptr;
+    cachedChar = 0;
+    cachedSize = 0;
+    cachedPrecision = 0.0;
 }
 
 const glyphs::OutlineGlyph* GlyphWireFont::lookUp(char ch) const {
-  if (font == nullptr) return nullptr;
-  return font->glyph(static_cast<unsigned char>(ch));
+    if (font == nullptr) return nullptr;
+    return font->glyph(static_cast<unsigned char>(ch));
 }
 
 bool GlyphWireFont::selectGlyph(char ch, double precision) {
-  if (glyph != nullptr && static_cast<unsigned char>(ch) == cachedChar && size == cachedSize &&
-      precision == cachedPrecision) {
+    if (glyph != nullptr && static_cast<unsigned char>(ch) == cachedChar && size == cachedSize &&
+        precision == cachedPrecision) {
+        return true;
+    }
+    if (font == nullptr) return false;
+    triangulator->setPrecision(precision);
+    const glyphs::OutlineGlyph* found = lookUp(ch);
+    if (found == nullptr) return false;
+    glyph = found;
+    cachedChar = static_cast<unsigned char>(ch);
+    cachedSize = size;
+    cachedPrecision = precision;
     return true;
-  }
-  if (font == nullptr) return false;
-  triangulator->setPrecision(precision);
-  const glyphs::OutlineGlyph* found = lookUp(ch);
-  if (found == nullptr) return false;
-  glyph = found;
-  cachedChar = static_cast<unsigned char>(ch);
-  cachedSize = size;
-  cachedPrecision = precision;
-  return true;
 }
 
 bool GlyphWireFont::triangulate(char ch, double precision) {
-  if (!selectGlyph(ch, precision)) return false;
-  if (!triangulator->init(glyph)) return false;
-  triangulator->clearWireList();
-  triangulator->triangulate();
-  return true;
+    if (!selectGlyph(ch, precision)) return false;
+    if (!triangulator->init(glyph)) return false;
+    triangulator->clearWireList();
+    triangulator->triangulate();
+    return true;
 }
 
 double GlyphWireFont::advance(char ch) {
-  const glyphs::OutlineGlyph* found = lookUp(ch);
-  if (found == nullptr) return 0.0;
-  return static_cast<double>(found->advance) * 0.015625;
+    const glyphs::OutlineGlyph* found = lookUp(ch);
+    if (found == nullptr) return 0.0;
+    return static_cast<double>(found->advance) * 0.015625;
 }

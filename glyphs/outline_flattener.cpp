@@ -9,190 +9,188 @@ namespace glyphs {
 namespace {
 
 OutlinePoint toPixels(const OutlineControlPoint& point) {
-  return {static_cast<double>(point.x) / 64.0, static_cast<double>(point.y) / 64.0};
+    return {static_cast<double>(point.x) / 64.0, static_cast<double>(point.y) / 64.0};
 }
 
-OutlinePoint midpoint(const OutlinePoint& a, const OutlinePoint& b) {
-  return {(a.x + b.x) / 2.0, (a.y + b.y) / 2.0};
-}
+OutlinePoint midpoint(const OutlinePoint& a, const OutlinePoint& b) { return {(a.x + b.x) / 2.0, (a.y + b.y) / 2.0}; }
 
 // Collects the points of one contour into the outline, dropping near-duplicates as they come.
 class ContourWriter {
- public:
-  explicit ContourWriter(FlatOutline* outline) : outline(outline), first(outline->points.size()) {}
+public:
+    explicit ContourWriter(FlatOutline* outline) : outline(outline), first(outline->points.size()) {}
 
-  void add(const OutlinePoint& point) {
-    if (outline->points.size() > first && isDuplicate(outline->points.back(), point)) return;
-    outline->points.push_back(point);
-  }
-
-  // Drops the closing points that repeat the first, then keeps the contour only if it still
-  // has at least 3 points.
-  void finish() {
-    auto& points = outline->points;
-    while (points.size() > first + 1 && isDuplicate(points.back(), points[first])) points.pop_back();
-    if (points.size() - first < 3) {
-      points.resize(first);
-      return;
+    void add(const OutlinePoint& point) {
+        if (outline->points.size() > first && isDuplicate(outline->points.back(), point)) return;
+        outline->points.push_back(point);
     }
-    outline->contourEnds.push_back(points.size());
-  }
 
-  void discard() { outline->points.resize(first); }
+    // Drops the closing points that repeat the first, then keeps the contour only if it still
+    // has at least 3 points.
+    void finish() {
+        auto& points = outline->points;
+        while (points.size() > first + 1 && isDuplicate(points.back(), points[first])) points.pop_back();
+        if (points.size() - first < 3) {
+            points.resize(first);
+            return;
+        }
+        outline->contourEnds.push_back(points.size());
+    }
 
- private:
-  static bool isDuplicate(const OutlinePoint& a, const OutlinePoint& b) {
-    const double dx = a.x - b.x;
-    const double dy = a.y - b.y;
-    return dx * dx + dy * dy <= OutlineFlattener::duplicateDistance * OutlineFlattener::duplicateDistance;
-  }
+    void discard() { outline->points.resize(first); }
 
-  FlatOutline* outline;
-  std::size_t first;
+private:
+    static bool isDuplicate(const OutlinePoint& a, const OutlinePoint& b) {
+        const double dx = a.x - b.x;
+        const double dy = a.y - b.y;
+        return dx * dx + dy * dy <= OutlineFlattener::duplicateDistance * OutlineFlattener::duplicateDistance;
+    }
+
+    FlatOutline* outline;
+    std::size_t first;
 };
 
 struct Box {
-  double minX, minY, maxX, maxY;
-  explicit Box(const OutlinePoint& p) : minX(p.x), minY(p.y), maxX(p.x), maxY(p.y) {}
-  void add(const OutlinePoint& p) {
-    minX = std::min(minX, p.x);
-    minY = std::min(minY, p.y);
-    maxX = std::max(maxX, p.x);
-    maxY = std::max(maxY, p.y);
-  }
-  double largerSide() const { return std::max(maxX - minX, maxY - minY); }
+    double minX, minY, maxX, maxY;
+    explicit Box(const OutlinePoint& p) : minX(p.x), minY(p.y), maxX(p.x), maxY(p.y) {}
+    void add(const OutlinePoint& p) {
+        minX = std::min(minX, p.x);
+        minY = std::min(minY, p.y);
+        maxX = std::max(maxX, p.x);
+        maxY = std::max(maxY, p.y);
+    }
+    double largerSide() const { return std::max(maxX - minX, maxY - minY); }
 };
 
 // Adds the points at t = 1/n, 2/n, ..., 1 of the quadratic arc p0 p1 p2 (p0 is already there):
 // B(t) = u² p0 + 2ut p1 + t² p2 with u = 1 - t.
-void addQuadratic(const OutlinePoint& p0, const OutlinePoint& p1, const OutlinePoint& p2,
-                  double precision, ContourWriter* writer) {
-  Box box(p0);
-  box.add(p1);
-  box.add(p2);
-  const int n = OutlineFlattener::pieceCount(box.largerSide(), precision);
-  for (int i = 1; i <= n; ++i) {
-    const double t = static_cast<double>(i) / n;
-    const double u = 1.0 - t;
-    const double a = u * u, b = 2.0 * u * t, c = t * t;
-    writer->add({a * p0.x + b * p1.x + c * p2.x, a * p0.y + b * p1.y + c * p2.y});
-  }
+void addQuadratic(const OutlinePoint& p0, const OutlinePoint& p1, const OutlinePoint& p2, double precision,
+                  ContourWriter* writer) {
+    Box box(p0);
+    box.add(p1);
+    box.add(p2);
+    const int n = OutlineFlattener::pieceCount(box.largerSide(), precision);
+    for (int i = 1; i <= n; ++i) {
+        const double t = static_cast<double>(i) / n;
+        const double u = 1.0 - t;
+        const double a = u * u, b = 2.0 * u * t, c = t * t;
+        writer->add({a * p0.x + b * p1.x + c * p2.x, a * p0.y + b * p1.y + c * p2.y});
+    }
 }
 
 // The same for the cubic arc p0 p1 p2 p3: B(t) = u³ p0 + 3u²t p1 + 3ut² p2 + t³ p3.
-void addCubic(const OutlinePoint& p0, const OutlinePoint& p1, const OutlinePoint& p2,
-              const OutlinePoint& p3, double precision, ContourWriter* writer) {
-  Box box(p0);
-  box.add(p1);
-  box.add(p2);
-  box.add(p3);
-  const int n = OutlineFlattener::pieceCount(box.largerSide(), precision);
-  for (int i = 1; i <= n; ++i) {
-    const double t = static_cast<double>(i) / n;
-    const double u = 1.0 - t;
-    const double a = u * u * u, b = 3.0 * u * u * t, c = 3.0 * u * t * t, d = t * t * t;
-    writer->add({a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y});
-  }
+void addCubic(const OutlinePoint& p0, const OutlinePoint& p1, const OutlinePoint& p2, const OutlinePoint& p3,
+              double precision, ContourWriter* writer) {
+    Box box(p0);
+    box.add(p1);
+    box.add(p2);
+    box.add(p3);
+    const int n = OutlineFlattener::pieceCount(box.largerSide(), precision);
+    for (int i = 1; i <= n; ++i) {
+        const double t = static_cast<double>(i) / n;
+        const double u = 1.0 - t;
+        const double a = u * u * u, b = 3.0 * u * u * t, c = 3.0 * u * t * t, d = t * t * t;
+        writer->add({a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y});
+    }
 }
 
 // Flattens the contour of the control points first..last (inclusive) into the writer; false
 // when the points do not form valid arcs.
 bool flattenContour(const std::vector<OutlineControlPoint>& points, std::size_t first, std::size_t last,
                     double precision, ContourWriter* writer) {
-  const std::size_t count = last - first + 1;
-  auto at = [&](std::size_t step) -> const OutlineControlPoint& { return points[first + step % count]; };
+    const std::size_t count = last - first + 1;
+    auto at = [&](std::size_t step) -> const OutlineControlPoint& { return points[first + step % count]; };
 
-  // The walk starts on a point of the curve: the first point, else the last one, else (both
-  // being quadratic controls) the implied point halfway between them.
-  OutlinePoint start;
-  std::size_t step;  // index, counted from first, of the first control point after the start
-  std::size_t stop;  // the walk ends when step reaches stop, back at the start
-  if (at(0).kind == OutlinePointKind::on) {
-    start = toPixels(at(0));
-    step = 1;
-    stop = count;
-  } else if (at(count - 1).kind == OutlinePointKind::on) {
-    start = toPixels(at(count - 1));
-    step = 0;
-    stop = count - 1;
-  } else if (at(0).kind == OutlinePointKind::quadraticControl &&
-             at(count - 1).kind == OutlinePointKind::quadraticControl) {
-    start = midpoint(toPixels(at(0)), toPixels(at(count - 1)));
-    step = 0;
-    stop = count;
-  } else {
-    return false;
-  }
-
-  // The point after the walk's control points is the start again.
-  auto kindAt = [&](std::size_t s) { return s >= stop ? OutlinePointKind::on : at(s).kind; };
-  auto pointAt = [&](std::size_t s) { return s >= stop ? start : toPixels(at(s)); };
-
-  writer->add(start);
-  OutlinePoint current = start;
-  while (step < stop) {
-    switch (kindAt(step)) {
-      case OutlinePointKind::on:
-        current = pointAt(step);
-        writer->add(current);
-        step += 1;
-        break;
-      case OutlinePointKind::quadraticControl: {
-        const OutlinePoint control = pointAt(step);
-        const OutlinePointKind nextKind = kindAt(step + 1);
-        if (nextKind == OutlinePointKind::cubicControl) return false;
-        // Two quadratic controls in a row imply an on-curve point halfway between them.
-        const OutlinePoint end =
-            nextKind == OutlinePointKind::on ? pointAt(step + 1) : midpoint(control, pointAt(step + 1));
-        addQuadratic(current, control, end, precision, writer);
-        current = end;
-        step += nextKind == OutlinePointKind::on ? 2 : 1;
-        break;
-      }
-      case OutlinePointKind::cubicControl: {
-        if (kindAt(step + 1) != OutlinePointKind::cubicControl || kindAt(step + 2) != OutlinePointKind::on) {
-          return false;
-        }
-        const OutlinePoint end = pointAt(step + 2);
-        addCubic(current, pointAt(step), pointAt(step + 1), end, precision, writer);
-        current = end;
-        step += 3;
-        break;
-      }
+    // The walk starts on a point of the curve: the first point, else the last one, else (both
+    // being quadratic controls) the implied point halfway between them.
+    OutlinePoint start;
+    std::size_t step;  // index, counted from first, of the first control point after the start
+    std::size_t stop;  // the walk ends when step reaches stop, back at the start
+    if (at(0).kind == OutlinePointKind::on) {
+        start = toPixels(at(0));
+        step = 1;
+        stop = count;
+    } else if (at(count - 1).kind == OutlinePointKind::on) {
+        start = toPixels(at(count - 1));
+        step = 0;
+        stop = count - 1;
+    } else if (at(0).kind == OutlinePointKind::quadraticControl &&
+               at(count - 1).kind == OutlinePointKind::quadraticControl) {
+        start = midpoint(toPixels(at(0)), toPixels(at(count - 1)));
+        step = 0;
+        stop = count;
+    } else {
+        return false;
     }
-  }
-  return true;
+
+    // The point after the walk's control points is the start again.
+    auto kindAt = [&](std::size_t s) { return s >= stop ? OutlinePointKind::on : at(s).kind; };
+    auto pointAt = [&](std::size_t s) { return s >= stop ? start : toPixels(at(s)); };
+
+    writer->add(start);
+    OutlinePoint current = start;
+    while (step < stop) {
+        switch (kindAt(step)) {
+        case OutlinePointKind::on:
+            current = pointAt(step);
+            writer->add(current);
+            step += 1;
+            break;
+        case OutlinePointKind::quadraticControl: {
+            const OutlinePoint control = pointAt(step);
+            const OutlinePointKind nextKind = kindAt(step + 1);
+            if (nextKind == OutlinePointKind::cubicControl) return false;
+            // Two quadratic controls in a row imply an on-curve point halfway between them.
+            const OutlinePoint end =
+                nextKind == OutlinePointKind::on ? pointAt(step + 1) : midpoint(control, pointAt(step + 1));
+            addQuadratic(current, control, end, precision, writer);
+            current = end;
+            step += nextKind == OutlinePointKind::on ? 2 : 1;
+            break;
+        }
+        case OutlinePointKind::cubicControl: {
+            if (kindAt(step + 1) != OutlinePointKind::cubicControl || kindAt(step + 2) != OutlinePointKind::on) {
+                return false;
+            }
+            const OutlinePoint end = pointAt(step + 2);
+            addCubic(current, pointAt(step), pointAt(step + 1), end, precision, writer);
+            current = end;
+            step += 3;
+            break;
+        }
+        }
+    }
+    return true;
 }
 
 }  // namespace
 
 void OutlineFlattener::setPrecision(double precision) {
-  // Written so that a NaN precision also counts as the finest.
-  currentPrecision = precision > finestPrecision ? precision : finestPrecision;
+    // Written so that a NaN precision also counts as the finest.
+    currentPrecision = precision > finestPrecision ? precision : finestPrecision;
 }
 
 int OutlineFlattener::pieceCount(double extent, double precision) {
-  const double step = precision > finestPrecision ? precision : finestPrecision;
-  const double nearest = std::floor(extent / step + 0.5);
-  if (!(nearest >= 1.0)) return 1;
-  if (nearest >= maxPiecesPerArc) return maxPiecesPerArc;
-  return static_cast<int>(nearest);
+    const double step = precision > finestPrecision ? precision : finestPrecision;
+    const double nearest = std::floor(extent / step + 0.5);
+    if (!(nearest >= 1.0)) return 1;
+    if (nearest >= maxPiecesPerArc) return maxPiecesPerArc;
+    return static_cast<int>(nearest);
 }
 
 void OutlineFlattener::flatten(const OutlineGlyph& glyph, FlatOutline* outline) const {
-  outline->points.clear();
-  outline->contourEnds.clear();
-  std::size_t first = 0;
-  for (const std::size_t end : glyph.contourEnds) {
-    if (end < first || end >= glyph.points.size()) break;  // malformed: the ends must grow
-    ContourWriter writer(outline);
-    if (flattenContour(glyph.points, first, end, currentPrecision, &writer)) {
-      writer.finish();
-    } else {
-      writer.discard();
+    outline->points.clear();
+    outline->contourEnds.clear();
+    std::size_t first = 0;
+    for (const std::size_t end : glyph.contourEnds) {
+        if (end < first || end >= glyph.points.size()) break;  // malformed: the ends must grow
+        ContourWriter writer(outline);
+        if (flattenContour(glyph.points, first, end, currentPrecision, &writer)) {
+            writer.finish();
+        } else {
+            writer.discard();
+        }
+        first = end + 1;
     }
-    first = end + 1;
-  }
 }
 
 }  // namespace glyphs

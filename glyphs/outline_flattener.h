@@ -11,8 +11,8 @@ namespace glyphs {
 // A point of a flattened outline: pixels, x to the right, y upwards, relative to the glyph's
 // origin on the baseline.
 struct OutlinePoint {
-  double x;
-  double y;
+    double x;
+    double y;
 };
 
 // The closed polygons of one glyph. Contour c runs from contourEnds[c - 1] (or 0) up to, not
@@ -20,38 +20,38 @@ struct OutlinePoint {
 // back to its first is implied, and no point lies within the duplicate distance of the point
 // before it (nor the last of the first).
 struct FlatOutline {
-  std::vector<OutlinePoint> points;
-  std::vector<std::size_t> contourEnds;
+    std::vector<OutlinePoint> points;
+    std::vector<std::size_t> contourEnds;
 };
 
 class OutlineFlattener {
- public:
-  // Precisions at or below this count as this, in pixels.
-  static constexpr double finestPrecision = 0.01;
-  // A point this close to the one before it, in pixels, is dropped.
-  static constexpr double duplicateDistance = 1e-8;
-  // Upper bound on the pieces of one arc, reached only by enormous sizes at tiny precisions;
-  // it keeps the piece count representable and the memory bounded.
-  static constexpr int maxPiecesPerArc = 1 << 16;
+public:
+    // Precisions at or below this count as this, in pixels.
+    static constexpr double finestPrecision = 0.01;
+    // A point this close to the one before it, in pixels, is dropped.
+    static constexpr double duplicateDistance = 1e-8;
+    // Upper bound on the pieces of one arc, reached only by enormous sizes at tiny precisions;
+    // it keeps the piece count representable and the memory bounded.
+    static constexpr int maxPiecesPerArc = 1 << 16;
 
-  explicit OutlineFlattener(double precision = 1.0) { setPrecision(precision); }
+    explicit OutlineFlattener(double precision = 1.0) { setPrecision(precision); }
 
-  // The precision in pixels: an arc becomes about one piece per precision of its extent.
-  void setPrecision(double precision);
-  double precision() const { return currentPrecision; }
+    // The precision in pixels: an arc becomes about one piece per precision of its extent.
+    void setPrecision(double precision);
+    double precision() const { return currentPrecision; }
 
-  // The number of straight pieces for an arc whose control points span extent pixels on the
-  // larger side of their box: the whole number nearest to extent / precision, halves rounded
-  // up, at least 1. At precision 30, arcs under 45 pixels become their chord.
-  static int pieceCount(double extent, double precision);
+    // The number of straight pieces for an arc whose control points span extent pixels on the
+    // larger side of their box: the whole number nearest to extent / precision, halves rounded
+    // up, at least 1. At precision 30, arcs under 45 pixels become their chord.
+    static int pieceCount(double extent, double precision);
 
-  // Replaces *outline with the glyph's contours, each arc cut into pieceCount pieces at the
-  // parameters t = i / n. A contour left with fewer than 3 points encloses no area and is left
-  // out, as is a contour whose control points do not form valid arcs.
-  void flatten(const OutlineGlyph& glyph, FlatOutline* outline) const;
+    // Replaces *outline with the glyph's contours, each arc cut into pieceCount pieces at the
+    // parameters t = i / n. A contour left with fewer than 3 points encloses no area and is left
+    // out, as is a contour whose control points do not form valid arcs.
+    void flatten(const OutlineGlyph& glyph, FlatOutline* outline) const;
 
- private:
-  double currentPrecision = 1.0;
+private:
+    double currentPrecision = 1.0;
 };
 
 }  // namespace glyphs

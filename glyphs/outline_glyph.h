@@ -14,19 +14,19 @@ enum class OutlinePointKind : std::uint8_t { on, quadraticControl, cubicControl 
 // A control point in 26.6 fixed point pixels (1/64 pixel), x to the right, y upwards, relative
 // to the glyph's origin (the pen position on the baseline).
 struct OutlineControlPoint {
-  std::int64_t x;
-  std::int64_t y;
-  OutlinePointKind kind;
+    std::int64_t x;
+    std::int64_t y;
+    OutlinePointKind kind;
 };
 
 // A glyph as loaded at one size. contourEnds[c] is the index in points of the last point of
 // contour c, so contour c runs from contourEnds[c - 1] + 1 (or 0) to contourEnds[c]; the
 // indices grow strictly.
 struct OutlineGlyph {
-  std::int64_t advance = 0;  // horizontal advance width, 26.6 pixels, after hinting
-  bool hasOutline = false;   // false for a glyph that loaded in a form other than an outline
-  std::vector<OutlineControlPoint> points;
-  std::vector<std::size_t> contourEnds;
+    std::int64_t advance = 0;  // horizontal advance width, 26.6 pixels, after hinting
+    bool hasOutline = false;   // false for a glyph that loaded in a form other than an outline
+    std::vector<OutlineControlPoint> points;
+    std::vector<std::size_t> contourEnds;
 };
 
 }  // namespace glyphs

@@ -23,72 +23,72 @@ namespace glyphs {
 //   fan:   (c0, c1, c2), (c0, c2, c3), (c0, c3, c4), ...
 // Not re-entrant: triangle must not start another triangulation on the same object.
 class OutlineTriangulator {
- public:
-  // With verbose set, tessellator errors are printed on the standard error stream.
-  explicit OutlineTriangulator(bool verbose = false);
-  virtual ~OutlineTriangulator();
-  OutlineTriangulator(const OutlineTriangulator&) = delete;
-  OutlineTriangulator& operator=(const OutlineTriangulator&) = delete;
+public:
+    // With verbose set, tessellator errors are printed on the standard error stream.
+    explicit OutlineTriangulator(bool verbose = false);
+    virtual ~OutlineTriangulator();
+    OutlineTriangulator(const OutlineTriangulator&) = delete;
+    OutlineTriangulator& operator=(const OutlineTriangulator&) = delete;
 
-  // The start of a primitive: GL_TRIANGLES, GL_TRIANGLE_STRIP or GL_TRIANGLE_FAN. Vertices of
-  // any other kind of primitive are ignored.
-  virtual void begin(GLenum primitive);
-  // One vertex of the primitive under way; ignored outside a primitive.
-  virtual void vertex(const OutlinePoint& point);
-  // The end of the primitive: forgets its kind and its vertices.
-  virtual void end();
-  // A tessellator error: prints "GLU error #<number> (<GLU's text>)" when verbose.
-  virtual void error(GLenum errorNumber);
-  // One triangle of the glyph, in pixels, y upwards.
-  virtual void triangle(const OutlinePoint& p1, const OutlinePoint& p2, const OutlinePoint& p3) = 0;
+    // The start of a primitive: GL_TRIANGLES, GL_TRIANGLE_STRIP or GL_TRIANGLE_FAN. Vertices of
+    // any other kind of primitive are ignored.
+    virtual void begin(GLenum primitive);
+    // One vertex of the primitive under way; ignored outside a primitive.
+    virtual void vertex(const OutlinePoint& point);
+    // The end of the primitive: forgets its kind and its vertices.
+    virtual void end();
+    // A tessellator error: prints "GLU error #<number> (<GLU's text>)" when verbose.
+    virtual void error(GLenum errorNumber);
+    // One triangle of the glyph, in pixels, y upwards.
+    virtual void triangle(const OutlinePoint& p1, const OutlinePoint& p2, const OutlinePoint& p3) = 0;
 
-  // The flattening precision for the glyphs given to init afterwards (see OutlineFlattener).
-  void setPrecision(double precision) { flattener.setPrecision(precision); }
-  double precision() const { return flattener.precision(); }
+    // The flattening precision for the glyphs given to init afterwards (see OutlineFlattener).
+    void setPrecision(double precision) { flattener.setPrecision(precision); }
+    double precision() const { return flattener.precision(); }
 
-  // Takes the glyph's outline, flattened at the current precision. False, holding no outline,
-  // for a null glyph or one that has no outline.
-  bool init(const OutlineGlyph* glyph);
+    // Takes the glyph's outline, flattened at the current precision. False, holding no outline,
+    // for a null glyph or one that has no outline.
+    bool init(const OutlineGlyph* glyph);
 
-  // Tessellates the held outline's filled area (non-zero winding, so the overlapping contours
-  // of composite glyphs stay filled; crossing contours are split where they cross) and calls
-  // triangle for each triangle. False when no outline is held, when called from inside a
-  // triangulation, or when the tessellator reported an error; triangles delivered before an
-  // error stay delivered.
-  bool triangulate();
+    // Tessellates the held outline's filled area (non-zero winding, so the overlapping contours
+    // of composite glyphs stay filled; crossing contours are split where they cross) and calls
+    // triangle for each triangle. False when no outline is held, when called from inside a
+    // triangulation, or when the tessellator reported an error; triangles delivered before an
+    // error stay delivered.
+    bool triangulate();
 
-  // The outline held since the last successful init.
-  const FlatOutline& outline() const { return flatOutline; }
+    // The outline held since the last successful init.
+    const FlatOutline& outline() const { return flatOutline; }
 
-  void setVerbose(bool on) { verbose = on; }
-  bool isVerbose() const { return verbose; }
+    void setVerbose(bool on) { verbose = on; }
+    bool isVerbose() const { return verbose; }
 
- private:
-  static void GLAPIENTRY onBegin(GLenum primitive, void* self);
-  static void GLAPIENTRY onVertex(void* point, void* self);
-  static void GLAPIENTRY onEnd(void* self);
-  static void GLAPIENTRY onError(GLenum errorNumber, void* self);
-  static void GLAPIENTRY onCombine(GLdouble coords[3], void* neighbours[4], GLfloat weights[4], void** made,
-                                   void* self);
-  void forgetPrimitive();
+private:
+    static void GLAPIENTRY onBegin(GLenum primitive, void* self);
+    static void GLAPIENTRY onVertex(void* point, void* self);
+    static void GLAPIENTRY onEnd(void* self);
+    static void GLAPIENTRY onError(GLenum errorNumber, void* self);
+    static void GLAPIENTRY onCombine(GLdouble coords[3], void* neighbours[4], GLfloat weights[4], void** made,
+                                     void* self);
+    void forgetPrimitive();
 
-  bool verbose;
-  OutlineFlattener flattener;
-  FlatOutline flatOutline;
-  bool holdsOutline = false;
-  GLUtesselator* tessellator = nullptr;
-  // Vertex coordinates handed to the tessellator, which may read them until the polygon ends.
-  std::vector<std::array<GLdouble, 3>> vertexCoords;
-  // Points made where contours cross; a deque keeps their addresses while it grows.
-  std::deque<OutlinePoint> crossingPoints;
-  bool running = false;
-  bool errorReported = false;
+    bool verbose;
+    OutlineFlattener flattener;
+    FlatOutline flatOutline;
+    bool holdsOutline = false;
+    GLUtesselator* tessellator = nullptr;
+    // Vertex coordinates handed to the tessellator, which may read them until the polygon ends.
+    std::vector<std::array<GLdouble, 3>> vertexCoords;
+    // Points made where contours cross; a deque keeps their addresses while it grows.
+    std::deque<OutlinePoint> crossingPoints;
+    bool running = false;
+    bool errorReported = false;
 
-  // The primitive under way.
-  bool inPrimitive = false;
-  GLenum primitiveKind = 0;
-  std::size_t primitiveVertexCount = 0;
-  std::array<OutlinePoint, 2> keptVertices{};
+    // The primitive under way.
+    bool inPrimitive = false;
+    GLenum primitiveKind = 0;
+    std::size_t primitiveVertexCount = 0;
+    std::array<OutlinePoint, 2> keptVertices{};
 };
 
 }  // namespace glyphs

@@ -4,7 +4,7 @@
 #pragma once
 
 struct KORVEparticleArrays {
-    double* x;   // position, pixels
+    double* x;  // position, pixels
     double* y;
     double* vx;  // velocity, pixels per second
     double* vy;

@@ -14,8 +14,7 @@ double distance(const KORVEparticle* a, const KORVEparticle* b) {
 
 // The angle from the edge pivot->first to the edge pivot->last, as KORVEvector::angleTo gives it
 // for the two edges normalised; not-a-number when an edge has length 0.
-double measuredAngle(const KORVEparticle* first, const KORVEparticle* pivot,
-                     const KORVEparticle* last) {
+double measuredAngle(const KORVEparticle* first, const KORVEparticle* pivot, const KORVEparticle* last) {
     KORVEvector u = first->position - pivot->position;
     KORVEvector w = last->position - pivot->position;
     u.normalize();
@@ -24,25 +23,20 @@ double measuredAngle(const KORVEparticle* first, const KORVEparticle* pivot,
 }
 
 // An angle of 0 or one that could not be measured makes no angle spring.
-bool makesAngleSpring(double angle) {
-    return !std::isnan(angle) && angle != 0;
-}
+bool makesAngleSpring(double angle) { return !std::isnan(angle) && angle != 0; }
 }  // namespace
 
-void KORVEsystem::addChain(const std::vector<KORVEvector>& points, bool closed, double stiffness,
-                           double damping, double angleDamping) {
+void KORVEsystem::addChain(const std::vector<KORVEvector>& points, bool closed, double stiffness, double damping,
+                           double angleDamping) {
     const std::size_t count = points.size();
     if (count == 0) {
         return;
     }
     auto addSpring = [&](KORVEparticle* first, KORVEparticle* second) {
-        appendForce(&chainSprings.emplace_back(first, second, distance(first, second), stiffness,
-                                               damping));
+        appendForce(&chainSprings.emplace_back(first, second, distance(first, second), stiffness, damping));
     };
-    auto addAngleSpring = [&](KORVEparticle* first, KORVEparticle* pivot, KORVEparticle* last,
-                              double restAngle) {
-        appendForce(&chainAngleSprings.emplace_back(first, pivot, last, restAngle, stiffness,
-                                                    angleDamping));
+    auto addAngleSpring = [&](KORVEparticle* first, KORVEparticle* pivot, KORVEparticle* last, double restAngle) {
+        appendForce(&chainAngleSprings.emplace_back(first, pivot, last, restAngle, stiffness, angleDamping));
     };
 
     KORVEparticle* previous = nullptr;

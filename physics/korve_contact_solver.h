@@ -62,9 +62,9 @@ private:
 
     std::vector<const KORVEparticleList*> bodies;
     std::vector<const KORVEoutline*> outlines;
-    std::vector<KORVEbox> boxes;       // boxes[i] belongs to bodies[i]
+    std::vector<KORVEbox> boxes;        // boxes[i] belongs to bodies[i]
     std::vector<std::uint32_t> byLeft;  // body indices by the left side of their boxes
-    std::vector<char> touching;        // set for a body whose box overlaps another's
+    std::vector<char> touching;         // set for a body whose box overlaps another's
     KORVEtriangleGrid grid;
     struct Met {
         KORVEcontactPoint point;

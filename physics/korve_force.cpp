@@ -8,8 +8,7 @@ void KORVEforce::reportDamping(KORVEdampingSink&) const {}
 
 void KORVEforce::reportStiffness(KORVEstiffnessSink&) const {}
 
-KORVEforceGlobal::KORVEforceGlobal(KORVEparticleList* targets, const KORVEvector& gravity,
-                                   double drag)
+KORVEforceGlobal::KORVEforceGlobal(KORVEparticleList* targets, const KORVEvector& gravity, double drag)
     : gravity(gravity), drag(drag), targets(targets) {}
 
 void KORVEforceGlobal::apply() {
@@ -32,10 +31,9 @@ void KORVEforceGlobal::reportDamping(KORVEdampingSink& sink) const {
     sink.dampsEveryTarget(&drag);
 }
 
-KORVEforceSpring::KORVEforceSpring(KORVEparticle* first, KORVEparticle* second, double restLength,
-                                   double stiffness, double damping)
-    : restLength(restLength), stiffness(stiffness), damping(damping), first(first),
-      second(second) {}
+KORVEforceSpring::KORVEforceSpring(KORVEparticle* first, KORVEparticle* second, double restLength, double stiffness,
+                                   double damping)
+    : restLength(restLength), stiffness(stiffness), damping(damping), first(first), second(second) {}
 
 void KORVEforceSpring::apply() {
     const KORVEvector d = first->position - second->position;
@@ -72,11 +70,9 @@ void KORVEforceSpring::reportStiffness(KORVEstiffnessSink& sink) const {
     sink.stiffensParticle(second, 2 * stiffness / second->mass);
 }
 
-KORVEforceAngleSpring::KORVEforceAngleSpring(KORVEparticle* first, KORVEparticle* pivot,
-                                             KORVEparticle* last, double restAngle,
-                                             double stiffness, double damping)
-    : restAngle(restAngle), stiffness(stiffness), damping(damping), first(first), pivot(pivot),
-      last(last) {}
+KORVEforceAngleSpring::KORVEforceAngleSpring(KORVEparticle* first, KORVEparticle* pivot, KORVEparticle* last,
+                                             double restAngle, double stiffness, double damping)
+    : restAngle(restAngle), stiffness(stiffness), damping(damping), first(first), pivot(pivot), last(last) {}
 
 void KORVEforceAngleSpring::apply() {
     KORVEvector u = first->position - pivot->position;

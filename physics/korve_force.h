@@ -78,8 +78,7 @@ public:
     KORVEparticle* first;
     KORVEparticle* second;
 
-    KORVEforceSpring(KORVEparticle* first, KORVEparticle* second, double restLength,
-                     double stiffness, double damping);
+    KORVEforceSpring(KORVEparticle* first, KORVEparticle* second, double restLength, double stiffness, double damping);
     void apply() override;
     bool isSame(const KORVEforce* other) const override;
     void reportDamping(KORVEdampingSink& sink) const override;
@@ -98,8 +97,8 @@ public:
     KORVEparticle* pivot;
     KORVEparticle* last;
 
-    KORVEforceAngleSpring(KORVEparticle* first, KORVEparticle* pivot, KORVEparticle* last,
-                          double restAngle, double stiffness, double damping);
+    KORVEforceAngleSpring(KORVEparticle* first, KORVEparticle* pivot, KORVEparticle* last, double restAngle,
+                          double stiffness, double damping);
     void apply() override;
     bool isSame(const KORVEforce* other) const override;
     void reportDamping(KORVEdampingSink& sink) const override;

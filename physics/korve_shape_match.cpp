@@ -136,9 +136,7 @@ void pullTowardsShape(const Access& body, const std::vector<KORVEvector>& restOf
 
 }  // namespace
 
-void KORVEforceShapeMatch::apply() {
-    pullTowardsShape(RecordAccess{bodyParticles}, restOffsets, stiffness, damping);
-}
+void KORVEforceShapeMatch::apply() { pullTowardsShape(RecordAccess{bodyParticles}, restOffsets, stiffness, damping); }
 
 void KORVEforceShapeMatch::applyToArrays(const KORVEparticleArrays& arrays, const std::uint32_t* index) const {
     pullTowardsShape(ArrayAccess{arrays, index}, restOffsets, stiffness, damping);

@@ -28,9 +28,7 @@ void KORVEstabilityBound::stiffensParticle(const KORVEparticle* particle, double
     }
 }
 
-void KORVEstabilityBound::dampsEveryTarget(const double* rate) {
-    everyTargetRates.push_back(rate);
-}
+void KORVEstabilityBound::dampsEveryTarget(const double* rate) { everyTargetRates.push_back(rate); }
 
 double KORVEstabilityBound::largestRate() const {
     double largest = largestParticleRate;
@@ -42,9 +40,7 @@ double KORVEstabilityBound::largestRate() const {
     return largest;
 }
 
-void KORVEstabilityBound::stiffensEveryTarget(const double* rate) {
-    everyTargetStiffnesses.push_back(rate);
-}
+void KORVEstabilityBound::stiffensEveryTarget(const double* rate) { everyTargetStiffnesses.push_back(rate); }
 
 double KORVEstabilityBound::largestStiffness() const {
     double largest = largestParticleStiffness;
@@ -77,8 +73,7 @@ int KORVEstabilityBound::substepsCountingStiffness(double dt) const {
     };
     // The longest stable substep solves h^2 S + 2 h L = 4: h = 4 / (L + sqrt(L^2 + 4 S)), which
     // for S = 0 is the 2 / L of damping alone. Rounding may put the estimate one off either way.
-    const double estimate =
-        std::ceil(dt * (damping + std::sqrt(damping * damping + 4 * stiffness)) / 4);
+    const double estimate = std::ceil(dt * (damping + std::sqrt(damping * damping + 4 * stiffness)) / 4);
     int n = 1;
     if (estimate > 1) {
         n = estimate < MOST_SUBSTEPS ? static_cast<int>(estimate) : MOST_SUBSTEPS;

@@ -137,8 +137,8 @@ int KORVEsystem::substepsFor(double dt) {
     // count depends on changes only with the force list.
     const double rate = stability.largestRate();
     const double stiffness = stability.largestStiffness();
-    if (substepsKnown && sameBits(dt, cachedDt) && sameBits(rate, cachedRate) &&
-        sameBits(stiffness, cachedStiffness) && stepBound == cachedBound) {
+    if (substepsKnown && sameBits(dt, cachedDt) && sameBits(rate, cachedRate) && sameBits(stiffness, cachedStiffness) &&
+        stepBound == cachedBound) {
         return cachedSubsteps;
     }
     cachedSubsteps = stepBound == KORVEstepBound::dampingAndStiffness ? stability.substepsCountingStiffness(dt)
@@ -272,12 +272,13 @@ void KORVEsystem::gatherTriangleRuns() {
         }
         std::uint32_t copies = 0;
         std::uint32_t slots[2] = {0, 0};
-        while (copies < 2 && k + 3 + copies < plan.size() && plan[k + 3 + copies].kind == PlainForce::Kind::angleRepeat) {
+        while (copies < 2 && k + 3 + copies < plan.size() &&
+               plan[k + 3 + copies].kind == PlainForce::Kind::angleRepeat) {
             slots[copies] = plan[k + 3 + copies].slot;
             ++copies;
         }
-        if (run != nullptr && (copies != run->third || (copies > 0 && slots[0] != run->slot) ||
-                               (copies > 1 && slots[1] != run->slot2))) {
+        if (run != nullptr &&
+            (copies != run->third || (copies > 0 && slots[0] != run->slot) || (copies > 1 && slots[1] != run->slot2))) {
             return 0;
         }
         if (run == nullptr) {
@@ -432,9 +433,7 @@ bool KORVEsystem::stepOnArrays(double dt, int substeps) {
                 a.ay[last] += result.lastY;
                 break;
             }
-            case PlainForce::Kind::angleRepeat:
-                addAngleResult(a, angleResults[force.slot]);
-                break;
+            case PlainForce::Kind::angleRepeat: addAngleResult(a, angleResults[force.slot]); break;
             case PlainForce::Kind::shapeMatch: {
                 const PlainShape& shape = shapes[force.first];
                 shape.force->applyToArrays(a, shape.index.data());

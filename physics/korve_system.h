@@ -52,8 +52,8 @@ public:
     // of the whole list, with rest lengths and rest angles taken from the positions now. Springs
     // and angle springs share `stiffness`; the springs are damped by `damping` and the angle
     // springs by `angleDamping`.
-    void addChain(const std::vector<KORVEvector>& points, bool closed, double stiffness,
-                  double damping, double angleDamping);
+    void addChain(const std::vector<KORVEvector>& points, bool closed, double stiffness, double damping,
+                  double angleDamping);
     // Makes a particle owned by the system and appends it to `particles`.
     KORVEparticle* addParticle(const KORVEvector& position, double mass);
     // The particle at `index`, or nullptr when the index is negative or at or past the end.

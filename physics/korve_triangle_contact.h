@@ -37,8 +37,7 @@ struct KORVEcontactPoint {
     double secondWeight = 0;
 
     KORVEvector position() const {
-        return second == nullptr ? first->position
-                                 : first->position * firstWeight + second->position * secondWeight;
+        return second == nullptr ? first->position : first->position * firstWeight + second->position * secondWeight;
     }
 };
 

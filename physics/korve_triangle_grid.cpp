@@ -48,7 +48,9 @@ void KORVEtriangleGrid::build(const std::vector<const KORVEparticleList*>& bodie
             if (!finite || box.isEmpty()) {
                 continue;
             }
-            triangles.push_back({b, static_cast<std::uint32_t>(t), {points[0]->x, points[1]->x, points[2]->x},
+            triangles.push_back({b,
+                                 static_cast<std::uint32_t>(t),
+                                 {points[0]->x, points[1]->x, points[2]->x},
                                  {points[0]->y, points[1]->y, points[2]->y}});
             boxes.push_back(box);
             extent.include(KORVEvector(box.left, box.top, 0));
@@ -102,7 +104,8 @@ void KORVEtriangleGrid::build(const std::vector<const KORVEparticleList*>& bodie
                               inward(left + side, top + side) < 0;
                 }
                 if (!outside) {
-                    visit(static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c));
+                    visit(static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) +
+                          static_cast<std::size_t>(c));
                 }
             }
         }
@@ -127,8 +130,8 @@ const KORVEtriangleGrid::Triangle* KORVEtriangleGrid::cellBegin(const KORVEvecto
         *end = nullptr;
         return nullptr;
     }
-    const std::size_t cell =
-        static_cast<std::size_t>(row(point.y)) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(column(point.x));
+    const std::size_t cell = static_cast<std::size_t>(row(point.y)) * static_cast<std::size_t>(columns) +
+                             static_cast<std::size_t>(column(point.x));
     *end = entries.data() + cellStarts[cell + 1];
     return entries.data() + cellStarts[cell];
 }

@@ -35,13 +35,9 @@ struct KORVEvector {
 };
 
 // The arithmetic is inline: the forces and the step run it for every particle in every frame.
-inline KORVEvector operator*(KORVEvector vector, double factor) {
-    return vector *= factor;
-}
+inline KORVEvector operator*(KORVEvector vector, double factor) { return vector *= factor; }
 
-inline KORVEvector operator+(KORVEvector first, const KORVEvector& second) {
-    return first += second;
-}
+inline KORVEvector operator+(KORVEvector first, const KORVEvector& second) { return first += second; }
 
 // First minus second, component by component.
 inline KORVEvector operator-(KORVEvector first, const KORVEvector& second) {

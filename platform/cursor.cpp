@@ -46,15 +46,15 @@ HCURSOR platform::detail::arrowCursor() { return &arrow; }
 
 // The program has no resources of its own, so only the system's stock icon (no instance) exists.
 HICON LoadIconA(HINSTANCE instance, LPCSTR name) {
-    platform::detail::logCall([&] { return "LoadIconA instance=" + platform::detail::instanceName(instance) + " " +
-                              resourceName(name); });
+    platform::detail::logCall(
+        [&] { return "LoadIconA instance=" + platform::detail::instanceName(instance) + " " + resourceName(name); });
     if (instance != nullptr || name != IDI_APPLICATION) return nullptr;
     return &applicationIcon;
 }
 
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
-    platform::detail::logCall([&] { return "LoadCursorA instance=" + platform::detail::instanceName(instance) + " " +
-                              resourceName(name); });
+    platform::detail::logCall(
+        [&] { return "LoadCursorA instance=" + platform::detail::instanceName(instance) + " " + resourceName(name); });
     if (instance != nullptr) return nullptr;
     if (name == IDC_ARROW) return &arrow;
     if (name == IDC_CROSS) return &crosshair;
@@ -75,8 +75,9 @@ HCURSOR SetCursor(HCURSOR cursor) {
 int ShowCursor(BOOL show) {
     platform::detail::State& s = state();
     s.cursorDisplayCount += show ? 1 : -1;
-    platform::detail::logCall([&] { return "ShowCursor show=" + std::to_string(show ? 1 : 0) +
-                              " count=" + std::to_string(s.cursorDisplayCount); });
+    platform::detail::logCall([&] {
+        return "ShowCursor show=" + std::to_string(show ? 1 : 0) + " count=" + std::to_string(s.cursorDisplayCount);
+    });
     // The host hears of every call, also when the visibility stays as it was.
     s.cursorShownToHost = s.cursorDisplayCount >= 0 && s.cursor != nullptr;
     platform::detail::requireHost().showCursor(s.cursorShownToHost);

@@ -89,8 +89,7 @@ struct IDirectDrawSurface {
     virtual HRESULT GetAttachedSurface(DDSCAPS* caps, IDirectDrawSurface** attached) = 0;
     // Only the colour fill is supported: with DDBLT_COLORFILL the destination rectangle (the whole
     // surface when null, clipped to it) takes the low 8 bits of fx->dwFillColor.
-    virtual HRESULT Blt(RECT* destination, IDirectDrawSurface* source, RECT* sourceRect, DWORD flags,
-                        DDBLTFX* fx) = 0;
+    virtual HRESULT Blt(RECT* destination, IDirectDrawSurface* source, RECT* sourceRect, DWORD flags, DDBLTFX* fx) = 0;
     virtual HRESULT GetDC(HDC* dc) = 0;
     virtual HRESULT ReleaseDC(HDC dc) = 0;
     // Swaps the front and back buffers of a flipping primary and shows the new front buffer.
@@ -106,8 +105,7 @@ struct IDirectDraw {
     virtual ULONG Release() = 0;
     virtual HRESULT SetCooperativeLevel(HWND window, DWORD flags) = 0;
     virtual HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel) = 0;
-    virtual HRESULT CreateSurface(DDSURFACEDESC* description, IDirectDrawSurface** surface,
-                                  IUnknown* outer) = 0;
+    virtual HRESULT CreateSurface(DDSURFACEDESC* description, IDirectDrawSurface** surface, IUnknown* outer) = 0;
     virtual HRESULT CreatePalette(DWORD flags, PALETTEENTRY* entries, IDirectDrawPalette** palette,
                                   IUnknown* outer) = 0;
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/detail/ddraw_objects.h"
 #include "platform/detail/log_text.h"
 #include "platform/detail/observer.h"
-#include "platform/detail/ddraw_objects.h"
 #include "platform/detail/state.h"
 
 using platform::detail::hex;
@@ -69,8 +69,10 @@ HRESULT DisplayObject::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPi
             mode = Mode{static_cast<int>(width), static_cast<int>(height), static_cast<int>(bitsPerPixel)};
         }
     }
-    logCall([&] { return "SetDisplayMode width=" + std::to_string(width) + " height=" + std::to_string(height) +
-            " bpp=" + std::to_string(bitsPerPixel) + " -> " + hex(static_cast<DWORD>(result)); });
+    logCall([&] {
+        return "SetDisplayMode width=" + std::to_string(width) + " height=" + std::to_string(height) +
+               " bpp=" + std::to_string(bitsPerPixel) + " -> " + hex(static_cast<DWORD>(result));
+    });
     return result;
 }
 

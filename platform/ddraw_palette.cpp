@@ -4,15 +4,14 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/detail/observer.h"
 #include "platform/detail/ddraw_objects.h"
+#include "platform/detail/observer.h"
 
 namespace platform::detail {
 namespace {
 
 PALETTEENTRY entry(std::uint32_t rrggbb) {
-    return PALETTEENTRY{static_cast<BYTE>(rrggbb >> 16), static_cast<BYTE>(rrggbb >> 8),
-                        static_cast<BYTE>(rrggbb), 0};
+    return PALETTEENTRY{static_cast<BYTE>(rrggbb >> 16), static_cast<BYTE>(rrggbb >> 8), static_cast<BYTE>(rrggbb), 0};
 }
 
 // The twenty static colours of the standard system palette, at 0 to 9 and 246 to 255.

@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
+#include "platform/detail/ddraw_objects.h"
 #include "platform/detail/log_text.h"
 #include "platform/detail/observer.h"
-#include "platform/detail/ddraw_objects.h"
 #include "platform/detail/state.h"
 
 using Call = platform::detail::DictatedCall;
@@ -82,7 +82,9 @@ HRESULT SurfaceObject::Blt(RECT* destination, IDirectDrawSurface* /*source*/, RE
         changedSinceShown = true;
     }
     std::string fill = fx != nullptr ? hex(fx->dwFillColor) : "none";
-    logCall([&] { return "Blt flags=" + hex(flags) + " fill=" + fill + " rect=" + rectText(destination) + resultText(result); });
+    logCall([&] {
+        return "Blt flags=" + hex(flags) + " fill=" + fill + " rect=" + rectText(destination) + resultText(result);
+    });
     return result;
 }
 
@@ -175,7 +177,9 @@ HRESULT SurfaceObject::SetPalette(IDirectDrawPalette* newPalette) {
         if (deviceContext != nullptr) resolveColours(*deviceContext);
         if (backBuffer != nullptr && backBuffer->deviceContext != nullptr) resolveColours(*backBuffer->deviceContext);
     }
-    logCall([&] { return std::string("SetPalette") + (newPalette == nullptr ? " palette=null" : "") + resultText(result); });
+    logCall([&] {
+        return std::string("SetPalette") + (newPalette == nullptr ? " palette=null" : "") + resultText(result);
+    });
     return result;
 }
 

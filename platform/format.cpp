@@ -40,7 +40,7 @@ struct Conversion {
     bool zeroPad = false;
     bool alternate = false;  // '#': 0x or 0X before a non-zero hexadecimal value
     int width = 0;
-    int precision = -1;  // none given
+    int precision = -1;     // none given
     bool halfWord = false;  // 'h': the argument is a 16-bit value
 };
 
@@ -134,46 +134,44 @@ int wsprintfA(LPSTR buffer, LPCSTR format, ...) {
         if (type == '\0') break;
         ++cursor;
         switch (type) {
-            case 'd':
-            case 'i': {
-                std::int32_t value = va_arg(arguments, int);
-                if (conversion.halfWord) value = static_cast<std::int16_t>(value);
-                const bool negative = value < 0;
-                // The magnitude as unsigned, so that the most negative value converts too.
-                const std::uint32_t magnitude =
-                    negative ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-                putUnsigned(out, conversion, magnitude, 10, false, negative ? "-" : "");
-                break;
+        case 'd':
+        case 'i': {
+            std::int32_t value = va_arg(arguments, int);
+            if (conversion.halfWord) value = static_cast<std::int16_t>(value);
+            const bool negative = value < 0;
+            // The magnitude as unsigned, so that the most negative value converts too.
+            const std::uint32_t magnitude =
+                negative ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+            putUnsigned(out, conversion, magnitude, 10, false, negative ? "-" : "");
+            break;
+        }
+        case 'u':
+        case 'x':
+        case 'X': {
+            std::uint32_t value = va_arg(arguments, unsigned int);
+            if (conversion.halfWord) value = static_cast<std::uint16_t>(value);
+            const char* prefix = "";
+            if (type != 'u' && conversion.alternate && value != 0) prefix = type == 'x' ? "0x" : "0X";
+            putUnsigned(out, conversion, value, type == 'u' ? 10 : 16, type == 'X', prefix);
+            break;
+        }
+        case 'c': {
+            const char character = static_cast<char>(va_arg(arguments, int));
+            putField(out, conversion, "", &character, 1, false);
+            break;
+        }
+        case 's': {
+            const char* text = va_arg(arguments, const char*);
+            if (text == nullptr) text = "(null)";
+            int length = 0;
+            while (text[length] != '\0' && (conversion.precision < 0 || length < conversion.precision)) {
+                ++length;
+                if (length > MAXIMUM_OUTPUT) break;
             }
-            case 'u':
-            case 'x':
-            case 'X': {
-                std::uint32_t value = va_arg(arguments, unsigned int);
-                if (conversion.halfWord) value = static_cast<std::uint16_t>(value);
-                const char* prefix = "";
-                if (type != 'u' && conversion.alternate && value != 0) prefix = type == 'x' ? "0x" : "0X";
-                putUnsigned(out, conversion, value, type == 'u' ? 10 : 16, type == 'X', prefix);
-                break;
-            }
-            case 'c': {
-                const char character = static_cast<char>(va_arg(arguments, int));
-                putField(out, conversion, "", &character, 1, false);
-                break;
-            }
-            case 's': {
-                const char* text = va_arg(arguments, const char*);
-                if (text == nullptr) text = "(null)";
-                int length = 0;
-                while (text[length] != '\0' && (conversion.precision < 0 || length < conversion.precision)) {
-                    ++length;
-                    if (length > MAXIMUM_OUTPUT) break;
-                }
-                putField(out, conversion, "", text, length, false);
-                break;
-            }
-            default:
-                out.put(type);
-                break;
+            putField(out, conversion, "", text, length, false);
+            break;
+        }
+        default: out.put(type); break;
         }
     }
     va_end(arguments);

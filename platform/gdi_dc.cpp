@@ -2,9 +2,9 @@
 // and SetPolyFillMode.
 #include <string>
 
-#include "platform/detail/observer.h"
 #include "platform/detail/ddraw_objects.h"
 #include "platform/detail/gdi_objects.h"
+#include "platform/detail/observer.h"
 
 namespace {
 
@@ -28,13 +28,13 @@ namespace platform::detail {
 
 HGDIOBJ stockObject(int index) {
     switch (index) {
-        case WHITE_BRUSH: return &whiteBrush;
-        case BLACK_BRUSH: return &blackBrush;
-        case NULL_BRUSH: return &nullBrush;
-        case WHITE_PEN: return &whitePen;
-        case BLACK_PEN: return &blackPen;
-        case NULL_PEN: return &nullPen;
-        default: return nullptr;
+    case WHITE_BRUSH: return &whiteBrush;
+    case BLACK_BRUSH: return &blackBrush;
+    case NULL_BRUSH: return &nullBrush;
+    case WHITE_PEN: return &whitePen;
+    case BLACK_PEN: return &blackPen;
+    case NULL_PEN: return &nullPen;
+    default: return nullptr;
     }
 }
 

@@ -25,9 +25,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/detail/observer.h"
 #include "platform/detail/ddraw_objects.h"
 #include "platform/detail/gdi_objects.h"
+#include "platform/detail/observer.h"
 
 namespace {
 

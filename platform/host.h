@@ -116,5 +116,4 @@ void postQuit(int exitCode);
 // WM_TIMER that GetMessageA produces, in order, as they happen; empty to stop recording.
 void setRecorder(std::function<void(const InputEvent&)> recorder);
 
-
 }  // namespace platform

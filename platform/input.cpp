@@ -2,8 +2,8 @@
 // and close requests, and the recorder that sees every input and timer tick.
 #include <cstdint>
 
-#include "platform/host.h"
 #include "platform/detail/state.h"
+#include "platform/host.h"
 
 namespace platform {
 
@@ -41,9 +41,9 @@ namespace {
 UINT mouseMessage(const InputEvent& event) {
     const bool left = event.button == InputEvent::Button::Left;
     switch (event.kind) {
-        case InputEvent::Kind::ButtonDown: return left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;
-        case InputEvent::Kind::ButtonUp: return left ? WM_LBUTTONUP : WM_RBUTTONUP;
-        default: return WM_MOUSEMOVE;
+    case InputEvent::Kind::ButtonDown: return left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;
+    case InputEvent::Kind::ButtonUp: return left ? WM_LBUTTONUP : WM_RBUTTONUP;
+    default: return WM_MOUSEMOVE;
     }
 }
 
@@ -86,8 +86,6 @@ void postClose() {
 
 void postQuit(int exitCode) { detail::requestQuit(exitCode); }
 
-void setRecorder(std::function<void(const InputEvent&)> recorder) {
-    detail::state().recorder = std::move(recorder);
-}
+void setRecorder(std::function<void(const InputEvent&)> recorder) { detail::state().recorder = std::move(recorder); }
 
 }  // namespace platform

@@ -9,9 +9,10 @@
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     std::string ownerName = "null";
     if (owner != nullptr) ownerName = platform::detail::findWindow(owner) != nullptr ? "window" : "invalid";
-    platform::detail::logCall([&] { return "MessageBoxA owner=" + ownerName + " type=" + platform::detail::hex(type) +
-                              " caption=" + platform::detail::quoted(caption) +
-                              " text=" + platform::detail::quoted(text); });
+    platform::detail::logCall([&] {
+        return "MessageBoxA owner=" + ownerName + " type=" + platform::detail::hex(type) +
+               " caption=" + platform::detail::quoted(caption) + " text=" + platform::detail::quoted(text);
+    });
     // Windows titles a box without a caption "Error".
     platform::detail::requireHost().messageBox(text != nullptr ? text : "", caption != nullptr ? caption : "Error");
     return IDOK;

@@ -2,9 +2,9 @@
 // PostMessageA, SendMessageA, PostQuitMessage and DefWindowProcA.
 #include <string>
 
+#include "platform/detail/ddraw_objects.h"
 #include "platform/detail/log_text.h"
 #include "platform/detail/observer.h"
-#include "platform/detail/ddraw_objects.h"
 #include "platform/detail/state.h"
 #include "platform/win32.h"
 
@@ -62,8 +62,8 @@ BOOL GetMessageA(MSG* msg, HWND /*window*/, UINT /*filterMin*/, UINT /*filterMax
 
 BOOL TranslateMessage(const MSG* msg) {
     if (msg == nullptr || msg->message != WM_KEYDOWN || msg->typedCharacter < 0) return FALSE;
-    MSG character = platform::detail::makeMessage(msg->hwnd, WM_CHAR,
-                                                  static_cast<WPARAM>(msg->typedCharacter), msg->lParam);
+    MSG character =
+        platform::detail::makeMessage(msg->hwnd, WM_CHAR, static_cast<WPARAM>(msg->typedCharacter), msg->lParam);
     state().queue.push_front(character);
     return TRUE;
 }

@@ -18,7 +18,8 @@ constexpr UINT LONGEST_PERIOD_MS = 0x7FFFFFFF;
 }  // namespace
 
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT periodMs, TIMERPROC procedure) {
-    platform::detail::logCall([&] { return "SetTimer id=" + std::to_string(id) + " period=" + std::to_string(periodMs); });
+    platform::detail::logCall(
+        [&] { return "SetTimer id=" + std::to_string(id) + " period=" + std::to_string(periodMs); });
     // Only window timers exist here; a timer without a live window is refused.
     if (platform::detail::findLiveWindow(window) == nullptr) return 0;
     const UINT period = std::clamp(periodMs, SHORTEST_PERIOD_MS, LONGEST_PERIOD_MS);
@@ -38,9 +39,8 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT periodMs, TIMERPROC procedure) 
 BOOL KillTimer(HWND window, UINT_PTR id) {
     platform::detail::logCall([&] { return "KillTimer id=" + std::to_string(id); });
     auto& timers = state().timers;
-    const auto found = std::find_if(timers.begin(), timers.end(), [&](const Timer& timer) {
-        return timer.window == window && timer.id == id;
-    });
+    const auto found = std::find_if(timers.begin(), timers.end(),
+                                    [&](const Timer& timer) { return timer.window == window && timer.id == id; });
     if (found == timers.end()) return FALSE;
     timers.erase(found);
     return TRUE;
@@ -48,9 +48,9 @@ BOOL KillTimer(HWND window, UINT_PTR id) {
 
 void platform::detail::killWindowTimers(HWND window) {
     auto& timers = state().timers;
-    timers.erase(std::remove_if(timers.begin(), timers.end(),
-                                [window](const Timer& timer) { return timer.window == window; }),
-                 timers.end());
+    timers.erase(
+        std::remove_if(timers.begin(), timers.end(), [window](const Timer& timer) { return timer.window == window; }),
+        timers.end());
 }
 
 platform::Millis platform::detail::nextTimerDue() {

@@ -211,8 +211,8 @@ void PostQuitMessage(int exitCode);
 
 // Windows.
 ATOM RegisterClassExA(const WNDCLASSEXA* windowClass);
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
-                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param);
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menu, HINSTANCE instance, void* param);
 // Showing a window makes it the active one, which sends it WM_ACTIVATEAPP with 1.
 BOOL ShowWindow(HWND window, int showCommand);
 BOOL UpdateWindow(HWND window);

@@ -50,11 +50,13 @@ ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
         platform::detail::logCall([&] { return "RegisterClassExA class=null"; });
         return 0;
     }
-    platform::detail::logCall([&] { return "RegisterClassExA size=" + std::to_string(windowClass->cbSize) +
-                              " style=" + platform::detail::hex(windowClass->style) +
-                              " className=" + platform::detail::quoted(windowClass->lpszClassName) +
-                              " menuName=" + platform::detail::quoted(windowClass->lpszMenuName) +
-                              " hasIcon=" + (windowClass->hIcon != nullptr ? "1" : "0"); });
+    platform::detail::logCall([&] {
+        return "RegisterClassExA size=" + std::to_string(windowClass->cbSize) +
+               " style=" + platform::detail::hex(windowClass->style) +
+               " className=" + platform::detail::quoted(windowClass->lpszClassName) +
+               " menuName=" + platform::detail::quoted(windowClass->lpszMenuName) +
+               " hasIcon=" + (windowClass->hIcon != nullptr ? "1" : "0");
+    });
     if (windowClass->lpszClassName == nullptr || windowClass->lpfnWndProc == nullptr) return 0;
     if (findClass(windowClass->lpszClassName) != nullptr) return 0;
     auto stored = std::make_unique<platform::detail::WindowClass>();
@@ -70,12 +72,13 @@ ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
     return atom;
 }
 
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
-                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param) {
-    platform::detail::logCall([&] { return "CreateWindowExA exStyle=" + platform::detail::hex(exStyle) +
-                              " style=" + platform::detail::hex(style) + " x=" + std::to_string(x) +
-                              " y=" + std::to_string(y) + " width=" + std::to_string(width) +
-                              " height=" + std::to_string(height); });
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menu, HINSTANCE instance, void* param) {
+    platform::detail::logCall([&] {
+        return "CreateWindowExA exStyle=" + platform::detail::hex(exStyle) + " style=" + platform::detail::hex(style) +
+               " x=" + std::to_string(x) + " y=" + std::to_string(y) + " width=" + std::to_string(width) +
+               " height=" + std::to_string(height);
+    });
     if (platform::detail::windowCreationRefused()) return nullptr;
     const platform::detail::WindowClass* windowClass = findClass(className);
     if (windowClass == nullptr) return nullptr;
@@ -140,9 +143,9 @@ BOOL DestroyWindow(HWND window) {
     target->destroyed = true;
     State& s = state();
     if (s.activeWindow == window) s.activeWindow = nullptr;
-    s.queue.erase(std::remove_if(s.queue.begin(), s.queue.end(),
-                                 [window](const MSG& msg) { return msg.hwnd == window; }),
-                  s.queue.end());
+    s.queue.erase(
+        std::remove_if(s.queue.begin(), s.queue.end(), [window](const MSG& msg) { return msg.hwnd == window; }),
+        s.queue.end());
     platform::detail::requireHost().windowDestroyed();
     return TRUE;
 }
@@ -159,9 +162,9 @@ int GetSystemMetrics(int index) {
     platform::detail::logCall([&] { return "GetSystemMetrics index=" + std::to_string(index); });
     platform::Host& host = platform::detail::requireHost();
     switch (index) {
-        case SM_CXSCREEN: return host.screenWidth();
-        case SM_CYSCREEN: return host.screenHeight();
-        default: return 0;
+    case SM_CXSCREEN: return host.screenWidth();
+    case SM_CYSCREEN: return host.screenHeight();
+    default: return 0;
     }
 }
 

@@ -7,12 +7,8 @@
 #include <cstdio>
 #include <utility>
 
-
 namespace hosts {
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 HeadlessHost::HeadlessHost() = default;
 
@@ -118,7 +114,9 @@ void HeadlessHost::setScript(std::vector<platform::InputEvent> events) {
 
 void HeadlessHost::enqueue(const platform::InputEvent& event) { steps_.push_back(Step{event, nullptr}); }
 
-void HeadlessHost::enqueueCall(std::function<void()> call) { steps_.push_back(Step{platform::InputEvent{}, std::move(call)}); }
+void HeadlessHost::enqueueCall(std::function<void()> call) {
+    steps_.push_back(Step{platform::InputEvent{}, std::move(call)});
+}
 
 void HeadlessHost::setTickLimit(std::optional<std::uint64_t> ticks) { tickLimit_ = ticks; }
 std::uint64_t HeadlessHost::ticksRun() const { return ticksRun_; }
@@ -131,7 +129,9 @@ void HeadlessHost::setKeepLastFrame(bool keep) {
 }
 std::size_t HeadlessHost::framesShown() const { return framesShown_; }
 const std::optional<platform::Frame>& HeadlessHost::lastFrame() const { return lastFrame_; }
-void HeadlessHost::setFrameListener(std::function<void(const platform::Frame&)> listener) { frameListener_ = std::move(listener); }
+void HeadlessHost::setFrameListener(std::function<void(const platform::Frame&)> listener) {
+    frameListener_ = std::move(listener);
+}
 
 const std::vector<HeadlessHost::MessageBoxRecord>& HeadlessHost::messageBoxes() const { return messageBoxes_; }
 bool HeadlessHost::cursorVisible() const { return cursorVisible_; }

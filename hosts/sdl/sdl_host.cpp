@@ -20,7 +20,6 @@ namespace hosts {
 
 namespace {
 
-
 // Shows the screen in a window: full screen over the whole desktop (without changing the
 // display's mode) or in a resizable window, always scaled to fit with its aspect kept (black bars
 // fill the rest) and with crisp, unsmoothed pixels. Input is turned into the events of
@@ -166,8 +165,8 @@ bool SdlHost::windowCreated(const char* title, bool fullScreen, int width, int h
     // screen; `width` by `height` is its size as a window. It is made hidden and shown once its
     // mode is set, which needs the window to find out what the desktop does with full screen.
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
-    window_ = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, width, height, flags);
+    window_ = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                               height, flags);
     if (window_ == nullptr) {
         std::fprintf(stderr, "SDL: cannot open a window: %s\n", SDL_GetError());
         return false;
@@ -243,7 +242,8 @@ void SdlHost::present(const platform::Frame& frame) {
     if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
     const BYTE* source = frame.pixels.data();
     for (int y = 0; y < frame.height; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<unsigned char*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch);
+        auto* row =
+            reinterpret_cast<Uint32*>(static_cast<unsigned char*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch);
         for (int x = 0; x < frame.width; ++x) row[x] = argb[*source++];
     }
     SDL_UnlockTexture(texture_);
@@ -337,9 +337,7 @@ void SdlHost::observeDeadline(platform::Millis deadline) {
 
 void SdlHost::handleEvent(const SDL_Event& event) {
     switch (event.type) {
-    case SDL_KEYDOWN:
-        handleKeyDown(event.key);
-        break;
+    case SDL_KEYDOWN: handleKeyDown(event.key); break;
     case SDL_TEXTINPUT: {
         std::vector<platform::InputEvent> typed;
         keys_.text(event.text.text, now(), &typed);
@@ -347,23 +345,17 @@ void SdlHost::handleEvent(const SDL_Event& event) {
         break;
     }
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        handleMouseButton(event.button);
-        break;
+    case SDL_MOUSEBUTTONUP: handleMouseButton(event.button); break;
     case SDL_MOUSEMOTION: {
         flushKeys();
         const POINT point = screenPointFromLogical(event.motion.x, event.motion.y, textureWidth_, textureHeight_);
-        deliver(platform::InputEvent::mouse(platform::InputEvent::Kind::MouseMove, platform::InputEvent::Button::Left, point.x, point.y));
+        deliver(platform::InputEvent::mouse(platform::InputEvent::Kind::MouseMove, platform::InputEvent::Button::Left,
+                                            point.x, point.y));
         break;
     }
-    case SDL_WINDOWEVENT:
-        handleWindowEvent(event.window);
-        break;
-    case SDL_QUIT:
-        requestClose();
-        break;
-    default:
-        break;
+    case SDL_WINDOWEVENT: handleWindowEvent(event.window); break;
+    case SDL_QUIT: requestClose(); break;
+    default: break;
     }
 }
 
@@ -394,27 +386,20 @@ void SdlHost::handleMouseButton(const SDL_MouseButtonEvent& button) {
     flushKeys();
     const POINT point = screenPointFromLogical(button.x, button.y, textureWidth_, textureHeight_);
     deliver(platform::InputEvent::mouse(
-        button.type == SDL_MOUSEBUTTONDOWN ? platform::InputEvent::Kind::ButtonDown : platform::InputEvent::Kind::ButtonUp,
-        button.button == SDL_BUTTON_LEFT ? platform::InputEvent::Button::Left : platform::InputEvent::Button::Right, point.x, point.y));
+        button.type == SDL_MOUSEBUTTONDOWN ? platform::InputEvent::Kind::ButtonDown
+                                           : platform::InputEvent::Kind::ButtonUp,
+        button.button == SDL_BUTTON_LEFT ? platform::InputEvent::Button::Left : platform::InputEvent::Button::Right,
+        point.x, point.y));
 }
 
 void SdlHost::handleWindowEvent(const SDL_WindowEvent& window) {
     switch (window.event) {
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-        activate(true);
-        break;
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-        activate(false);
-        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: activate(true); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: activate(false); break;
     case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-        redraw();
-        break;
-    case SDL_WINDOWEVENT_CLOSE:
-        requestClose();
-        break;
-    default:
-        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: redraw(); break;
+    case SDL_WINDOWEVENT_CLOSE: requestClose(); break;
+    default: break;
     }
 }
 

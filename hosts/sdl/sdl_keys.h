@@ -69,8 +69,8 @@ public:
 private:
     enum class State {
         Idle,
-        HoldingKey,      // `held_` waits for its text
-        DroppingText,    // a shortcut was pressed: its text, if any comes, is dropped
+        HoldingKey,    // `held_` waits for its text
+        DroppingText,  // a shortcut was pressed: its text, if any comes, is dropped
     };
 
     State state_ = State::Idle;

@@ -68,10 +68,10 @@ public:
     Role role;
     int width;
     int height;
-    std::vector<BYTE> pixels;  // width * height palette indices, row by row
-    SurfaceObject* backBuffer = nullptr;  // of a flipping front
-    SurfaceObject* front = nullptr;       // of a back buffer
-    PaletteObject* palette = nullptr;     // holds a reference while attached
+    std::vector<BYTE> pixels;                // width * height palette indices, row by row
+    SurfaceObject* backBuffer = nullptr;     // of a flipping front
+    SurfaceObject* front = nullptr;          // of a back buffer
+    PaletteObject* palette = nullptr;        // holds a reference while attached
     DeviceContext* deviceContext = nullptr;  // the one outstanding GetDC, if any
     bool changedSinceShown = false;
     // Triangles drawn on the device context and not yet on the pixels (flushDrawing).

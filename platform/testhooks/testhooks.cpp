@@ -34,10 +34,14 @@ const std::array<PALETTEENTRY, 256>& defaultPalette() { return detail::defaultPa
 std::optional<WindowInfo> windowInfo(HWND window) {
     const WindowObject* found = detail::findWindow(window);
     if (found == nullptr) return std::nullopt;
-    return WindowInfo{found->className, found->title, found->exStyle,   found->style,
-                      found->x,         found->y,     found->width,     found->height,
-                      found->parent,    found->menu,  found->instance,  found->param,
-                      found->visible,   state().activeWindow == window, found->destroyed};
+    return WindowInfo{found->className, found->title,
+                      found->exStyle,   found->style,
+                      found->x,         found->y,
+                      found->width,     found->height,
+                      found->parent,    found->menu,
+                      found->instance,  found->param,
+                      found->visible,   state().activeWindow == window,
+                      found->destroyed};
 }
 
 HWND programWindow() { return detail::programWindow(); }
@@ -60,7 +64,6 @@ std::vector<TimerInfo> timers() {
 std::vector<MSG> queuedMessages() { return {state().queue.begin(), state().queue.end()}; }
 
 bool quitRequested() { return state().quitRequested; }
-
 
 int cursorDisplayCount() { return state().cursorDisplayCount; }
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/ddraw.h"
+#include "platform/detail/observer.h"
 #include "platform/host.h"
 #include "platform/win32.h"
-#include "platform/detail/observer.h"
 
 namespace platform {
 

@@ -16,7 +16,6 @@
 
 namespace {
 
-
 // The callbacks do not read the framework object, except init, shutdown and draw.
 void key(std::uint32_t code) { onKey(nullptr, code); }
 void frame() { onFrame(nullptr); }
@@ -58,8 +57,8 @@ using MouseTest = LoadedFontTest;
 using FrameTest = LoadedFontTest;
 
 TEST_F(LoadedFontTest, KeysBeforeTheFirstFrameAreIgnored) {
-    for (std::uint32_t code : {KEY_CTRL_A, KEY_CTRL_C, KEY_CTRL_F, KEY_ENTER, KEY_CTRL_S, KEY_CTRL_V, KEY_CTRL_W, KEY_CTRL_Z,
-                               std::int32_t{'a'}, std::int32_t{' '}}) {
+    for (std::uint32_t code : {KEY_CTRL_A, KEY_CTRL_C, KEY_CTRL_F, KEY_ENTER, KEY_CTRL_S, KEY_CTRL_V, KEY_CTRL_W,
+                               KEY_CTRL_Z, std::int32_t{'a'}, std::int32_t{' '}}) {
         key(code);
     }
     EXPECT_TRUE(appState.letters.empty());
@@ -264,8 +263,8 @@ TEST_F(KeyTest, OnlyTheLowByteSelectsTheCommand) {
 }
 
 TEST_F(KeyTest, EveryOtherCodeSpawnsOneLetter) {
-    const std::uint32_t codes[] = {'a', 'Z', '0', '!', ' ', 0, 2, 4, 5, 7, 9, 10, 11, 12,
-                                   14, 18, 20, 21, 24, 25, 27, 127, 0xE9, 0xFF};
+    const std::uint32_t codes[] = {'a', 'Z', '0', '!', ' ', 0,  2,  4,  5,  7,   9,    10,
+                                   11,  12,  14,  18,  20,  21, 24, 25, 27, 127, 0xE9, 0xFF};
     std::size_t spawned = 0;
     for (std::uint32_t code : codes) {
         key(code);
@@ -345,8 +344,7 @@ TEST_F(MouseTest, RightClickPausesAndResumes) {
 
 TEST_F(MouseTest, OtherEventsDoNothing) {
     useWords({"word"});
-    for (std::uint32_t event : {std::uint32_t{LeftUp}, std::uint32_t{RightUp},
-                                std::uint32_t{Move}, 5u, 0xFFFFFFFFu}) {
+    for (std::uint32_t event : {std::uint32_t{LeftUp}, std::uint32_t{RightUp}, std::uint32_t{Move}, 5u, 0xFFFFFFFFu}) {
         onMouse(nullptr, event, 300, 100);
     }
     EXPECT_TRUE(appState.letters.empty());

@@ -18,10 +18,10 @@
 #include "framework/blitpane.h"
 #include "glyphs/glyph_wire_font.h"
 #include "hosts/headless/headless_host.h"
+#include "platform/screen.h"
 #include "platform/testhooks/testhooks.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/test_font.h"
-#include "platform/screen.h"
 
 namespace {
 
@@ -213,9 +213,9 @@ protected:
 
     hosts::HeadlessHost host;
     // One file per test process: CTest runs the cases of this suite in parallel.
-    std::string wordPath_ = (std::filesystem::path(::testing::TempDir()) /
-                             ("program_run_words_" + std::to_string(::getpid()) + ".txt"))
-                                .string();
+    std::string wordPath_ =
+        (std::filesystem::path(::testing::TempDir()) / ("program_run_words_" + std::to_string(::getpid()) + ".txt"))
+            .string();
 };
 
 TEST_F(ProgramRunTest, InitOpensTheDisplayAndLoadsTheFontAndTheWords) {

@@ -186,7 +186,8 @@ TEST_F(FrameAllocationTest, SteadyFramesOfFiveHundredLettersAllocateNothing) {
         EXPECT_EQ(counted[mode].frames, static_cast<std::size_t>(COUNTED_FRAMES));
         EXPECT_GT(counted[mode].lettersBefore, static_cast<std::size_t>(LETTERS) + LEAVING_LETTERS / 2)
             << "most leaving letters leave while the allocations are counted";
-        EXPECT_EQ(counted[mode].letters, static_cast<std::size_t>(LETTERS)) << "the leaving ones left, the others stayed";
+        EXPECT_EQ(counted[mode].letters, static_cast<std::size_t>(LETTERS))
+            << "the leaving ones left, the others stayed";
         EXPECT_EQ(counted[mode].allocations, 0);
     }
 }

@@ -10,8 +10,8 @@
 #include "glyphs/glyph_wire_font.h"
 #include "physics/korve_force.h"
 #include "physics/korve_system.h"
-#include "tests/app/app_fixture.h"
 #include "platform/screen.h"
+#include "tests/app/app_fixture.h"
 
 namespace {
 
@@ -27,12 +27,28 @@ TEST(ScreenCoordinateTest, RoundsHalfAwayFromZeroAndClampsIntoRange) {
         LONG expected;
     };
     const Case cases[] = {
-        {2.5, 3},           {-2.5, -3},          {0.49, 0},           {-0.5, -1},
-        {0.0, 0},           {-0.0, 0},           {1.5, 2},            {-1.49, -1},
-        {639.6, SCREEN_WIDTH},       {-0.49, 0},          {nan, 0},            {-nan, 0},
-        {1e12, highest},    {-1e12, lowest},     {infinity, highest}, {-infinity, lowest},
-        {2147483646.6, highest}, {2147483647.4, highest}, {2147483646.4, 2147483646},
-        {-2147483647.6, lowest}, {-2147483648.4, lowest}, {-2147483647.4, -2147483647},
+        {2.5, 3},
+        {-2.5, -3},
+        {0.49, 0},
+        {-0.5, -1},
+        {0.0, 0},
+        {-0.0, 0},
+        {1.5, 2},
+        {-1.49, -1},
+        {639.6, SCREEN_WIDTH},
+        {-0.49, 0},
+        {nan, 0},
+        {-nan, 0},
+        {1e12, highest},
+        {-1e12, lowest},
+        {infinity, highest},
+        {-infinity, lowest},
+        {2147483646.6, highest},
+        {2147483647.4, highest},
+        {2147483646.4, 2147483646},
+        {-2147483647.6, lowest},
+        {-2147483648.4, lowest},
+        {-2147483647.4, -2147483647},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(toScreenCoordinate(c.value), c.expected) << "value " << c.value;
@@ -250,8 +266,8 @@ TEST_F(LettersTest, PointCountCoversEveryLetterOnScreen) {
 
 TEST(RightMarginTest, FollowsTheFontSizeWithTruncatedDivision) {
     resetAppState();
-    const std::pair<std::int32_t, std::int32_t> cases[] = {
-        {48, 628}, {50, 628}, {51, 628}, {52, 627}, {96, 616}, {6, 639}, {3, SCREEN_WIDTH}};
+    const std::pair<std::int32_t, std::int32_t> cases[] = {{48, 628}, {50, 628}, {51, 628},        {52, 627},
+                                                           {96, 616}, {6, 639},  {3, SCREEN_WIDTH}};
     for (const auto& [size, margin] : cases) {
         appState.fontSize = size;
         EXPECT_EQ(rightMargin(), margin) << "size " << size;
@@ -268,10 +284,10 @@ TEST_F(LettersTest, ScrollsOnlyWhenThePenPassesTheMargin) {
         double expectedPen;
     };
     const Case cases[] = {
-        {48, 628.0, 628.0},                 // at the margin: no scroll
-        {48, 628.015625, 598.015625},       // just past it
+        {48, 628.0, 628.0},            // at the margin: no scroll
+        {48, 628.015625, 598.015625},  // just past it
         {96, 616.0, 616.0},
-        {96, 620.0, 590.0},                 // the margin follows the size at the next spawn
+        {96, 620.0, 590.0},  // the margin follows the size at the next spawn
     };
     const double width = appState.glyphFont->advance('i');
     for (const Case& c : cases) {
@@ -282,8 +298,7 @@ TEST_F(LettersTest, ScrollsOnlyWhenThePenPassesTheMargin) {
         spawnLetter('i', 0.0);
         EXPECT_EQ(appState.pen.x, c.expectedPen) << "size " << c.fontSize << ", pen " << c.penAfterLetter;
         const bool scrolled = c.expectedPen != c.penAfterLetter;
-        const std::deque<double> widthsLeft =
-            scrolled ? std::deque<double>{width} : std::deque<double>{30.0, width};
+        const std::deque<double> widthsLeft = scrolled ? std::deque<double>{width} : std::deque<double>{30.0, width};
         EXPECT_EQ(appState.advanceWidths, widthsLeft);
     }
 }
@@ -315,7 +330,7 @@ TEST_F(LettersTest, RemovedLettersStillLendTheirWidthsToTheScroll) {
     spawnLetter('i', 0.0);
     spawnLetter('x', 0.0);
     const double removedWidth = appState.advanceWidths[0];
-    removeLetter(0);                   // as the frame removes a letter that left the screen
+    removeLetter(0);                            // as the frame removes a letter that left the screen
     removeLetter(appState.letters.size() - 1);  // as Backspace does
     ASSERT_EQ(appState.letters.size(), 1u);
     ASSERT_EQ(appState.advanceWidths.size(), 3u);

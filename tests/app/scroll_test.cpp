@@ -35,8 +35,21 @@ TEST(ScrollOffsetsTest, AddingInRunsGivesTheBitsOfAddingOneByOne) {
     std::mt19937_64 random(7);
     const double infinity = std::numeric_limits<double>::infinity();
     // Starting points on both sides of zero, across binades, signed zeros, tiny and huge values.
-    std::vector<double> starts{0.0, -0.0, 1e-300, -4.9e-324, 0.1, -0.1, 12.345678901234, 639.99999999,
-                               -1.0 / 3, 1023.9999999999, 1e15, -3e14, 7e13, infinity, -infinity,
+    std::vector<double> starts{0.0,
+                               -0.0,
+                               1e-300,
+                               -4.9e-324,
+                               0.1,
+                               -0.1,
+                               12.345678901234,
+                               639.99999999,
+                               -1.0 / 3,
+                               1023.9999999999,
+                               1e15,
+                               -3e14,
+                               7e13,
+                               infinity,
+                               -infinity,
                                std::numeric_limits<double>::quiet_NaN()};
     std::uniform_real_distribution<double> anywhere(-5000, 5000);
     for (int i = 0; i < 200; ++i) starts.push_back(anywhere(random));

@@ -23,9 +23,7 @@ std::vector<std::string> wordsOf(const WordList& list) {
 
 class WordFileTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        std::filesystem::remove(path_);
-    }
+    void TearDown() override { std::filesystem::remove(path_); }
 
     // Writes `bytes` to the test's own file, byte for byte, and returns its name.
     const char* writeFile(const std::string& bytes) {
@@ -70,13 +68,17 @@ const std::vector<WordFileCase>& wordFileCases() {
         {"empty file", "", {}},
         {"punctuation and digits only", "123 ,.;!? 456\n", {}},
         {"byte 26 ends the file", std::string("one\x1A two"), {"one"}},
-        {"other control bytes join", std::string("ab\x01\x1B" "cd\x7F" "e", 8), {"abcde"}},
+        {"other control bytes join",
+         std::string("ab\x01\x1B"
+                     "cd\x7F"
+                     "e",
+                     8),
+         {"abcde"}},
         {"zero byte joins", std::string("ab\0cd", 5), {"abcd"}},
         {"exactly 511 letters", std::string(511, 'q'), {std::string(511, 'q')}},
         {"511 letters then a separator", std::string(511, 'q') + " z", {std::string(511, 'q'), "z"}},
         {"512 letters", std::string(512, 'q'), {std::string(511, 'q'), "q"}},
-        {"1200 letters", std::string(1200, 'm'),
-         {std::string(511, 'm'), std::string(511, 'm'), std::string(178, 'm')}},
+        {"1200 letters", std::string(1200, 'm'), {std::string(511, 'm'), std::string(511, 'm'), std::string(178, 'm')}},
     };
     return cases;
 }

@@ -155,7 +155,9 @@ TEST_F(QuillmoteFaults, AFailedOutputNeverRemovesWhatItsPathNames) {
          headless(3, {"--png", older, "--trace", dir_.file("link.png"), "--gif", "no/such/x.gif"}), 2,
          "quillmote: --gif: cannot write"},
     };
-    if (haveNode) cases.push_back({"DeviceThatFailsEveryWrite", headless(3, {"--png", node}), 1, "quillmote: --png: write error"});
+    if (haveNode)
+        cases.push_back(
+            {"DeviceThatFailsEveryWrite", headless(3, {"--png", node}), 1, "quillmote: --png: write error"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const RunResult result = runQuillmote(RunSpec(c.args), dir_);
@@ -204,21 +206,55 @@ TEST_F(QuillmoteFaults, InputsAreReadOnceWithinTheirBoundsAndNeverHang) {
         bool ink;                  // the last frame shows something
     };
     const std::vector<Case> cases = {
-        {"WordsFromAFifoWithoutWriter", {headless(2, {"--words", fifo})}, 0, "quillmote: no words in " + fifo, -1, false},
+        {"WordsFromAFifoWithoutWriter",
+         {headless(2, {"--words", fifo})},
+         0,
+         "quillmote: no words in " + fifo,
+         -1,
+         false},
         {"ScriptFromAFifoWithoutWriter", {headless(2, {"--script", fifo})}, 0, "", -1, false},
-        {"FontFromAFifoWithoutWriter", {headless(2, {"--font", fifo})}, 2, "quillmote: --font: '" + fifo + "' is not a font: ", -1, false},
-        {"EndlessWords", {headless(2, {"--words", "/dev/zero"})}, 2,
-         "quillmote: --words: cannot read '/dev/zero': too large: more than 64 MiB", -1, false},
-        {"EndlessScript", {headless(2, {"--script", "/dev/zero"})}, 2,
-         "quillmote: --script: cannot read '/dev/zero': too large: more than 64 MiB", -1, false},
-        {"BadScriptThroughAPipe", {headless(2, {"--script", "-"}), "bogus\n"}, 2,
-         "quillmote: standard input:1: unknown command 'bogus'", -1, false},
-        {"WordsThroughAPipe", {headless(3, {"--words", "-", "--script", clickAndTick, "--trace", trace}), "hello world\n"}, 0,
-         "", 5, true},
-        {"FontThroughAPipe", {headless(3, {"--font", "-", "--script", typeAndTick, "--trace", trace}), readFile(testFontPath())},
-         0, "", 1, true},
-        {"TwoInputsFromStandardInput", {headless(2, {"--words", "-", "--script", "-"}), ""}, 2,
-         "quillmote: only one of --font, --words and --script can read standard input", -1, false},
+        {"FontFromAFifoWithoutWriter",
+         {headless(2, {"--font", fifo})},
+         2,
+         "quillmote: --font: '" + fifo + "' is not a font: ",
+         -1,
+         false},
+        {"EndlessWords",
+         {headless(2, {"--words", "/dev/zero"})},
+         2,
+         "quillmote: --words: cannot read '/dev/zero': too large: more than 64 MiB",
+         -1,
+         false},
+        {"EndlessScript",
+         {headless(2, {"--script", "/dev/zero"})},
+         2,
+         "quillmote: --script: cannot read '/dev/zero': too large: more than 64 MiB",
+         -1,
+         false},
+        {"BadScriptThroughAPipe",
+         {headless(2, {"--script", "-"}), "bogus\n"},
+         2,
+         "quillmote: standard input:1: unknown command 'bogus'",
+         -1,
+         false},
+        {"WordsThroughAPipe",
+         {headless(3, {"--words", "-", "--script", clickAndTick, "--trace", trace}), "hello world\n"},
+         0,
+         "",
+         5,
+         true},
+        {"FontThroughAPipe",
+         {headless(3, {"--font", "-", "--script", typeAndTick, "--trace", trace}), readFile(testFontPath())},
+         0,
+         "",
+         1,
+         true},
+        {"TwoInputsFromStandardInput",
+         {headless(2, {"--words", "-", "--script", "-"}), ""},
+         2,
+         "quillmote: only one of --font, --words and --script can read standard input",
+         -1,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -248,7 +284,10 @@ TEST_F(QuillmoteFaults, FontsAndWordFilesThatAreNotWhatTheyClaimAreNamed) {
     const std::string notes = dir_.write("notes.txt", "a note, not a font\n");
     const std::string empty = dir_.write("empty.txt", "");
     const std::string digits = dir_.write("digits.txt", "12 34 -- 56\n");
-    const std::string binary = dir_.write("binary.bin", std::string("\x7f" "ELF\0\0\0 ", 8) + "words inside\n");
+    const std::string binary = dir_.write("binary.bin", std::string("\x7f"
+                                                                    "ELF\0\0\0 ",
+                                                                    8) +
+                                                            "words inside\n");
     const std::string type = dir_.write("type.script", "tick\ntype A\ntick 2\n");
     const std::string trace = dir_.file("t.jsonl");
     struct Case {
@@ -261,7 +300,8 @@ TEST_F(QuillmoteFaults, FontsAndWordFilesThatAreNotWhatTheyClaimAreNamed) {
     const std::vector<Case> cases = {
         {"TextAsFont", headless(2, {"--font", notes}), 2, "quillmote: --font: '" + notes + "' is not a font: "},
         {"EmptyFont", headless(2, {"--font", empty}), 2, "quillmote: --font: '" + empty + "' is not a font: "},
-        {"EmptyWordFile", headless(2, {"--words", empty}), 0, "quillmote: no words in " + empty + ": a click drops nothing"},
+        {"EmptyWordFile", headless(2, {"--words", empty}), 0,
+         "quillmote: no words in " + empty + ": a click drops nothing"},
         {"WordFileWithoutLetters", headless(2, {"--words", digits}), 0,
          "quillmote: no words in " + digits + ": a click drops nothing"},
         {"BinaryWordFile", headless(2, {"--words", binary}), 0, "quillmote: " + binary + " does not look like text"},
@@ -291,8 +331,8 @@ TEST_F(QuillmoteFaults, AStopSignalLeavesCompleteOutputs) {
         SCOPED_TRACE(signalNumber);
         const std::string trace = dir_.file("t.jsonl");
         std::filesystem::remove(trace);
-        RunSpec spec(headless(1'000'000'000, {"--script", script, "--gif", "run.gif", "--trace", trace, "--record",
-                                              "run.script"}));
+        RunSpec spec(headless(1'000'000'000,
+                              {"--script", script, "--gif", "run.gif", "--trace", trace, "--record", "run.script"}));
         spec.signalNumber = signalNumber;
         spec.waitFor = ".t.jsonl.";
         const RunResult result = runQuillmote(spec, dir_);

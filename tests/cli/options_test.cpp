@@ -42,9 +42,9 @@ TEST(CommandLineTest, EveryOptionIsTakenAsGiven) {
     const std::string& font = testFontPath();
     const std::string words = dir.write("words.txt", "one two");
     const std::string script = dir.write("run.script", "click 10 20\ntick 3\n");
-    CommandLine line = parse({"--font", font, "--words", words, "--headless", "--frames", "250",
-                              "--script", script, "--png", "out.png", "--gif", "out.gif", "--trace", "out.jsonl",
-                              "--record", "out.script"});
+    CommandLine line =
+        parse({"--font", font, "--words", words, "--headless", "--frames", "250", "--script", script, "--png",
+               "out.png", "--gif", "out.gif", "--trace", "out.jsonl", "--record", "out.script"});
     ASSERT_TRUE(line.run) << line.error;
     EXPECT_EQ(line.options.fontFile, font);
     EXPECT_EQ(line.options.wordFile, words);
@@ -97,8 +97,8 @@ TEST(CommandLineTest, HelpAndVersionPrintAndExitWithoutRunning) {
 
 TEST(CommandLineTest, HelpListsEveryOption) {
     const std::string help = quillmote::usageText();
-    for (const char* option : {"--windowed", "--firm", "--font", "--words", "--headless", "--frames", "--script", "--png",
-                               "--gif", "--trace", "--record", "--threads", "-h, --help", "--version"}) {
+    for (const char* option : {"--windowed", "--firm", "--font", "--words", "--headless", "--frames", "--script",
+                               "--png", "--gif", "--trace", "--record", "--threads", "-h, --help", "--version"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
 }

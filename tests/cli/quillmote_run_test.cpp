@@ -16,9 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/screen.h"
 #include "tests/cli/temp_dir.h"
 #include "tests/cli/trace_reader.h"
-#include "platform/screen.h"
 
 namespace {
 
@@ -78,8 +78,15 @@ protected:
 
     // Runs `script` for `frames` ticks; the trace is read into `trace_`.
     RunResult run(const std::string& script, int frames, std::vector<std::string> extra = {}) {
-        std::vector<std::string> args{"--headless", "--frames", std::to_string(frames), "--words", words_,
-                                      "--script", dir_.write("run.script", script), "--trace", dir_.file("trace.jsonl")};
+        std::vector<std::string> args{"--headless",
+                                      "--frames",
+                                      std::to_string(frames),
+                                      "--words",
+                                      words_,
+                                      "--script",
+                                      dir_.write("run.script", script),
+                                      "--trace",
+                                      dir_.file("trace.jsonl")};
         args.insert(args.end(), extra.begin(), extra.end());
         RunResult result = runQuillmote(args, dir_);
         std::string problem;
@@ -141,7 +148,8 @@ TEST_F(QuillmoteRun, KeysBeforeTheFirstTickDoNothingWhileAClickSpawnsItsWord) {
 }
 
 TEST_F(QuillmoteRun, AClickedWordGivesOneLetterPerCharacterAndTheWordsComeRoundAgain) {
-    RunResult result = run("tick\nclick 10 100\ntick\nclick 10 200\ntick\nclick 300 150\ntick\nclick 10 300\ntick\n", 5);
+    RunResult result =
+        run("tick\nclick 10 100\ntick\nclick 10 200\ntick\nclick 300 150\ntick\nclick 10 300\ntick\n", 5);
     EXPECT_EQ(result.exitCode, 0) << result.standardError;
     ASSERT_EQ(trace_.size(), 5u);
     // Tollivane, lamps, quill, then Tollivane again.
@@ -191,7 +199,8 @@ TEST_F(QuillmoteRun, EnterClearsTheScreenAndPutsThePenBackAtTheLeft) {
 }
 
 TEST_F(QuillmoteRun, ControlKeysChangeTheStateTheTraceShows) {
-    RunResult result = run("tick\nkey ctrl+w\nkey ctrl+c\nkey ctrl+z\ntick\nkey ctrl+v\nkey ctrl+v\nkey ctrl+z\ntick\n", 3);
+    RunResult result =
+        run("tick\nkey ctrl+w\nkey ctrl+c\nkey ctrl+z\ntick\nkey ctrl+v\nkey ctrl+v\nkey ctrl+z\ntick\n", 3);
     EXPECT_EQ(result.exitCode, 0) << result.standardError;
     ASSERT_EQ(trace_.size(), 3u);
     EXPECT_TRUE(trace_[1].outline);
@@ -239,9 +248,9 @@ TEST_F(QuillmoteRun, FirmStartsInFirmModeAndRunsTheSameEveryTime) {
     }
     EXPECT_TRUE(traces[0] == traces[1]) << "the same script gives the same trace";
     ASSERT_EQ(trace_.size(), 62u);
-    EXPECT_EQ(trace_[0].keys, (std::vector<std::string>{"frame", "letters", "points", "pen", "typingSpin", "fontSize",
-                                                        "running", "outline", "firm", "wordIndex", "contacts",
-                                                        "ink", "bodies"}));
+    EXPECT_EQ(trace_[0].keys,
+              (std::vector<std::string>{"frame", "letters", "points", "pen", "typingSpin", "fontSize", "running",
+                                        "outline", "firm", "wordIndex", "contacts", "ink", "bodies"}));
     for (const TraceFrame& frame : trace_) EXPECT_TRUE(frame.firm) << frame.frame;
     const TraceFrame& last = trace_.back();
     ASSERT_EQ(last.letters, 11);  // H, i and "Tollivane"
@@ -265,7 +274,8 @@ TEST_F(QuillmoteRun, TheTickLimitEndsALongerScript) {
 }
 
 TEST_F(QuillmoteRun, ThePngIsTheLastFrameAndTheGifPlaysAtRealSpeed) {
-    RunResult result = run("click 50 200\ntick 100\n", 100, {"--png", dir_.file("last.png"), "--gif", dir_.file("run.gif")});
+    RunResult result =
+        run("click 50 200\ntick 100\n", 100, {"--png", dir_.file("last.png"), "--gif", dir_.file("run.gif")});
     EXPECT_EQ(result.exitCode, 0) << result.standardError;
     ASSERT_EQ(trace_.size(), 100u);
 
@@ -301,8 +311,9 @@ TEST_F(QuillmoteRun, ThePngIsTheLastFrameAndTheGifPlaysAtRealSpeed) {
 }
 
 TEST_F(QuillmoteRun, TheSameScriptTwiceGivesTheSameBytes) {
-    const std::string script = "tick 2\ntype Quill\ntick 30\nclick 320 120\ntick 40\nkey ctrl+w\nrclick 5 5\ntick 10\n"
-                               "rclick 5 5\nkey backspace\ntick 40\n";
+    const std::string script =
+        "tick 2\ntype Quill\ntick 30\nclick 320 120\ntick 40\nkey ctrl+w\nrclick 5 5\ntick 10\n"
+        "rclick 5 5\nkey backspace\ntick 40\n";
     std::vector<std::string> outputs[2];
     for (int i = 0; i < 2; ++i) {
         const std::string n = std::to_string(i);
@@ -321,10 +332,11 @@ TEST_F(QuillmoteRun, TheSameScriptTwiceGivesTheSameBytes) {
 // Letters are stepped and drawn on several threads: one thread and eight give the same bytes,
 // classic and firm letters alike, also while paused and stepped by Ctrl+F, filled and outlined.
 TEST_F(QuillmoteRun, EveryThreadCountGivesTheSameBytes) {
-    const std::string script = "tick 2\ntype Quill motes\nclick 320 120\nclick 40 300\ntick 20\nkey ctrl+p\n"
-                               "click 200 60\ntype firm ones\ntick 30\nkey ctrl+z\nkey ctrl+f\ntick 2\nkey ctrl+z\n"
-                               "click 500 200\nclick 100 90\nclick 300 330\nclick 450 30\nclick 20 200\nclick 250 160\ntick 40\n"
-                               "key ctrl+w\ntick 8\n";
+    const std::string script =
+        "tick 2\ntype Quill motes\nclick 320 120\nclick 40 300\ntick 20\nkey ctrl+p\n"
+        "click 200 60\ntype firm ones\ntick 30\nkey ctrl+z\nkey ctrl+f\ntick 2\nkey ctrl+z\n"
+        "click 500 200\nclick 100 90\nclick 300 330\nclick 450 30\nclick 20 200\nclick 250 160\ntick 40\n"
+        "key ctrl+w\ntick 8\n";
     std::vector<std::string> outputs[2];
     const char* threads[] = {"1", "8"};
     for (int i = 0; i < 2; ++i) {
@@ -341,18 +353,19 @@ TEST_F(QuillmoteRun, EveryThreadCountGivesTheSameBytes) {
 }
 
 TEST_F(QuillmoteRun, ARecordedRunReplaysExactly) {
-    const std::string script = "key x\nclick 100 300\ntick 3\ntype Hello world \nmove 20 30\ntick 20\n"
-                               "press right 4 4\ntick\nrelease right 4 4\nkey ctrl+a\ntick 10\n";
+    const std::string script =
+        "key x\nclick 100 300\ntick 3\ntype Hello world \nmove 20 30\ntick 20\n"
+        "press right 4 4\ntick\nrelease right 4 4\nkey ctrl+a\ntick 10\n";
     RunResult first = run(script, 34, {"--record", dir_.file("recorded.script"), "--png", dir_.file("first.png")});
     ASSERT_EQ(first.exitCode, 0) << first.standardError;
     const std::string firstTrace = readFile(dir_.file("trace.jsonl"));
     const std::string recorded = readFile(dir_.file("recorded.script"));
     EXPECT_NE(recorded.find("type Hello world"), std::string::npos) << recorded;
 
-    RunResult replay = runQuillmote({"--headless", "--frames", "34", "--words", words_, "--script",
-                                     dir_.file("recorded.script"), "--trace", dir_.file("replay.jsonl"), "--png",
-                                     dir_.file("replay.png")},
-                                    dir_);
+    RunResult replay =
+        runQuillmote({"--headless", "--frames", "34", "--words", words_, "--script", dir_.file("recorded.script"),
+                      "--trace", dir_.file("replay.jsonl"), "--png", dir_.file("replay.png")},
+                     dir_);
     ASSERT_EQ(replay.exitCode, 0) << replay.standardError;
     EXPECT_TRUE(readFile(dir_.file("replay.jsonl")) == firstTrace);
     EXPECT_TRUE(readFile(dir_.file("replay.png")) == readFile(dir_.file("first.png")));
@@ -429,14 +442,22 @@ TEST_F(QuillmoteRun, ABadCommandLineExitsWithItsCodeAndOneLine) {
         {"UnknownOption", {"--bogus"}, 2, "quillmote: unknown option '--bogus'"},
         {"UnknownOptionWithVersion", {"--version", "--bogus"}, 2, "quillmote: unknown option '--bogus'"},
         {"StrayArgument", {"--windowed", "stray"}, 2, "quillmote: unexpected argument 'stray'"},
-        {"WindowedAndHeadless", {"--windowed", "--headless", "--frames", "5"}, 2,
+        {"WindowedAndHeadless",
+         {"--windowed", "--headless", "--frames", "5"},
+         2,
          "quillmote: --windowed and --headless exclude each other"},
         {"HeadlessWithoutFrames", {"--headless"}, 2, "quillmote: --headless requires --frames"},
-        {"NoFrames", {"--headless", "--frames", "0"}, 2,
+        {"NoFrames",
+         {"--headless", "--frames", "0"},
+         2,
          "quillmote: --frames: N must be a whole number of ticks from 1 to 10^18, not '0'"},
-        {"TooManyFrames", {"--headless", "--frames", "1000000000000000001"}, 2,
+        {"TooManyFrames",
+         {"--headless", "--frames", "1000000000000000001"},
+         2,
          "quillmote: --frames: N must be a whole number of ticks from 1 to 10^18"},
-        {"OutputInAMissingFolder", {"--headless", "--frames", "5", "--png", "no/such/folder/out.png"}, 2,
+        {"OutputInAMissingFolder",
+         {"--headless", "--frames", "5", "--png", "no/such/folder/out.png"},
+         2,
          "quillmote: --png: cannot write"},
     };
     for (const Case& c : cases) {
@@ -459,9 +480,9 @@ TEST_F(QuillmoteRun, HelpAndVersionExitWithZero) {
 }
 
 TEST_F(QuillmoteRun, WithoutADisplayOrHeadlessTheRunExitsWithOne) {
-    RunResult result = runQuillmote({"--trace", dir_.file("never.jsonl")}, dir_,
-                                    {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt},
-                                     {"SDL_VIDEODRIVER", std::nullopt}});
+    RunResult result =
+        runQuillmote({"--trace", dir_.file("never.jsonl")}, dir_,
+                     {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.standardError.rfind("quillmote: no display available (", 0), 0u) << result.standardError;
     EXPECT_NE(result.standardError.find("); use --headless to run without one\n"), std::string::npos);
@@ -473,9 +494,10 @@ TEST_F(QuillmoteRun, WithoutAnyFontTheRunSaysWhatItTriedAndGoesOn) {
     const std::string config = dir_.write(
         "fonts.conf", "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig><cachedir>" +
                           dir_.file("cache") + "</cachedir></fontconfig>\n");
-    RunResult result = runQuillmote({"--headless", "--frames", "4", "--script", dir_.write("k.script", "tick\ntype ab\ntick 3\n"),
-                                     "--trace", dir_.file("t.jsonl")},
-                                    dir_, {{"FONTCONFIG_FILE", config}});
+    RunResult result =
+        runQuillmote({"--headless", "--frames", "4", "--script", dir_.write("k.script", "tick\ntype ab\ntick 3\n"),
+                      "--trace", dir_.file("t.jsonl")},
+                     dir_, {{"FONTCONFIG_FILE", config}});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.standardError,
               "quillmote: no font found (tried arial.ttf in the working directory and fontconfig's font for the family "
@@ -488,8 +510,8 @@ TEST_F(QuillmoteRun, WithoutAnyFontTheRunSaysWhatItTriedAndGoesOn) {
 
 TEST_F(QuillmoteRun, WithoutWordsTheShippedWordFileIsUsedAndAWordlessOneDropsNothing) {
     // No --words, no Tollivane.txt here: the copy that comes with the program is found.
-    RunResult result = runQuillmote({"--headless", "--frames", "2", "--script", dir_.write("c.script", "click 5 100\ntick 2\n"),
-                                     "--trace", dir_.file("t.jsonl")},
+    RunResult result = runQuillmote({"--headless", "--frames", "2", "--script",
+                                     dir_.write("c.script", "click 5 100\ntick 2\n"), "--trace", dir_.file("t.jsonl")},
                                     dir_);
     EXPECT_EQ(result.exitCode, 0) << result.standardError;
     std::string problem;
@@ -499,9 +521,8 @@ TEST_F(QuillmoteRun, WithoutWordsTheShippedWordFileIsUsedAndAWordlessOneDropsNot
 
     // An empty word file: the click moves the pen and spawns nothing.
     dir_.write("Tollivane.txt", "  12 34 \n");
-    result = runQuillmote({"--headless", "--frames", "2", "--script", dir_.file("c.script"), "--trace",
-                           dir_.file("t.jsonl")},
-                          dir_);
+    result = runQuillmote(
+        {"--headless", "--frames", "2", "--script", dir_.file("c.script"), "--trace", dir_.file("t.jsonl")}, dir_);
     EXPECT_EQ(result.exitCode, 0) << result.standardError;
     trace = readTrace(readFile(dir_.file("t.jsonl")), &problem);
     ASSERT_EQ(trace.size(), 2u) << problem;

@@ -21,21 +21,13 @@ std::string describe(const InputEvent& event) {
     char text[80];
     const char* button = event.button == Button::Left ? "left" : "right";
     switch (event.kind) {
-        case Kind::Tick:
-            std::snprintf(text, sizeof text, "tick %d", event.count);
-            break;
-        case Kind::KeyDown:
-            std::snprintf(text, sizeof text, "keydown vk=0x%02X char=%d", event.virtualKey, event.character);
-            break;
-        case Kind::ButtonDown:
-            std::snprintf(text, sizeof text, "down %s %d %d", button, event.x, event.y);
-            break;
-        case Kind::ButtonUp:
-            std::snprintf(text, sizeof text, "up %s %d %d", button, event.x, event.y);
-            break;
-        case Kind::MouseMove:
-            std::snprintf(text, sizeof text, "move %d %d", event.x, event.y);
-            break;
+    case Kind::Tick: std::snprintf(text, sizeof text, "tick %d", event.count); break;
+    case Kind::KeyDown:
+        std::snprintf(text, sizeof text, "keydown vk=0x%02X char=%d", event.virtualKey, event.character);
+        break;
+    case Kind::ButtonDown: std::snprintf(text, sizeof text, "down %s %d %d", button, event.x, event.y); break;
+    case Kind::ButtonUp: std::snprintf(text, sizeof text, "up %s %d %d", button, event.x, event.y); break;
+    case Kind::MouseMove: std::snprintf(text, sizeof text, "move %d %d", event.x, event.y); break;
     }
     return text;
 }
@@ -62,10 +54,11 @@ TEST(ScriptParseTest, EachLineFormGivesItsEvents) {
         {"tick", {"tick 1"}},
         {"tick 250", {"tick 250"}},
         {"type Hi!", {"keydown vk=0x48 char=72", "keydown vk=0x49 char=105", "keydown vk=0x31 char=33"}},
-        {"type  a b", {"keydown vk=0x20 char=32", "keydown vk=0x41 char=97", "keydown vk=0x20 char=32",
-                       "keydown vk=0x42 char=98"}},
-        {"type a # b", {"keydown vk=0x41 char=97", "keydown vk=0x20 char=32", "keydown vk=0x33 char=35",
-                        "keydown vk=0x20 char=32", "keydown vk=0x42 char=98"}},
+        {"type  a b",
+         {"keydown vk=0x20 char=32", "keydown vk=0x41 char=97", "keydown vk=0x20 char=32", "keydown vk=0x42 char=98"}},
+        {"type a # b",
+         {"keydown vk=0x41 char=97", "keydown vk=0x20 char=32", "keydown vk=0x33 char=35", "keydown vk=0x20 char=32",
+          "keydown vk=0x42 char=98"}},
         {"key q", {"keydown vk=0x51 char=113"}},
         {"key Q", {"keydown vk=0x51 char=81"}},
         {"key 7", {"keydown vk=0x37 char=55"}},
@@ -80,10 +73,11 @@ TEST(ScriptParseTest, EachLineFormGivesItsEvents) {
         {"key F12", {"keydown vk=0x7B char=-1"}},
         {"key space", {"keydown vk=0x20 char=32"}},
         // UTF-8 text: Latin-1 characters past ASCII are key presses of VK_PACKET (0xE7) carrying them.
-        {"type caf\xC3\xA9", {"keydown vk=0x43 char=99", "keydown vk=0x41 char=97", "keydown vk=0x46 char=102",
-                             "keydown vk=0xE7 char=233"}},
-        {"type \xC3\x9F\xC2\xA0\xC3\xBF", {"keydown vk=0xE7 char=223", "keydown vk=0xE7 char=160",
-                                           "keydown vk=0xE7 char=255"}},
+        {"type caf\xC3\xA9",
+         {"keydown vk=0x43 char=99", "keydown vk=0x41 char=97", "keydown vk=0x46 char=102",
+          "keydown vk=0xE7 char=233"}},
+        {"type \xC3\x9F\xC2\xA0\xC3\xBF",
+         {"keydown vk=0xE7 char=223", "keydown vk=0xE7 char=160", "keydown vk=0xE7 char=255"}},
         {"key \xC3\xB1", {"keydown vk=0xE7 char=241"}},
         {"keycode 0x25 none", {"keydown vk=0x25 char=-1"}},
         {"keycode 49 161", {"keydown vk=0x31 char=161"}},
@@ -108,9 +102,9 @@ TEST(ScriptParseTest, EachLineFormGivesItsEvents) {
 }
 
 TEST(ScriptParseTest, LinesFollowOneAnotherInOrder) {
-    EXPECT_EQ(parseOk("# a run\nkey a\n\ntick\nclick 1 2\ntick 3"),
-              (std::vector<std::string>{"keydown vk=0x41 char=97", "tick 1", "down left 1 2", "up left 1 2",
-                                        "tick 3"}));
+    EXPECT_EQ(
+        parseOk("# a run\nkey a\n\ntick\nclick 1 2\ntick 3"),
+        (std::vector<std::string>{"keydown vk=0x41 char=97", "tick 1", "down left 1 2", "up left 1 2", "tick 3"}));
 }
 
 // US layout: every printable character has its key, shifted characters the key that carries them.
@@ -120,13 +114,12 @@ TEST(ScriptParseTest, PunctuationUsesTheKeysOfAUsKeyboard) {
         UINT virtualKey;
     };
     const std::vector<Case> cases = {
-        {'!', '1'},          {'@', '2'},          {'(', '9'},          {')', '0'},
-        {';', VK_OEM_1},     {':', VK_OEM_1},     {'=', VK_OEM_PLUS},  {'+', VK_OEM_PLUS},
-        {',', VK_OEM_COMMA}, {'<', VK_OEM_COMMA}, {'-', VK_OEM_MINUS}, {'_', VK_OEM_MINUS},
-        {'.', VK_OEM_PERIOD}, {'>', VK_OEM_PERIOD}, {'/', VK_OEM_2},   {'?', VK_OEM_2},
-        {'`', VK_OEM_3},     {'~', VK_OEM_3},     {'[', VK_OEM_4},     {'{', VK_OEM_4},
-        {'\\', VK_OEM_5},    {'|', VK_OEM_5},     {']', VK_OEM_6},     {'}', VK_OEM_6},
-        {'\'', VK_OEM_7},    {'"', VK_OEM_7},
+        {'!', '1'},          {'@', '2'},          {'(', '9'},           {')', '0'},           {';', VK_OEM_1},
+        {':', VK_OEM_1},     {'=', VK_OEM_PLUS},  {'+', VK_OEM_PLUS},   {',', VK_OEM_COMMA},  {'<', VK_OEM_COMMA},
+        {'-', VK_OEM_MINUS}, {'_', VK_OEM_MINUS}, {'.', VK_OEM_PERIOD}, {'>', VK_OEM_PERIOD}, {'/', VK_OEM_2},
+        {'?', VK_OEM_2},     {'`', VK_OEM_3},     {'~', VK_OEM_3},      {'[', VK_OEM_4},      {'{', VK_OEM_4},
+        {'\\', VK_OEM_5},    {'|', VK_OEM_5},     {']', VK_OEM_6},      {'}', VK_OEM_6},      {'\'', VK_OEM_7},
+        {'"', VK_OEM_7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(1, c.character));
@@ -207,7 +200,10 @@ TEST(ScriptParseTest, MessagesQuoteTheLineEscapedAndCut) {
     const std::string eighty(80, 'a');
     const std::vector<Case> cases = {
         {"jump 3", "jump 3"},
-        {std::string("a\x01" "b\x7F\tc\xC3\xA9\x00", 9), "a\\x01b\\x7F\\x09c\\xC3\\xA9\\x00"},
+        {std::string("a\x01"
+                     "b\x7F\tc\xC3\xA9\x00",
+                     9),
+         "a\\x01b\\x7F\\x09c\\xC3\\xA9\\x00"},
         {eighty, eighty},
         {eighty + "b", eighty + "..."},
         {std::string(78, 'a') + "\x01", std::string(78, 'a') + "..."},  // an escape is never split
@@ -248,16 +244,36 @@ TEST(ScriptWriterTest, WhatIsWrittenReadsBackToTheSameEvents) {
     std::vector<InputEvent> events = typed("Hello, World!  ");
     events.push_back(key(VK_RETURN, 13));
     const std::vector<InputEvent> more = {
-        tick(), tick(), tick(),
-        key('A', 1), key(VK_F12, NO_TYPED_CHARACTER), key(VK_ESCAPE, 27), key(VK_TAB, 9), key(VK_BACK, 8),
-        key(VK_LEFT, NO_TYPED_CHARACTER), key('1', 161), key(VK_SPACE, ' '), key('#' , '#'), key('3', '#'),
-        key(VK_PACKET, 0xE9), key('2', 0xE9), key(VK_PACKET, 0xA0), key(VK_PACKET, 0x85), key(VK_PACKET, 'a'),
-        mouse(Kind::ButtonDown, Button::Left, 10, 20), mouse(Kind::ButtonUp, Button::Left, 10, 20),
-        mouse(Kind::ButtonDown, Button::Right, 5, 5), mouse(Kind::ButtonUp, Button::Right, 5, 5),
-        mouse(Kind::ButtonDown, Button::Left, 1, 2), mouse(Kind::MouseMove, Button::Left, 3, 4),
+        tick(),
+        tick(),
+        tick(),
+        key('A', 1),
+        key(VK_F12, NO_TYPED_CHARACTER),
+        key(VK_ESCAPE, 27),
+        key(VK_TAB, 9),
+        key(VK_BACK, 8),
+        key(VK_LEFT, NO_TYPED_CHARACTER),
+        key('1', 161),
+        key(VK_SPACE, ' '),
+        key('#', '#'),
+        key('3', '#'),
+        key(VK_PACKET, 0xE9),
+        key('2', 0xE9),
+        key(VK_PACKET, 0xA0),
+        key(VK_PACKET, 0x85),
+        key(VK_PACKET, 'a'),
+        mouse(Kind::ButtonDown, Button::Left, 10, 20),
+        mouse(Kind::ButtonUp, Button::Left, 10, 20),
+        mouse(Kind::ButtonDown, Button::Right, 5, 5),
+        mouse(Kind::ButtonUp, Button::Right, 5, 5),
+        mouse(Kind::ButtonDown, Button::Left, 1, 2),
+        mouse(Kind::MouseMove, Button::Left, 3, 4),
         mouse(Kind::ButtonUp, Button::Left, 3, 4),
-        mouse(Kind::ButtonDown, Button::Left, 7, 7), tick(), mouse(Kind::ButtonUp, Button::Left, 7, 7),
-        mouse(Kind::ButtonDown, Button::Right, 8, 8), mouse(Kind::ButtonUp, Button::Left, 8, 8),
+        mouse(Kind::ButtonDown, Button::Left, 7, 7),
+        tick(),
+        mouse(Kind::ButtonUp, Button::Left, 7, 7),
+        mouse(Kind::ButtonDown, Button::Right, 8, 8),
+        mouse(Kind::ButtonUp, Button::Left, 8, 8),
         mouse(Kind::ButtonUp, Button::Right, -4, 65535),
         tick(),
         mouse(Kind::ButtonDown, Button::Left, 9, 9),
@@ -306,7 +322,9 @@ TEST(ScriptWriterTest, WritesTheShortFormsPeopleWouldWrite) {
 
 // Typed Latin-1 characters are written back as the UTF-8 text they were read from.
 TEST(ScriptWriterTest, LatinOneTextIsWrittenAsUtf8) {
-    const std::string script = "type caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e\n";
+    const std::string script =
+        "type caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+        "e\n";
     std::vector<InputEvent> events;
     quillmote::ScriptError error;
     ASSERT_TRUE(quillmote::parseScript(script, &events, &error)) << error.message;

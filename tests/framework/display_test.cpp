@@ -1,6 +1,6 @@
 // Opening the window and display in both modes, the failure paths with their messages, and release.
-#include "tests/framework/framework_fixture.h"
 #include "platform/screen.h"
+#include "tests/framework/framework_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The entry: registration, init, the message loop, shutdown and the exit code.
-#include "tests/framework/framework_fixture.h"
 #include "platform/screen.h"
+#include "tests/framework/framework_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The frame on every timer tick: callback order, clearing, drawing, flipping and its failure paths.
-#include "tests/framework/framework_fixture.h"
 #include "platform/screen.h"
+#include "tests/framework/framework_fixture.h"
 
 #include <algorithm>
 

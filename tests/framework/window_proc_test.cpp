@@ -1,6 +1,6 @@
 // The window procedure: activation, keys and characters, mouse codes, positions and the move budget.
-#include "tests/framework/framework_fixture.h"
 #include "platform/screen.h"
+#include "tests/framework/framework_fixture.h"
 
 namespace {
 
@@ -72,9 +72,9 @@ TEST_F(WindowProcTest, ReleasesReportTheLastPressOrPassedMoveNotTheirOwnPosition
     tick();
     send(WM_MOUSEMOVE, 0, MAKELPARAM(70, 80));
     send(WM_RBUTTONUP, 0, MAKELPARAM(1, 1));
-    EXPECT_EQ(callbackLog.lines, (std::vector<std::string>{"mouse 1 0 0", "mouse 3 0 0", "mouse 0 10 20",
-                                                           "mouse 1 10 20", "mouse 2 30 40", "mouse 3 30 40",
-                                                           "frame", "draw", "mouse 4 70 80", "mouse 3 70 80"}));
+    EXPECT_EQ(callbackLog.lines,
+              (std::vector<std::string>{"mouse 1 0 0", "mouse 3 0 0", "mouse 0 10 20", "mouse 1 10 20", "mouse 2 30 40",
+                                        "mouse 3 30 40", "frame", "draw", "mouse 4 70 80", "mouse 3 70 80"}));
 }
 
 TEST_F(WindowProcTest, WindowedPressesAreConvertedToScreenCoordinates) {

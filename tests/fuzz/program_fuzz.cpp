@@ -52,51 +52,50 @@ std::vector<InputEvent> eventsOf(Bytes& bytes, std::uint64_t* ticks) {
     while (bytes.more() && *ticks < MAX_TICKS) {
         const unsigned op = bytes.next();
         switch (op % 8) {
-            case 0: {
-                const int count = 1 + static_cast<int>(bytes.next() % 8);
-                events.push_back(InputEvent::tick(count));
-                *ticks += static_cast<std::uint64_t>(count);
-                break;
+        case 0: {
+            const int count = 1 + static_cast<int>(bytes.next() % 8);
+            events.push_back(InputEvent::tick(count));
+            *ticks += static_cast<std::uint64_t>(count);
+            break;
+        }
+        case 1: events.push_back(typed(bytes.next())); break;
+        case 2:
+        case 3: {
+            const Button button = op % 8 == 2 ? Button::Left : Button::Right;
+            const int x = coordinateX(bytes.next());
+            const int y = coordinateY(bytes.next());
+            events.push_back(InputEvent::mouse(Kind::ButtonDown, button, x, y));
+            events.push_back(InputEvent::mouse(Kind::ButtonUp, button, x, y));
+            break;
+        }
+        case 4: {
+            // A drag: down, a few moves, up somewhere else.
+            const Button button = bytes.next() % 2 == 0 ? Button::Left : Button::Right;
+            int x = coordinateX(bytes.next());
+            int y = coordinateY(bytes.next());
+            events.push_back(InputEvent::mouse(Kind::ButtonDown, button, x, y));
+            for (unsigned steps = bytes.next() % 6; steps > 0; --steps) {
+                x = coordinateX(bytes.next());
+                y = coordinateY(bytes.next());
+                events.push_back(InputEvent::mouse(Kind::MouseMove, button, x, y));
             }
-            case 1:
-                events.push_back(typed(bytes.next()));
-                break;
-            case 2:
-            case 3: {
-                const Button button = op % 8 == 2 ? Button::Left : Button::Right;
-                const int x = coordinateX(bytes.next());
-                const int y = coordinateY(bytes.next());
-                events.push_back(InputEvent::mouse(Kind::ButtonDown, button, x, y));
-                events.push_back(InputEvent::mouse(Kind::ButtonUp, button, x, y));
-                break;
+            events.push_back(InputEvent::mouse(Kind::ButtonUp, button, x, y));
+            break;
+        }
+        case 5:
+            events.push_back(
+                InputEvent::mouse(Kind::MouseMove, Button::Left, coordinateX(bytes.next()), coordinateY(bytes.next())));
+            break;
+        case 6:
+            // A control-key command: Ctrl+A is 1, Ctrl+Z is 26.
+            events.push_back(
+                InputEvent::keyDown('A' + bytes.next() % 26, 1 + static_cast<std::int32_t>(bytes.next() % 26)));
+            break;
+        default:
+            for (unsigned count = bytes.next() % 64; count > 0; --count) {
+                events.push_back(typed(static_cast<unsigned char>(BURST[count % (sizeof BURST - 1)])));
             }
-            case 4: {
-                // A drag: down, a few moves, up somewhere else.
-                const Button button = bytes.next() % 2 == 0 ? Button::Left : Button::Right;
-                int x = coordinateX(bytes.next());
-                int y = coordinateY(bytes.next());
-                events.push_back(InputEvent::mouse(Kind::ButtonDown, button, x, y));
-                for (unsigned steps = bytes.next() % 6; steps > 0; --steps) {
-                    x = coordinateX(bytes.next());
-                    y = coordinateY(bytes.next());
-                    events.push_back(InputEvent::mouse(Kind::MouseMove, button, x, y));
-                }
-                events.push_back(InputEvent::mouse(Kind::ButtonUp, button, x, y));
-                break;
-            }
-            case 5:
-                events.push_back(InputEvent::mouse(Kind::MouseMove, Button::Left, coordinateX(bytes.next()),
-                                                   coordinateY(bytes.next())));
-                break;
-            case 6:
-                // A control-key command: Ctrl+A is 1, Ctrl+Z is 26.
-                events.push_back(InputEvent::keyDown('A' + bytes.next() % 26, 1 + static_cast<std::int32_t>(bytes.next() % 26)));
-                break;
-            default:
-                for (unsigned count = bytes.next() % 64; count > 0; --count) {
-                    events.push_back(typed(static_cast<unsigned char>(BURST[count % (sizeof BURST - 1)])));
-                }
-                break;
+            break;
         }
     }
     return events;

@@ -25,8 +25,8 @@ struct ForceView {
 };
 
 std::string describe(const ForceView& f) {
-    return std::string(1, f.kind) + "(" + std::to_string(f.first) + "," +
-           std::to_string(f.middle) + (f.kind == 'a' ? "," + std::to_string(f.last) : "") + ")";
+    return std::string(1, f.kind) + "(" + std::to_string(f.first) + "," + std::to_string(f.middle) +
+           (f.kind == 'a' ? "," + std::to_string(f.last) : "") + ")";
 }
 
 // The springs and angle springs of `system`, from force index `from` on.
@@ -36,13 +36,12 @@ std::vector<ForceView> viewForces(const KORVEsystem& system, std::size_t from = 
         if (auto* s = dynamic_cast<const KORVEforceSpring*>(system.forces[i])) {
             EXPECT_EQ(s->stiffness, STIFFNESS);
             EXPECT_EQ(s->damping, DAMPING);
-            views.push_back({'s', indexOf(system, s->first), indexOf(system, s->second), 0,
-                             s->restLength});
+            views.push_back({'s', indexOf(system, s->first), indexOf(system, s->second), 0, s->restLength});
         } else if (auto* a = dynamic_cast<const KORVEforceAngleSpring*>(system.forces[i])) {
             EXPECT_EQ(a->stiffness, STIFFNESS);
             EXPECT_EQ(a->damping, DAMPING);
-            views.push_back({'a', indexOf(system, a->first), indexOf(system, a->pivot),
-                             indexOf(system, a->last), a->restAngle});
+            views.push_back(
+                {'a', indexOf(system, a->first), indexOf(system, a->pivot), indexOf(system, a->last), a->restAngle});
         } else {
             ADD_FAILURE() << "force " << i << " is neither spring nor angle spring";
         }
@@ -83,59 +82,59 @@ TEST_P(AddChainTest, MakesParticlesThenSpringsThenAngleSpringsInOrder) {
 
 const double DIAGONAL = std::sqrt(200.0);
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AddChainTest,
-    testing::Values(
-        // The angle at Q measures 6.283185308 - pi/4 and is reduced to pi/4; the closing angle
-        // at R measures the same and is kept as it is.
-        ChainCase{"Triangle",
-                  {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}},
-                  true,
-                  {{'s', 0, 1, 0, 10},
-                   {'s', 1, 2, 0, DIAGONAL},
-                   {'s', 2, 0, 0, 10},
-                   {'a', 0, 1, 2, PI / 4},
-                   {'a', 1, 2, 0, FULL_TURN - PI / 4}}},
-        ChainCase{"MirroredTriangle",
-                  {{0, 0, 0}, {10, 0, 0}, {0, -10, 0}},
-                  true,
-                  {{'s', 0, 1, 0, 10},
-                   {'s', 1, 2, 0, DIAGONAL},
-                   {'s', 2, 0, 0, 10},
-                   {'a', 0, 1, 2, PI / 4},
-                   {'a', 1, 2, 0, PI / 4}}},
-        ChainCase{"OpenTriangle",
-                  {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}},
-                  false,
-                  {{'s', 0, 1, 0, 10}, {'s', 1, 2, 0, DIAGONAL}, {'a', 0, 1, 2, PI / 4}}},
-        // Pivot between the other two: pi, which is not above 3.141592654, stays. The closing
-        // angle has its pivot at an end: 0, so no angle spring.
-        ChainCase{"CollinearPivotBetween",
-                  {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}},
-                  true,
-                  {{'s', 0, 1, 0, 10}, {'s', 1, 2, 0, 10}, {'s', 2, 0, 0, 20}, {'a', 0, 1, 2, PI}}},
-        ChainCase{"CollinearPivotAtEnd",
-                  {{0, 0, 0}, {20, 0, 0}, {10, 0, 0}},
-                  false,
-                  {{'s', 0, 1, 0, 20}, {'s', 1, 2, 0, 10}}},
-        // A corner on top of another: the edge of length 0 has no angle, so no angle spring.
-        ChainCase{"CoincidingCorners",
-                  {{0, 0, 0}, {0, 0, 0}, {10, 0, 0}},
-                  true,
-                  {{'s', 0, 1, 0, 0}, {'s', 1, 2, 0, 10}, {'s', 2, 0, 0, 10}}},
-        // Four points: angle springs at 1 and 2 as j runs, then the closing one at 3.
-        ChainCase{"Square",
-                  {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}},
-                  true,
-                  {{'s', 0, 1, 0, 10},
-                   {'s', 1, 2, 0, 10},
-                   {'s', 2, 3, 0, 10},
-                   {'s', 3, 0, 0, 10},
-                   {'a', 0, 1, 2, PI / 2},
-                   {'a', 1, 2, 3, PI / 2},
-                   {'a', 2, 3, 0, FULL_TURN - PI / 2}}},
-        ChainCase{"NoPoints", {}, true, {}}),
-    [](const testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, AddChainTest,
+                         testing::Values(
+                             // The angle at Q measures 6.283185308 - pi/4 and is reduced to pi/4; the closing angle
+                             // at R measures the same and is kept as it is.
+                             ChainCase{"Triangle",
+                                       {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}},
+                                       true,
+                                       {{'s', 0, 1, 0, 10},
+                                        {'s', 1, 2, 0, DIAGONAL},
+                                        {'s', 2, 0, 0, 10},
+                                        {'a', 0, 1, 2, PI / 4},
+                                        {'a', 1, 2, 0, FULL_TURN - PI / 4}}},
+                             ChainCase{"MirroredTriangle",
+                                       {{0, 0, 0}, {10, 0, 0}, {0, -10, 0}},
+                                       true,
+                                       {{'s', 0, 1, 0, 10},
+                                        {'s', 1, 2, 0, DIAGONAL},
+                                        {'s', 2, 0, 0, 10},
+                                        {'a', 0, 1, 2, PI / 4},
+                                        {'a', 1, 2, 0, PI / 4}}},
+                             ChainCase{"OpenTriangle",
+                                       {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}},
+                                       false,
+                                       {{'s', 0, 1, 0, 10}, {'s', 1, 2, 0, DIAGONAL}, {'a', 0, 1, 2, PI / 4}}},
+                             // Pivot between the other two: pi, which is not above 3.141592654, stays. The closing
+                             // angle has its pivot at an end: 0, so no angle spring.
+                             ChainCase{
+                                 "CollinearPivotBetween",
+                                 {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}},
+                                 true,
+                                 {{'s', 0, 1, 0, 10}, {'s', 1, 2, 0, 10}, {'s', 2, 0, 0, 20}, {'a', 0, 1, 2, PI}}},
+                             ChainCase{"CollinearPivotAtEnd",
+                                       {{0, 0, 0}, {20, 0, 0}, {10, 0, 0}},
+                                       false,
+                                       {{'s', 0, 1, 0, 20}, {'s', 1, 2, 0, 10}}},
+                             // A corner on top of another: the edge of length 0 has no angle, so no angle spring.
+                             ChainCase{"CoincidingCorners",
+                                       {{0, 0, 0}, {0, 0, 0}, {10, 0, 0}},
+                                       true,
+                                       {{'s', 0, 1, 0, 0}, {'s', 1, 2, 0, 10}, {'s', 2, 0, 0, 10}}},
+                             // Four points: angle springs at 1 and 2 as j runs, then the closing one at 3.
+                             ChainCase{"Square",
+                                       {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}},
+                                       true,
+                                       {{'s', 0, 1, 0, 10},
+                                        {'s', 1, 2, 0, 10},
+                                        {'s', 2, 3, 0, 10},
+                                        {'s', 3, 0, 0, 10},
+                                        {'a', 0, 1, 2, PI / 2},
+                                        {'a', 1, 2, 3, PI / 2},
+                                        {'a', 2, 3, 0, FULL_TURN - PI / 2}}},
+                             ChainCase{"NoPoints", {}, true, {}}),
+                         [](const testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.name); });
 
 // Two triangles built the way a letter is: one closed three-point chain each.
 TEST(AddChainBodyTest, SecondTriangleHangsFromParticleZeroAndAddsAngleSpringsToTheFirst) {

@@ -44,8 +44,8 @@ TEST(FindPenetrationTest, GivesTheNearestEdgeItsNormalAndTheFoot) {
         for (bool reversed : {false, true}) {
             SCOPED_TRACE(std::string(test.name) + (reversed ? " reversed" : ""));
             KORVEpenetration found;
-            const bool inside = reversed ? findPenetration(test.point, a, c, b, found)
-                                         : findPenetration(test.point, a, b, c, found);
+            const bool inside =
+                reversed ? findPenetration(test.point, a, c, b, found) : findPenetration(test.point, a, b, c, found);
             ASSERT_EQ(inside, test.inside);
             if (!inside) {
                 continue;

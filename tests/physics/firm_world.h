@@ -75,7 +75,7 @@ inline KORVEvector meanVelocity(const KORVEsystem& body) {
 
 struct World {
     std::vector<std::unique_ptr<KORVEsystem>> bodies;  // oldest first
-    std::vector<KORVEoutline> outlines;  // outlines[i] belongs to bodies[i]
+    std::vector<KORVEoutline> outlines;                // outlines[i] belongs to bodies[i]
     KORVEcontactSolver contacts;
     KORVEwalls walls{0, SCREEN_WIDTH};
     bool floor = true;

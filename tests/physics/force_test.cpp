@@ -14,9 +14,7 @@ namespace {
 constexpr double PI = 3.14159265358979323846;
 const double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 
-KORVEparticle at(double x, double y, double mass = 1.0) {
-    return KORVEparticle(KORVEvector(x, y, 0), mass);
-}
+KORVEparticle at(double x, double y, double mass = 1.0) { return KORVEparticle(KORVEvector(x, y, 0), mass); }
 
 TEST(GlobalForceTest, OverwritesEveryTargetWithGravityLessDrag) {
     struct Case {
@@ -51,9 +49,7 @@ TEST(GlobalForceTest, ReadsItsTargetListAfreshAtEveryApply) {
     expectVector(p.acceleration, KORVEvector(0, 100, 0));
 }
 
-TEST(GlobalForceTest, WithoutATargetListDoesNothing) {
-    KORVEforceGlobal(nullptr, KORVEvector(0, 100, 0), 0).apply();
-}
+TEST(GlobalForceTest, WithoutATargetListDoesNothing) { KORVEforceGlobal(nullptr, KORVEvector(0, 100, 0), 0).apply(); }
 
 struct SpringCase {
     const char* name;
@@ -85,17 +81,24 @@ INSTANTIATE_TEST_SUITE_P(
         SpringCase{"Stretched", {0, 0, 0}, {0, 10, 0}, {}, {}, 8, 5, 0, 1, {0, 10, 0}, {0, -10, 0}},
         SpringCase{"HeavySecondEnd", {0, 0, 0}, {0, 10, 0}, {}, {}, 8, 5, 0, 2, {0, 10, 0}, {0, -5, 0}},
         SpringCase{"Compressed", {0, 0, 0}, {0, 10, 0}, {}, {}, 12, 5, 0, 1, {0, -10, 0}, {0, 10, 0}},
-        SpringCase{"AtRestMovingTogether", {0, 0, 0}, {0, 10, 0}, {3, 4, 0}, {3, 4, 0}, 10, 5, 2, 1,
-                   {0, 0, 0}, {0, 0, 0}},
+        SpringCase{
+            "AtRestMovingTogether", {0, 0, 0}, {0, 10, 0}, {3, 4, 0}, {3, 4, 0}, 10, 5, 2, 1, {0, 0, 0}, {0, 0, 0}},
         // The second end moves away at 3: damping 2 gives a pull of 6 against the separation.
-        SpringCase{"DampsSeparation", {0, 0, 0}, {0, 10, 0}, {0, 0, 0}, {0, 3, 0}, 10, 5, 2, 1,
-                   {0, 6, 0}, {0, -6, 0}},
+        SpringCase{"DampsSeparation", {0, 0, 0}, {0, 10, 0}, {0, 0, 0}, {0, 3, 0}, 10, 5, 2, 1, {0, 6, 0}, {0, -6, 0}},
         // With damping exactly 0 the velocities are never read.
-        SpringCase{"UndampedIgnoresVelocity", {0, 0, 0}, {0, 10, 0}, {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER}, {}, 8, 5, 0, 1,
-                   {0, 10, 0}, {0, -10, 0}},
+        SpringCase{"UndampedIgnoresVelocity",
+                   {0, 0, 0},
+                   {0, 10, 0},
+                   {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER},
+                   {},
+                   8,
+                   5,
+                   0,
+                   1,
+                   {0, 10, 0},
+                   {0, -10, 0}},
         // Coinciding ends have no direction to push along: no force, rather than 0 / 0.
-        SpringCase{"CoincidingEnds", {4, 4, 0}, {4, 4, 0}, {1, 0, 0}, {0, 1, 0}, 10, 5, 5, 1,
-                   {0, 0, 0}, {0, 0, 0}}),
+        SpringCase{"CoincidingEnds", {4, 4, 0}, {4, 4, 0}, {1, 0, 0}, {0, 1, 0}, 10, 5, 5, 1, {0, 0, 0}, {0, 0, 0}}),
     [](const testing::TestParamInfo<SpringCase>& info) { return std::string(info.param.name); });
 
 struct AngleSpringCase {
@@ -128,18 +131,36 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         AngleSpringCase{"AtRestAngle", {1, 0, 0}, {0, 1, 0}, {}, {}, {}, PI / 2, 1, 1, 1, {}, {}},
         // A quarter turn beyond a rest angle of 0: each end is pushed by pi/2 to close it.
-        AngleSpringCase{"QuarterTurnOpen", {1, 0, 0}, {0, 1, 0}, {}, {}, {}, 0, 1, 0, 1,
-                        {0, PI / 2, 0}, {PI / 2, 0, 0}},
+        AngleSpringCase{
+            "QuarterTurnOpen", {1, 0, 0}, {0, 1, 0}, {}, {}, {}, 0, 1, 0, 1, {0, PI / 2, 0}, {PI / 2, 0, 0}},
         // The push does not depend on the lengths of the edges.
-        AngleSpringCase{"LongEdges", {50, 0, 0}, {0, 7, 0}, {}, {}, {}, 0, 1, 0, 1,
-                        {0, PI / 2, 0}, {PI / 2, 0, 0}},
-        AngleSpringCase{"HeavyFirstEnd", {1, 0, 0}, {0, 1, 0}, {}, {}, {}, 0, 1, 0, 2,
-                        {0, PI / 4, 0}, {PI / 2, 0, 0}},
+        AngleSpringCase{"LongEdges", {50, 0, 0}, {0, 7, 0}, {}, {}, {}, 0, 1, 0, 1, {0, PI / 2, 0}, {PI / 2, 0, 0}},
+        AngleSpringCase{"HeavyFirstEnd", {1, 0, 0}, {0, 1, 0}, {}, {}, {}, 0, 1, 0, 2, {0, PI / 4, 0}, {PI / 2, 0, 0}},
         // Damping works on each end's own velocity; the pivot's velocity is not subtracted.
-        AngleSpringCase{"DampsOwnVelocities", {1, 0, 0}, {0, 1, 0}, {0, 2, 0}, {9, 9, 0}, {1, 0, 0},
-                        PI / 2, 1, 3, 1, {0, -6, 0}, {-3, 0, 0}},
-        AngleSpringCase{"UndampedIgnoresVelocity", {1, 0, 0}, {0, 1, 0}, {NOT_A_NUMBER, NOT_A_NUMBER, 0}, {},
-                        {NOT_A_NUMBER, NOT_A_NUMBER, 0}, 0, 1, 0, 1, {0, PI / 2, 0}, {PI / 2, 0, 0}},
+        AngleSpringCase{"DampsOwnVelocities",
+                        {1, 0, 0},
+                        {0, 1, 0},
+                        {0, 2, 0},
+                        {9, 9, 0},
+                        {1, 0, 0},
+                        PI / 2,
+                        1,
+                        3,
+                        1,
+                        {0, -6, 0},
+                        {-3, 0, 0}},
+        AngleSpringCase{"UndampedIgnoresVelocity",
+                        {1, 0, 0},
+                        {0, 1, 0},
+                        {NOT_A_NUMBER, NOT_A_NUMBER, 0},
+                        {},
+                        {NOT_A_NUMBER, NOT_A_NUMBER, 0},
+                        0,
+                        1,
+                        0,
+                        1,
+                        {0, PI / 2, 0},
+                        {PI / 2, 0, 0}},
         // An edge of length 0 has no direction: no force, rather than not-a-number.
         AngleSpringCase{"FirstOnPivot", {0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {}, {1, 1, 0}, 1, 5, 5, 1, {}, {}},
         AngleSpringCase{"LastOnPivot", {1, 0, 0}, {0, 0, 0}, {1, 1, 0}, {}, {1, 1, 0}, 1, 5, 5, 1, {}, {}}),
@@ -173,9 +194,7 @@ public:
     std::vector<Entry> entries;
     std::vector<const double*> everyTarget;
 
-    void dampsParticle(const KORVEparticle* particle, double rate) override {
-        entries.push_back({particle, rate});
-    }
+    void dampsParticle(const KORVEparticle* particle, double rate) override { entries.push_back({particle, rate}); }
     void dampsEveryTarget(const double* rate) override { everyTarget.push_back(rate); }
 };
 
@@ -221,9 +240,7 @@ class RecordingStiffnessSink : public KORVEstiffnessSink {
 public:
     std::vector<std::pair<const KORVEparticle*, double>> entries;
 
-    void stiffensParticle(const KORVEparticle* particle, double rate) override {
-        entries.emplace_back(particle, rate);
-    }
+    void stiffensParticle(const KORVEparticle* particle, double rate) override { entries.emplace_back(particle, rate); }
     void stiffensEveryTarget(const double*) override { ADD_FAILURE() << "no every-target stiffness"; }
 };
 

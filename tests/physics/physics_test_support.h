@@ -34,13 +34,12 @@ inline void plainStep(KORVEsystem& system, double dt) {
 // that all of them hang from particle 0 and triangle 0 carries `count` copies of both angle
 // springs. The corners run the way the glyph triangulation gives them (P, Q to its right, R
 // above P on the screen).
-inline void hangTriangles(KORVEsystem& system, int count, double stiffness, double damping,
-                          double angleDamping) {
+inline void hangTriangles(KORVEsystem& system, int count, double stiffness, double damping, double angleDamping) {
     for (int t = 0; t < count; ++t) {
         const double x = 12.0 * (t % 10);
         const double y = 12.0 * (t / 10);
-        system.addChain({KORVEvector(x, y, 0), KORVEvector(x + 10, y, 0), KORVEvector(x, y - 10, 0)},
-                        true, stiffness, damping, angleDamping);
+        system.addChain({KORVEvector(x, y, 0), KORVEvector(x + 10, y, 0), KORVEvector(x, y - 10, 0)}, true, stiffness,
+                        damping, angleDamping);
     }
 }
 

@@ -96,8 +96,9 @@ const BodyCase BODY_CASES[] = {
          l.system.addForce(new KORVEforceGlobal(&l.system.particles, KORVEvector(0, 100, 0), 0));
          hangTriangles(l.system, 3, 5, 5);
          hangTriangles(l.system, 2, 7, 5);  // other constants
-         l.system.addChain({KORVEvector(0, 30, 0), KORVEvector(9, 31, 0), KORVEvector(17, 38, 0), KORVEvector(20, 50, 0)},
-                           false, 5, 5, 5);  // an open chain of four
+         l.system.addChain(
+             {KORVEvector(0, 30, 0), KORVEvector(9, 31, 0), KORVEvector(17, 38, 0), KORVEvector(20, 50, 0)}, false, 5,
+             5, 5);  // an open chain of four
          hangTriangles(l.system, 4, 5, 5, 0);
          l.system.spin(6);
      },
@@ -196,7 +197,9 @@ TEST(PlainStepEditsTest, ChangesBetweenStepsAreSeen) {
         l.system.particle(4)->position.x += 3;
         l.system.particle(7)->velocity = KORVEvector(-50, 20, 0);
     });
-    both([](Letter& l) { l.system.addForce(new KORVEforceSpring(l.system.particle(4), l.system.particle(9), 2, 5, 1)); });
+    both([](Letter& l) {
+        l.system.addForce(new KORVEforceSpring(l.system.particle(4), l.system.particle(9), 2, 5, 1));
+    });
     both([](Letter& l) { dynamic_cast<KORVEforceGlobal*>(l.system.forces[0])->drag = 30; });
     both([](Letter& l) { l.system.particle(2)->position.z = 0.5; });
     EXPECT_FALSE(fast.system.lastStepOnArrays());

@@ -14,9 +14,16 @@ TEST(StabilityBoundTest, SubstepsKeepTheRateTimesTheSubstepAtMostTwo) {
         int substeps;
     };
     const Case cases[] = {
-        {0, 0.01, 1},       {30, 0.01, 1},   {200, 0.01, 1},   {200.5, 0.01, 2},
-        {1210, 0.01, 7},    {1400, 0.01, 7}, {1400.5, 0.01, 8}, {1210, 0, 1},
-        {1210, -0.01, 1},   {1210, std::numeric_limits<double>::quiet_NaN(), 1},
+        {0, 0.01, 1},
+        {30, 0.01, 1},
+        {200, 0.01, 1},
+        {200.5, 0.01, 2},
+        {1210, 0.01, 7},
+        {1400, 0.01, 7},
+        {1400.5, 0.01, 8},
+        {1210, 0, 1},
+        {1210, -0.01, 1},
+        {1210, std::numeric_limits<double>::quiet_NaN(), 1},
         {std::numeric_limits<double>::infinity(), 0.01, KORVEstabilityBound::MOST_SUBSTEPS},
     };
     for (const Case& c : cases) {
@@ -71,13 +78,21 @@ TEST(StabilityBoundTest, SubstepsCountingStiffnessKeepTheStepWithinItsStableRang
         int substeps;
     };
     const Case cases[] = {
-        {0, 0, 0.01, 1},         {0, 200, 0.01, 1},     {0, 200.5, 0.01, 2},
-        {0, 1210, 0.01, 7},      {39990, 0, 0.01, 1},   {40010, 0, 0.01, 2},
-        {2000, 189, 0.01, 1},    {2000, 191, 0.01, 2},
+        {0, 0, 0.01, 1},
+        {0, 200, 0.01, 1},
+        {0, 200.5, 0.01, 2},
+        {0, 1210, 0.01, 7},
+        {39990, 0, 0.01, 1},
+        {40010, 0, 0.01, 2},
+        {2000, 189, 0.01, 1},
+        {2000, 191, 0.01, 2},
         // 60 triangles on particle 0 with undamped angle springs and a shape force of 2000 and
         // 9: 0.2815 / n^2 + 12.38 / n is 4.16 for n = 3 and 3.11 for n = 4.
-        {2815, 619, 0.01, 4},    {1.1e6, 0, 0.01, 6},   {2000, 9, 0, 1},
-        {2000, 9, -0.01, 1},     {2000, 9, std::numeric_limits<double>::quiet_NaN(), 1},
+        {2815, 619, 0.01, 4},
+        {1.1e6, 0, 0.01, 6},
+        {2000, 9, 0, 1},
+        {2000, 9, -0.01, 1},
+        {2000, 9, std::numeric_limits<double>::quiet_NaN(), 1},
         {INFINITE, 9, 0.01, KORVEstabilityBound::MOST_SUBSTEPS},
         {2000, INFINITE, 0.01, KORVEstabilityBound::MOST_SUBSTEPS},
     };

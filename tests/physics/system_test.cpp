@@ -327,10 +327,8 @@ TEST(SubstepTest, SpringWithCoincidingEndsLeavesTheBodyFinite) {
     KORVEsystem system(0.4);
     system.addForce(new KORVEforceGlobal(&system.particles, GRAVITY, 0));
     // The second triangle's corner R lies on particle 0: its spring to particle 0 has length 0.
-    system.addChain({KORVEvector(0, 0, 0), KORVEvector(10, 0, 0), KORVEvector(0, -10, 0)}, true, 5, 5,
-                    5);
-    system.addChain({KORVEvector(-10, 10, 0), KORVEvector(-10, 0, 0), KORVEvector(0, 0, 0)}, true, 5,
-                    5, 5);
+    system.addChain({KORVEvector(0, 0, 0), KORVEvector(10, 0, 0), KORVEvector(0, -10, 0)}, true, 5, 5, 5);
+    system.addChain({KORVEvector(-10, 10, 0), KORVEvector(-10, 0, 0), KORVEvector(0, 0, 0)}, true, 5, 5, 5);
     for (int frame = 0; frame < 100; ++frame) {
         system.step(DT);
     }
@@ -391,13 +389,10 @@ TEST(BounceFloorTest, ReversesDownwardSpeedAtOrBelowTheBottom) {
         double speedDown, speedAfter;
     };
     const Case cases[] = {
-        {"OnTheLine", {100, 480, 0}, 100, -40},
-        {"BelowTheLine", {100, 600, 0}, 100, -40},
+        {"OnTheLine", {100, 480, 0}, 100, -40},    {"BelowTheLine", {100, 600, 0}, 100, -40},
         {"OffTheSides", {-50, 480, 0}, 100, -40},  // the sides are not walls, nor do they matter
-        {"MovingUp", {100, 480, 0}, -100, -100},
-        {"StandingStill", {100, 480, 0}, 0, 0},
-        {"AboveTheLine", {100, 479, 0}, 100, 100},
-        {"NotANumber", {100, NOT_A_NUMBER, 0}, 100, 100},
+        {"MovingUp", {100, 480, 0}, -100, -100},   {"StandingStill", {100, 480, 0}, 0, 0},
+        {"AboveTheLine", {100, 479, 0}, 100, 100}, {"NotANumber", {100, NOT_A_NUMBER, 0}, 100, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -439,14 +434,10 @@ TEST(IsOutsideTest, SingleParticleAgainstTheScreen) {
         bool outside;
     };
     const Case cases[] = {
-        {"TopLeftCorner", {0, 0, 0}, false},
-        {"JustInsideBottomRight", {639.999, 479.999, 0}, false},
-        {"DepthIgnored", {10, 10, -1e9}, false},
-        {"RightEdge", {640, 100, 0}, true},
-        {"BottomEdge", {100, 480, 0}, true},
-        {"LeftOfScreen", {-0.001, 100, 0}, true},
-        {"AboveScreen", {100, -0.001, 0}, true},
-        {"XNotANumber", {NOT_A_NUMBER, 100, 0}, true},
+        {"TopLeftCorner", {0, 0, 0}, false},           {"JustInsideBottomRight", {639.999, 479.999, 0}, false},
+        {"DepthIgnored", {10, 10, -1e9}, false},       {"RightEdge", {640, 100, 0}, true},
+        {"BottomEdge", {100, 480, 0}, true},           {"LeftOfScreen", {-0.001, 100, 0}, true},
+        {"AboveScreen", {100, -0.001, 0}, true},       {"XNotANumber", {NOT_A_NUMBER, 100, 0}, true},
         {"YNotANumber", {100, NOT_A_NUMBER, 0}, true},
     };
     for (const Case& c : cases) {

@@ -26,16 +26,15 @@ TEST_P(AngleToTest, GivesTheClockwiseAngleOnTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AngleToTest,
-    testing::Values(
-        AngleCase{"QuarterTurnDownTheScreen", {1, 0, 0}, {0, 1, 0}, PI / 2},
-        // The full turn is the constant 6.283185308, which differs from 2 pi by about 8e-10.
-        AngleCase{"ThreeQuarterTurn", {0, 1, 0}, {1, 0, 0}, FULL_TURN - PI / 2},
-        AngleCase{"Opposite", {1, 0, 0}, {-1, 0, 0}, PI},
-        AngleCase{"Same", {0.6, 0.8, 0}, {0.6, 0.8, 0}, 0},
-        AngleCase{"DepthIgnored", {1, 0, 7}, {0, 1, -3}, PI / 2},
-        // Cosines a rounding step past 1 or -1 are clamped, not turned into not-a-number.
-        AngleCase{"CosineJustAboveOne", {1.0000000000000002, 0, 0}, {1, 0, 0}, 0},
-        AngleCase{"CosineJustBelowMinusOne", {-1.0000000000000002, 0, 0}, {1, 0, 0}, PI}),
+    testing::Values(AngleCase{"QuarterTurnDownTheScreen", {1, 0, 0}, {0, 1, 0}, PI / 2},
+                    // The full turn is the constant 6.283185308, which differs from 2 pi by about 8e-10.
+                    AngleCase{"ThreeQuarterTurn", {0, 1, 0}, {1, 0, 0}, FULL_TURN - PI / 2},
+                    AngleCase{"Opposite", {1, 0, 0}, {-1, 0, 0}, PI},
+                    AngleCase{"Same", {0.6, 0.8, 0}, {0.6, 0.8, 0}, 0},
+                    AngleCase{"DepthIgnored", {1, 0, 7}, {0, 1, -3}, PI / 2},
+                    // Cosines a rounding step past 1 or -1 are clamped, not turned into not-a-number.
+                    AngleCase{"CosineJustAboveOne", {1.0000000000000002, 0, 0}, {1, 0, 0}, 0},
+                    AngleCase{"CosineJustBelowMinusOne", {-1.0000000000000002, 0, 0}, {1, 0, 0}, PI}),
     [](const testing::TestParamInfo<AngleCase>& info) { return std::string(info.param.name); });
 
 TEST(AngleToTest, UndefinedDirectionStaysUndefined) {
@@ -58,12 +57,13 @@ TEST_P(NormalizeTest, DividesByTheLength) {
     EXPECT_DOUBLE_EQ(v.z, GetParam().out.z);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, NormalizeTest,
-    testing::Values(NormalizeCase{"Flat", {3, 4, 0}, {0.6, 0.8, 0}},
-                    NormalizeCase{"DepthCounts", {1, 2, 2}, {1.0 / 3, 2.0 / 3, 2.0 / 3}},
-                    NormalizeCase{"Negative", {0, -5, 0}, {0, -1, 0}}),
-    [](const testing::TestParamInfo<NormalizeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, NormalizeTest,
+                         testing::Values(NormalizeCase{"Flat", {3, 4, 0}, {0.6, 0.8, 0}},
+                                         NormalizeCase{"DepthCounts", {1, 2, 2}, {1.0 / 3, 2.0 / 3, 2.0 / 3}},
+                                         NormalizeCase{"Negative", {0, -5, 0}, {0, -1, 0}}),
+                         [](const testing::TestParamInfo<NormalizeCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(NormalizeTest, ZeroVectorBecomesNotANumber) {
     KORVEvector zero;

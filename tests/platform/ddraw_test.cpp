@@ -4,14 +4,14 @@
 
 #include <algorithm>
 #include <functional>
-#include <set>
 #include <ostream>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include "platform_fixture.h"
 #include "platform/screen.h"
+#include "platform_fixture.h"
 
 namespace {
 
@@ -320,10 +320,10 @@ TEST_F(DirectDrawTest, FlipResultSequenceComesInTurnThenFlipsAsUsual) {
     EXPECT_TRUE(allPixelsAre(primary, 7));
     EXPECT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);  // the sequence is spent
     EXPECT_EQ(host.framesShown(), 2u);
-    EXPECT_EQ(callsNamed("Flip"),
-              (std::vector<std::string>{"Flip flags=0x1 -> 0x887601c2", "Flip flags=0x1 -> 0x8876021c",
-                                        "Flip flags=0x1 -> 0x8876021c", "Flip flags=0x1 -> 0x0",
-                                        "Flip flags=0x1 -> 0x0"}));
+    EXPECT_EQ(
+        callsNamed("Flip"),
+        (std::vector<std::string>{"Flip flags=0x1 -> 0x887601c2", "Flip flags=0x1 -> 0x8876021c",
+                                  "Flip flags=0x1 -> 0x8876021c", "Flip flags=0x1 -> 0x0", "Flip flags=0x1 -> 0x0"}));
     // A lasting fault after the sequence; DD_OK lifts it.
     platform::testing::failCall(Call::Flip, DDERR_SURFACELOST);
     EXPECT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DDERR_SURFACELOST);
@@ -357,9 +357,8 @@ TEST_P(FaultTest, InjectedResultIsReturnedAndNothingIsMade) {
     }
     EXPECT_EQ(platform::testing::liveDirectDrawObjects(), liveBefore);
     const auto log = platform::testing::callLog();
-    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
-        return line.find(" -> 0x80004005") != std::string::npos;
-    }));
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                            [](const std::string& line) { return line.find(" -> 0x80004005") != std::string::npos; }));
     platform::testing::resetFaults();
     closeDisplay();
 }
@@ -380,9 +379,13 @@ INSTANTIATE_TEST_SUITE_P(
                       return DirectDrawCreate(nullptr, reinterpret_cast<IDirectDraw**>(out), nullptr);
                   }},
         FaultCase{"SetCooperativeLevel", Call::SetCooperativeLevel,
-                  [](IDirectDraw* dd, IDirectDrawSurface*, void**) { return dd->SetCooperativeLevel(nullptr, DDSCL_NORMAL); }},
+                  [](IDirectDraw* dd, IDirectDrawSurface*, void**) {
+                      return dd->SetCooperativeLevel(nullptr, DDSCL_NORMAL);
+                  }},
         FaultCase{"SetDisplayMode", Call::SetDisplayMode,
-                  [](IDirectDraw* dd, IDirectDrawSurface*, void**) { return dd->SetDisplayMode(SCREEN_WIDTH, SCREEN_HEIGHT, 8); }},
+                  [](IDirectDraw* dd, IDirectDrawSurface*, void**) {
+                      return dd->SetDisplayMode(SCREEN_WIDTH, SCREEN_HEIGHT, 8);
+                  }},
         FaultCase{"CreateSurfaceFlipping", Call::CreateSurfaceFlipping,
                   [](IDirectDraw* dd, IDirectDrawSurface*, void** out) {
                       return makeSurface(dd, DDSD_CAPS | DDSD_BACKBUFFERCOUNT,
@@ -400,7 +403,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"CreatePalette", Call::CreatePalette,
                   [](IDirectDraw* dd, IDirectDrawSurface*, void** out) {
                       PALETTEENTRY entries[256] = {};
-                      return dd->CreatePalette(DDPCAPS_8BIT, entries, reinterpret_cast<IDirectDrawPalette**>(out), nullptr);
+                      return dd->CreatePalette(DDPCAPS_8BIT, entries, reinterpret_cast<IDirectDrawPalette**>(out),
+                                               nullptr);
                   }},
         FaultCase{"SurfaceSetPalette", Call::SurfaceSetPalette,
                   [](IDirectDraw*, IDirectDrawSurface* primary, void**) { return primary->SetPalette(nullptr); }},
@@ -418,8 +422,9 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(primary->ReleaseDC(dc), DD_OK);  // the context stayed out
                       return result;
                   }},
-        FaultCase{"Flip", Call::Flip,
-                  [](IDirectDraw*, IDirectDrawSurface* primary, void**) { return primary->Flip(nullptr, DDFLIP_WAIT); }},
+        FaultCase{
+            "Flip", Call::Flip,
+            [](IDirectDraw*, IDirectDrawSurface* primary, void**) { return primary->Flip(nullptr, DDFLIP_WAIT); }},
         FaultCase{"Restore", Call::Restore,
                   [](IDirectDraw*, IDirectDrawSurface* primary, void**) { return primary->Restore(); }}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -495,8 +500,8 @@ TEST_F(DirectDrawTest, DefaultPaletteHoldsTheStaticColoursAndNoColourTwice) {
     const std::uint32_t high[10] = {0xFFFBF0, 0xA0A0A4, 0x808080, 0xFF0000, 0x00FF00,
                                     0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
     const auto rgb = [&](int i) {
-        return static_cast<std::uint32_t>(palette[i].peRed) << 16 | static_cast<std::uint32_t>(palette[i].peGreen) << 8 |
-               palette[i].peBlue;
+        return static_cast<std::uint32_t>(palette[i].peRed) << 16 |
+               static_cast<std::uint32_t>(palette[i].peGreen) << 8 | palette[i].peBlue;
     };
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(rgb(i), low[i]) << i;
@@ -517,8 +522,7 @@ TEST_F(DirectDrawTest, SurfacesOutliveTheirDisplayObject) {
     EXPECT_EQ(fill(primary, 4), DD_OK);
     EXPECT_EQ(primary->Release(), 0u);
     primary = nullptr;
-    EXPECT_EQ(callsNamed("Release"),
-              (std::vector<std::string>{"Release DirectDraw -> 0", "Release Surface -> 0"}));
+    EXPECT_EQ(callsNamed("Release"), (std::vector<std::string>{"Release DirectDraw -> 0", "Release Surface -> 0"}));
 }
 
 TEST_F(DirectDrawTest, RefusedArgumentsMakeNothing) {

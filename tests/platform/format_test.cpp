@@ -20,7 +20,8 @@ std::string format(const char* pattern, Arguments... arguments) {
 TEST(FormatTest, TheFrameworkMessages) {
     EXPECT_EQ(format("Blitpane: Direct Draw Init Failed (%08lx)\n", DDERR_SURFACELOST),
               "Blitpane: Direct Draw Init Failed (887601c2)\n");
-    EXPECT_EQ(format("Blitpane: Direct Draw Init Failed (%08lx)\n", DD_OK), "Blitpane: Direct Draw Init Failed (00000000)\n");
+    EXPECT_EQ(format("Blitpane: Direct Draw Init Failed (%08lx)\n", DD_OK),
+              "Blitpane: Direct Draw Init Failed (00000000)\n");
     EXPECT_EQ(format("Blitpane: Unable to create window\n"), "Blitpane: Unable to create window\n");
 }
 
@@ -48,7 +49,7 @@ TEST(FormatTest, Integers) {
         {"%05d", -42, "-0042"},
         {"%08lx", 0x1C2, "000001c2"},
         {"%.3d", 7, "007"},
-        {"%1d", 12345, "12345"},  // a width narrower than the value changes nothing
+        {"%1d", 12345, "12345"},   // a width narrower than the value changes nothing
         {"%hd", 0x12345, "9029"},  // 16 bits: 0x2345
         {"%hu", -1, "65535"},
     };

@@ -8,17 +8,17 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <random>
-#include <sstream>
-#include <set>
 #include <ostream>
+#include <random>
+#include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/gdi.h"
-#include "platform_fixture.h"
 #include "platform/screen.h"
+#include "platform_fixture.h"
 
 namespace {
 
@@ -113,7 +113,9 @@ protected:
         return back;
     }
 
-    BYTE indexAt(const std::vector<BYTE>& pixels, int x, int y) { return pixels[static_cast<std::size_t>(y) * SCREEN_WIDTH + x]; }
+    BYTE indexAt(const std::vector<BYTE>& pixels, int x, int y) {
+        return pixels[static_cast<std::size_t>(y) * SCREEN_WIDTH + x];
+    }
 
     HWND window = nullptr;
     IDirectDraw* directDraw = nullptr;
@@ -173,29 +175,28 @@ TEST_P(SharedEdgeTest, PartsSharingEdgesCoverTheirUnionExactlyOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Splits, SharedEdgeTest,
-    ::testing::Values(
-        SplitCase{"squareDiagonal", SQUARE, {{{0, 0}, {10, 0}, {10, 10}}, {{0, 0}, {10, 10}, {0, 10}}}},
-        SplitCase{"quadOneWay",
-                  {{3, 1}, {170, 40}, {150, 130}, {1, 90}},
-                  {{{3, 1}, {170, 40}, {150, 130}}, {{150, 130}, {1, 90}, {3, 1}}}},
-        SplitCase{"quadOtherWay",
-                  {{3, 1}, {170, 40}, {150, 130}, {1, 90}},
-                  {{{170, 40}, {150, 130}, {1, 90}}, {{1, 90}, {3, 1}, {170, 40}}}},
-        SplitCase{"fan",
-                  {{300, 200}, {340, 230}, {330, 290}, {280, 300}, {250, 260}, {260, 210}},
-                  {{{300, 200}, {340, 230}, {295, 250}},
-                   {{340, 230}, {330, 290}, {295, 250}},
-                   {{330, 290}, {280, 300}, {295, 250}},
-                   {{280, 300}, {250, 260}, {295, 250}},
-                   {{250, 260}, {260, 210}, {295, 250}},
-                   {{260, 210}, {300, 200}, {295, 250}}}},
-        SplitCase{"slivers",
-                  {{10, 10}, {400, 13}, {401, 15}, {11, 12}},
-                  {{{10, 10}, {400, 13}, {401, 15}}, {{10, 10}, {401, 15}, {11, 12}}}},
-        // Split across the bottom edge of the surface and past its right edge.
-        SplitCase{"clipped",
-                  {{600, 400}, {700, 420}, {690, 560}, {590, 520}},
-                  {{{600, 400}, {700, 420}, {690, 560}}, {{690, 560}, {590, 520}, {600, 400}}}}),
+    ::testing::Values(SplitCase{"squareDiagonal", SQUARE, {{{0, 0}, {10, 0}, {10, 10}}, {{0, 0}, {10, 10}, {0, 10}}}},
+                      SplitCase{"quadOneWay",
+                                {{3, 1}, {170, 40}, {150, 130}, {1, 90}},
+                                {{{3, 1}, {170, 40}, {150, 130}}, {{150, 130}, {1, 90}, {3, 1}}}},
+                      SplitCase{"quadOtherWay",
+                                {{3, 1}, {170, 40}, {150, 130}, {1, 90}},
+                                {{{170, 40}, {150, 130}, {1, 90}}, {{1, 90}, {3, 1}, {170, 40}}}},
+                      SplitCase{"fan",
+                                {{300, 200}, {340, 230}, {330, 290}, {280, 300}, {250, 260}, {260, 210}},
+                                {{{300, 200}, {340, 230}, {295, 250}},
+                                 {{340, 230}, {330, 290}, {295, 250}},
+                                 {{330, 290}, {280, 300}, {295, 250}},
+                                 {{280, 300}, {250, 260}, {295, 250}},
+                                 {{250, 260}, {260, 210}, {295, 250}},
+                                 {{260, 210}, {300, 200}, {295, 250}}}},
+                      SplitCase{"slivers",
+                                {{10, 10}, {400, 13}, {401, 15}, {11, 12}},
+                                {{{10, 10}, {400, 13}, {401, 15}}, {{10, 10}, {401, 15}, {11, 12}}}},
+                      // Split across the bottom edge of the surface and past its right edge.
+                      SplitCase{"clipped",
+                                {{600, 400}, {700, 420}, {690, 560}, {590, 520}},
+                                {{{600, 400}, {700, 420}, {690, 560}}, {{690, 560}, {590, 520}, {600, 400}}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A five-pointed star drawn in one stroke: its centre pentagon is wound twice.
@@ -245,26 +246,31 @@ INSTANTIATE_TEST_SUITE_P(
     Extremes, HugeCoordinateTest,
     ::testing::Values(
         HugeCase{"everything",
-                 Drawing{{{MOST_NEGATIVE, MOST_NEGATIVE}, {MOST_POSITIVE, MOST_NEGATIVE}, {MOST_POSITIVE, MOST_POSITIVE},
+                 Drawing{{{MOST_NEGATIVE, MOST_NEGATIVE},
+                          {MOST_POSITIVE, MOST_NEGATIVE},
+                          {MOST_POSITIVE, MOST_POSITIVE},
                           {MOST_NEGATIVE, MOST_POSITIVE}}},
                  640u * 480u},
         // Its left edge is the line y = x exactly: the pixels with x >= y, 640 - y on row y.
-        HugeCase{"halfByTheDiagonal",
-                 Drawing{{{MOST_NEGATIVE, MOST_NEGATIVE}, {MOST_POSITIVE, MOST_NEGATIVE}, {MOST_POSITIVE, MOST_POSITIVE}}},
-                 192240u},
+        HugeCase{
+            "halfByTheDiagonal",
+            Drawing{{{MOST_NEGATIVE, MOST_NEGATIVE}, {MOST_POSITIVE, MOST_NEGATIVE}, {MOST_POSITIVE, MOST_POSITIVE}}},
+            192240u},
         HugeCase{"leftOfTheSurface",
                  Drawing{{{MOST_NEGATIVE, MOST_NEGATIVE}, {-10, MOST_NEGATIVE}, {-10, MOST_POSITIVE}}}, 0u},
-        HugeCase{"column",
-                 Drawing{{{5, MOST_NEGATIVE}, {8, MOST_NEGATIVE}, {8, MOST_POSITIVE}, {5, MOST_POSITIVE}}}, 3u * 480u},
-        HugeCase{"horizontalLine",
-                 Drawing{{{MOST_NEGATIVE, 5}, {MOST_POSITIVE, 5}}, ALTERNATE, BLACK_PEN, NULL_BRUSH}, 640u},
-        HugeCase{"diagonalLine",
-                 Drawing{{{MOST_NEGATIVE, MOST_NEGATIVE}, {MOST_POSITIVE, MOST_POSITIVE}}, ALTERNATE, BLACK_PEN,
-                         NULL_BRUSH},
-                 480u},
+        HugeCase{"column", Drawing{{{5, MOST_NEGATIVE}, {8, MOST_NEGATIVE}, {8, MOST_POSITIVE}, {5, MOST_POSITIVE}}},
+                 3u * 480u},
+        HugeCase{"horizontalLine", Drawing{{{MOST_NEGATIVE, 5}, {MOST_POSITIVE, 5}}, ALTERNATE, BLACK_PEN, NULL_BRUSH},
+                 640u},
+        HugeCase{
+            "diagonalLine",
+            Drawing{{{MOST_NEGATIVE, MOST_NEGATIVE}, {MOST_POSITIVE, MOST_POSITIVE}}, ALTERNATE, BLACK_PEN, NULL_BRUSH},
+            480u},
         HugeCase{"outlineAroundTheSurface",
-                 Drawing{{{-1, -1}, {MOST_POSITIVE, -1}, {MOST_POSITIVE, MOST_POSITIVE}, {-1, MOST_POSITIVE}}, ALTERNATE,
-                         BLACK_PEN, NULL_BRUSH},
+                 Drawing{{{-1, -1}, {MOST_POSITIVE, -1}, {MOST_POSITIVE, MOST_POSITIVE}, {-1, MOST_POSITIVE}},
+                         ALTERNATE,
+                         BLACK_PEN,
+                         NULL_BRUSH},
                  0u}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -312,7 +318,8 @@ std::vector<BYTE> expectedFill(const std::vector<POINT>& points, int fillMode, i
             if (y < upper.y || y >= lower.y) continue;
             const Wide dx = Wide(lower.x) - upper.x;
             const Wide dy = Wide(lower.y) - upper.y;
-            crossings.push_back(RowCrossing{2 * Wide(upper.x) * dy + (2 * (Wide(y) - upper.y) + 1) * dx, dy, downward ? 1 : -1});
+            crossings.push_back(
+                RowCrossing{2 * Wide(upper.x) * dy + (2 * (Wide(y) - upper.y) + 1) * dx, dy, downward ? 1 : -1});
         }
         if (crossings.empty()) continue;
         for (std::int64_t x = firstColumn; x <= lastColumn; ++x) {
@@ -320,7 +327,8 @@ std::vector<BYTE> expectedFill(const std::vector<POINT>& points, int fillMode, i
             for (const RowCrossing& crossing : crossings) {
                 if (crossing.left <= (2 * Wide(x) + 1) * crossing.dy) winding += crossing.direction;
             }
-            if (fillMode == WINDING ? winding != 0 : (winding & 1) != 0) pixels[static_cast<std::size_t>(y * width + x)] = 0;
+            if (fillMode == WINDING ? winding != 0 : (winding & 1) != 0)
+                pixels[static_cast<std::size_t>(y * width + x)] = 0;
         }
     }
     return pixels;
@@ -337,9 +345,12 @@ std::string describe(const std::vector<POINT>& points) {
 using CoordinateSource = std::function<LONG(std::mt19937&, LONG extent)>;
 
 LONG farAround(std::mt19937& random, LONG) { return std::uniform_int_distribution<LONG>(-100000, 100000)(random); }
-LONG anywhere(std::mt19937& random, LONG) { return std::uniform_int_distribution<LONG>(MOST_NEGATIVE, MOST_POSITIVE)(random); }
+LONG anywhere(std::mt19937& random, LONG) {
+    return std::uniform_int_distribution<LONG>(MOST_NEGATIVE, MOST_POSITIVE)(random);
+}
 LONG extreme(std::mt19937& random, LONG extent) {
-    const LONG choices[] = {MOST_NEGATIVE, MOST_NEGATIVE + 1, MOST_POSITIVE, MOST_POSITIVE - 1, -1, 0, extent - 1, extent};
+    const LONG choices[] = {MOST_NEGATIVE, MOST_NEGATIVE + 1, MOST_POSITIVE, MOST_POSITIVE - 1, -1, 0, extent - 1,
+                            extent};
     return choices[std::uniform_int_distribution<int>(0, 7)(random)];
 }
 // Mostly one range, each coordinate sometimes from another, so a polygon spans near and far.
@@ -354,7 +365,8 @@ using PolygonSource = std::function<std::vector<POINT>(std::mt19937&, int corner
 PolygonSource from(CoordinateSource coordinate) {
     return [coordinate](std::mt19937& random, int corners) {
         std::vector<POINT> points;
-        for (int i = 0; i < corners; ++i) points.push_back(POINT{coordinate(random, SCREEN_WIDTH), coordinate(random, SCREEN_HEIGHT)});
+        for (int i = 0; i < corners; ++i)
+            points.push_back(POINT{coordinate(random, SCREEN_WIDTH), coordinate(random, SCREEN_HEIGHT)});
         return points;
     };
 }
@@ -372,7 +384,7 @@ std::vector<POINT> letterSized(std::mt19937& random, int corners) {
 struct RandomFillCase {
     const char* name;
     PolygonSource source;
-    int corners;    // 3 for triangles
+    int corners;  // 3 for triangles
     int polygons;
     // Reshapes the random corners into a degenerate polygon; none leaves them as they are.
     std::function<void(std::vector<POINT>&)> degenerate;
@@ -410,27 +422,28 @@ void onTheLine(std::vector<POINT>& points, std::size_t index, std::int64_t t) {
 // fewer to keep the sanitizer build quick.
 INSTANTIATE_TEST_SUITE_P(
     Polygons, RandomFillTest,
-    ::testing::Values(
-        RandomFillCase{"letterSizedTriangles", letterSized, 3, 1500, nullptr},
-        RandomFillCase{"farTriangles", from(farAround), 3, 30, nullptr},
-        RandomFillCase{"hugeTriangles", from(anywhere), 3, 30, nullptr},
-        RandomFillCase{"extremeTriangles", from(extreme), 3, 40, nullptr},
-        RandomFillCase{"mixedTriangles", from(mixed), 3, 40, nullptr},
-        RandomFillCase{"twoCornersTheSame", letterSized, 3, 200, [](auto& p) { p[2] = p[0]; }},
-        RandomFillCase{"allCornersTheSame", from(mixed), 3, 20, [](auto& p) { p[1] = p[2] = p[0]; }},
-        RandomFillCase{"collinearTriangles", letterSized, 3, 200, [](auto& p) { onTheLine(p, 2, 2); }},
-        RandomFillCase{"collinearHugeTriangles", from(mixed), 3, 20, [](auto& p) { onTheLine(p, 2, -1); }},
-        RandomFillCase{"flatTopTriangles", from(mixed), 3, 20, [](auto& p) { p[1].y = p[0].y; }},
-        RandomFillCase{"flatBottomTriangles", letterSized, 3, 200, [](auto& p) { p[2].y = p[1].y; }},
-        RandomFillCase{"verticalEdgeTriangles", from(mixed), 3, 20, [](auto& p) { p[1].x = p[0].x; }},
-        RandomFillCase{"letterSizedQuads", letterSized, 4, 300, nullptr},
-        RandomFillCase{"tangledOctagons", letterSized, 8, 300, nullptr},
-        RandomFillCase{"mixedHexagons", from(mixed), 6, 20, nullptr}),
+    ::testing::Values(RandomFillCase{"letterSizedTriangles", letterSized, 3, 1500, nullptr},
+                      RandomFillCase{"farTriangles", from(farAround), 3, 30, nullptr},
+                      RandomFillCase{"hugeTriangles", from(anywhere), 3, 30, nullptr},
+                      RandomFillCase{"extremeTriangles", from(extreme), 3, 40, nullptr},
+                      RandomFillCase{"mixedTriangles", from(mixed), 3, 40, nullptr},
+                      RandomFillCase{"twoCornersTheSame", letterSized, 3, 200, [](auto& p) { p[2] = p[0]; }},
+                      RandomFillCase{"allCornersTheSame", from(mixed), 3, 20, [](auto& p) { p[1] = p[2] = p[0]; }},
+                      RandomFillCase{"collinearTriangles", letterSized, 3, 200, [](auto& p) { onTheLine(p, 2, 2); }},
+                      RandomFillCase{"collinearHugeTriangles", from(mixed), 3, 20,
+                                     [](auto& p) { onTheLine(p, 2, -1); }},
+                      RandomFillCase{"flatTopTriangles", from(mixed), 3, 20, [](auto& p) { p[1].y = p[0].y; }},
+                      RandomFillCase{"flatBottomTriangles", letterSized, 3, 200, [](auto& p) { p[2].y = p[1].y; }},
+                      RandomFillCase{"verticalEdgeTriangles", from(mixed), 3, 20, [](auto& p) { p[1].x = p[0].x; }},
+                      RandomFillCase{"letterSizedQuads", letterSized, 4, 300, nullptr},
+                      RandomFillCase{"tangledOctagons", letterSized, 8, 300, nullptr},
+                      RandomFillCase{"mixedHexagons", from(mixed), 6, 20, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GdiTest, DrawingIsClippedAtEveryEdge) {
     EXPECT_EQ(covered(Drawing{{{-5, -5}, {5, -5}, {5, 5}, {-5, 5}}}), box(0, 0, 5, 5));
-    EXPECT_EQ(covered(Drawing{{{635, 475}, {645, 475}, {645, 485}, {635, 485}}}), box(635, 475, SCREEN_WIDTH, SCREEN_HEIGHT));
+    EXPECT_EQ(covered(Drawing{{{635, 475}, {645, 475}, {645, 485}, {635, 485}}}),
+              box(635, 475, SCREEN_WIDTH, SCREEN_HEIGHT));
     EXPECT_EQ(covered(Drawing{{{635, 475}, {645, 475}, {645, 485}, {635, 485}}, ALTERNATE, BLACK_PEN, BLACK_BRUSH}),
               box(635, 475, SCREEN_WIDTH, SCREEN_HEIGHT));
 }
@@ -529,22 +542,23 @@ std::array<PALETTEENTRY, 256> reversedGrey() {
 
 INSTANTIATE_TEST_SUITE_P(
     Palettes, NearestColourTest,
-    ::testing::Values(
-        NearestCase{"default", nullptr, 0, 255},
-        NearestCase{"grey", grey, 0, 255},
-        NearestCase{"reversedGrey", reversedGrey, 255, 0},
-        // All entries equally near: the lowest index.
-        NearestCase{"allTheSame", [] { return paletteOf([](int) { return PALETTEENTRY{7, 7, 7, 0}; }); }, 0, 0},
-        // Black is 900 from entry 42 and 1600 from entry 17; white is nearest the light grey.
-        NearestCase{"darkest",
-                    [] {
-                        return paletteOf([](int i) {
-                            if (i == 42) return PALETTEENTRY{30, 0, 0, 0};
-                            if (i == 17) return PALETTEENTRY{0, 0, 40, 0};
-                            return PALETTEENTRY{200, 200, 200, 0};
-                        });
-                    },
-                    42, 0}),
+    ::testing::Values(NearestCase{"default", nullptr, 0, 255}, NearestCase{"grey", grey, 0, 255},
+                      NearestCase{"reversedGrey", reversedGrey, 255, 0},
+                      // All entries equally near: the lowest index.
+                      NearestCase{"allTheSame", [] { return paletteOf([](int) {
+                                                         return PALETTEENTRY{7, 7, 7, 0};
+                                                     }); },
+                                  0, 0},
+                      // Black is 900 from entry 42 and 1600 from entry 17; white is nearest the light grey.
+                      NearestCase{"darkest",
+                                  [] {
+                                      return paletteOf([](int i) {
+                                          if (i == 42) return PALETTEENTRY{30, 0, 0, 0};
+                                          if (i == 17) return PALETTEENTRY{0, 0, 40, 0};
+                                          return PALETTEENTRY{200, 200, 200, 0};
+                                      });
+                                  },
+                                  42, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GdiTest, BackBufferMapsColoursThroughItsChainsPalette) {
@@ -577,15 +591,15 @@ TEST_F(GdiTest, PaletteChangedInTheChainWhileABackBufferContextIsOutMapsTheNextP
         const POINT corners[] = {{x, 0}, {x + 10, 0}, {x + 10, 10}, {x, 10}};
         Polygon(dc, corners, 4);
     };
-    squareAt(0);                   // the default palette: black is 0
+    squareAt(0);  // the default palette: black is 0
     surface->SetPalette(frontPalette);
-    squareAt(20);                  // the front's reversed grey: black is 255
+    squareAt(20);  // the front's reversed grey: black is 255
     back->SetPalette(ownPalette);
-    squareAt(40);                  // its own grey rules: 0
+    squareAt(40);  // its own grey rules: 0
     back->SetPalette(nullptr);
-    squareAt(60);                  // the front's again: 255
+    squareAt(60);  // the front's again: 255
     surface->SetPalette(nullptr);
-    squareAt(80);                  // the default again: 0
+    squareAt(80);  // the default again: 0
     back->ReleaseDC(dc);
     frontPalette->Release();
     ownPalette->Release();
@@ -705,13 +719,12 @@ TEST_P(BandedDrawingTest, EveryThreadCountLeavesThePixelsOfDrawingAtOnce) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scenes, BandedDrawingTest,
-    ::testing::Values(BandedScene{"filledLetterSized", letterSized, 1500, NULL_PEN, BLACK_BRUSH},
-                      BandedScene{"outlinedLetterSized", letterSized, 800, BLACK_PEN, NULL_BRUSH},
-                      BandedScene{"filledAndOutlined", letterSized, 800, WHITE_PEN, BLACK_BRUSH},
-                      BandedScene{"mixedCoordinates", from(mixed), 400, BLACK_PEN, BLACK_BRUSH}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Scenes, BandedDrawingTest,
+                         ::testing::Values(BandedScene{"filledLetterSized", letterSized, 1500, NULL_PEN, BLACK_BRUSH},
+                                           BandedScene{"outlinedLetterSized", letterSized, 800, BLACK_PEN, NULL_BRUSH},
+                                           BandedScene{"filledAndOutlined", letterSized, 800, WHITE_PEN, BLACK_BRUSH},
+                                           BandedScene{"mixedCoordinates", from(mixed), 400, BLACK_PEN, BLACK_BRUSH}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // With the call log on, drawTriangles logs one Polygon line per triangle, as those calls would.
 TEST_F(GdiTest, DrawTrianglesLogsAPolygonPerTriangle) {
@@ -722,8 +735,9 @@ TEST_F(GdiTest, DrawTrianglesLogsAPolygonPerTriangle) {
     const POINT points[] = {{1, 2}, {30, 4}, {5, 60}, {7, 8}, {90, 10}, {11, 120}, {0, 0}};
     platform::testing::clearCallLog();
     EXPECT_TRUE(platform::drawTriangles(dc, points, 7));
-    EXPECT_EQ(platform::testing::callsNamed("Polygon"),
-              (std::vector<std::string>{"Polygon count=3 points=1,2 30,4 5,60", "Polygon count=3 points=7,8 90,10 11,120"}));
+    EXPECT_EQ(
+        platform::testing::callsNamed("Polygon"),
+        (std::vector<std::string>{"Polygon count=3 points=1,2 30,4 5,60", "Polygon count=3 points=7,8 90,10 11,120"}));
     ASSERT_EQ(surface->ReleaseDC(dc), DD_OK);
     EXPECT_FALSE(platform::drawTriangles(dc, points, 6)) << "a released context";
     EXPECT_FALSE(platform::drawTriangles(nullptr, nullptr, 3));

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/detail/state.h"
-#include "platform_fixture.h"
 #include "platform/screen.h"
+#include "platform_fixture.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "hosts/headless/headless_host.h"
+#include "platform/screen.h"
 #include "platform/testhooks/testhooks.h"
 #include "platform/win32.h"
-#include "platform/screen.h"
 
 struct ReceivedMessage {
     HWND window;
@@ -71,8 +71,8 @@ protected:
     // A window of the recording class, full screen (WS_POPUP) or windowed.
     static HWND makeWindow(bool fullScreen = false) {
         if (!platform::testing::registeredClass("test")) registerTestClass();
-        return CreateWindowExA(0, "test", "test window", fullScreen ? WS_POPUP : WS_OVERLAPPEDWINDOW, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT,
-                               nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        return CreateWindowExA(0, "test", "test window", fullScreen ? WS_POPUP : WS_OVERLAPPEDWINDOW, 0, 0,
+                               SCREEN_WIDTH, SCREEN_HEIGHT, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     }
 
     // Windows destroyed while handling WM_DESTROY end the loop, as a program's would.

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform_fixture.h"
 #include "platform/screen.h"
+#include "platform_fixture.h"
 
 namespace {
 
@@ -148,8 +148,9 @@ TEST_F(WindowsTest, MessageBoxGoesToTheHostAndTheLog) {
     EXPECT_EQ(host.messageBoxes()[0].text, "Blitpane: Direct Draw Init Failed (887601c2)\n");
     EXPECT_EQ(host.messageBoxes()[0].caption, "ERROR");
     const auto lines = callsNamed("MessageBoxA");
-    EXPECT_EQ(lines[0],
-              "MessageBoxA owner=window type=0x0 caption=\"ERROR\" text=\"Blitpane: Direct Draw Init Failed (887601c2)\\n\"");
+    EXPECT_EQ(
+        lines[0],
+        "MessageBoxA owner=window type=0x0 caption=\"ERROR\" text=\"Blitpane: Direct Draw Init Failed (887601c2)\\n\"");
     EXPECT_EQ(lines[1], "MessageBoxA owner=null type=0x0 caption=\"Note\" text=\"no line break\"");
 }
 
@@ -185,15 +186,18 @@ using Button = InputEvent::Button;
 
 INSTANTIATE_TEST_SUITE_P(
     Events, InputTest,
-    ::testing::Values(
-        InputCase{"leftDown", InputEvent::mouse(Kind::ButtonDown, Button::Left, 10, 20), WM_LBUTTONDOWN, 0, MAKELPARAM(10, 20)},
-        InputCase{"leftUp", InputEvent::mouse(Kind::ButtonUp, Button::Left, 639, 479), WM_LBUTTONUP, 0, MAKELPARAM(639, 479)},
-        InputCase{"rightDown", InputEvent::mouse(Kind::ButtonDown, Button::Right, 1, 2), WM_RBUTTONDOWN, 0, MAKELPARAM(1, 2)},
-        InputCase{"rightUp", InputEvent::mouse(Kind::ButtonUp, Button::Right, 0, 0), WM_RBUTTONUP, 0, 0},
-        // Positions travel as 16-bit values: -1 becomes 0xFFFF.
-        InputCase{"moveOutside", InputEvent::mouse(Kind::MouseMove, Button::Left, -1, 70000), WM_MOUSEMOVE, 0,
-                  static_cast<LPARAM>(0xFFFFu | (static_cast<DWORD>(70000 & 0xFFFF) << 16))},
-        InputCase{"key", InputEvent::keyDown(VK_ESCAPE, 27), WM_KEYDOWN, VK_ESCAPE, 1}),
+    ::testing::Values(InputCase{"leftDown", InputEvent::mouse(Kind::ButtonDown, Button::Left, 10, 20), WM_LBUTTONDOWN,
+                                0, MAKELPARAM(10, 20)},
+                      InputCase{"leftUp", InputEvent::mouse(Kind::ButtonUp, Button::Left, 639, 479), WM_LBUTTONUP, 0,
+                                MAKELPARAM(639, 479)},
+                      InputCase{"rightDown", InputEvent::mouse(Kind::ButtonDown, Button::Right, 1, 2), WM_RBUTTONDOWN,
+                                0, MAKELPARAM(1, 2)},
+                      InputCase{"rightUp", InputEvent::mouse(Kind::ButtonUp, Button::Right, 0, 0), WM_RBUTTONUP, 0, 0},
+                      // Positions travel as 16-bit values: -1 becomes 0xFFFF.
+                      InputCase{"moveOutside", InputEvent::mouse(Kind::MouseMove, Button::Left, -1, 70000),
+                                WM_MOUSEMOVE, 0,
+                                static_cast<LPARAM>(0xFFFFu | (static_cast<DWORD>(70000 & 0xFFFF) << 16))},
+                      InputCase{"key", InputEvent::keyDown(VK_ESCAPE, 27), WM_KEYDOWN, VK_ESCAPE, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowsTest, InputActivationAndCloseNeedALiveWindow) {

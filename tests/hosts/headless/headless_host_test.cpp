@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "tests/platform/platform_fixture.h"
 #include "platform/screen.h"
+#include "tests/platform/platform_fixture.h"
 
 namespace {
 
@@ -30,8 +30,8 @@ TEST_F(HeadlessHostTest, ScriptStepsComeInOrderAndTheRunEndsWithAClose) {
     move.kind = InputEvent::Kind::MouseMove;
     host.setScript({InputEvent::keyDown('A', 'a'), InputEvent::tick(2), move});
     EXPECT_EQ(runMessageLoop(), 0);
-    EXPECT_EQ(receivedKinds(), (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_TIMER, WM_TIMER, WM_MOUSEMOVE, WM_CLOSE,
-                                                  WM_DESTROY}));
+    EXPECT_EQ(receivedKinds(),
+              (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_TIMER, WM_TIMER, WM_MOUSEMOVE, WM_CLOSE, WM_DESTROY}));
     EXPECT_EQ(host.ticksRun(), 2u);
     EXPECT_EQ(host.now(), 32u);  // each tick jumps the clock to the timer's next period
     EXPECT_FALSE(host.windowOpen());
@@ -50,7 +50,8 @@ TEST_F(HeadlessHostTest, TickLimitRunsTheTimerOnAfterTheScript) {
 
 TEST_F(HeadlessHostTest, TickLimitCutsTheScriptAtTheTickThatWouldPassIt) {
     startProgram();
-    host.setScript({InputEvent::tick(2), InputEvent::keyDown('B', 'b'), InputEvent::tick(3), InputEvent::keyDown('C', 'c')});
+    host.setScript(
+        {InputEvent::tick(2), InputEvent::keyDown('B', 'b'), InputEvent::tick(3), InputEvent::keyDown('C', 'c')});
     host.setTickLimit(2);
     runMessageLoop();
     EXPECT_EQ(receivedOf(WM_TIMER).size(), 2u);

@@ -11,12 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/host.h"
-#include "platform/testhooks/testhooks.h"
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/sdl_keys.h"
-#include "platform/win32.h"
+#include "platform/host.h"
 #include "platform/screen.h"
+#include "platform/testhooks/testhooks.h"
+#include "platform/win32.h"
 
 namespace hosts {
 using namespace platform;
@@ -52,8 +52,8 @@ protected:
         windowClass.lpfnWndProc = passToDefault;
         windowClass.lpszClassName = "sdl host test";
         RegisterClassExA(&windowClass);
-        window = CreateWindowExA(0, "sdl host test", "sdl host test", fullScreen ? WS_POPUP : WS_OVERLAPPEDWINDOW,
-                                 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, nullptr, nullptr, nullptr, nullptr);
+        window = CreateWindowExA(0, "sdl host test", "sdl host test", fullScreen ? WS_POPUP : WS_OVERLAPPEDWINDOW, 0, 0,
+                                 SCREEN_WIDTH, SCREEN_HEIGHT, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(window, nullptr);
         sdlWindow = hostWindow();
         ASSERT_NE(sdlWindow, nullptr);
@@ -144,8 +144,9 @@ TEST_F(SdlHostTest, KeyPressAndItsTextBecomeOneKeyDownThatTypesTheCharacter) {
     pushKey(SDLK_c, SDL_SCANCODE_C, KMOD_LCTRL);
     pushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, KMOD_NONE);
     pump();
-    EXPECT_EQ(received, (std::vector<InputEvent>{InputEvent::keyDown(VK_SHIFT, NO_TYPED_CHARACTER), InputEvent::keyDown('H', 'H'),
-                                                 InputEvent::keyDown('C', 3), InputEvent::keyDown(VK_ESCAPE, 27)}));
+    EXPECT_EQ(received,
+              (std::vector<InputEvent>{InputEvent::keyDown(VK_SHIFT, NO_TYPED_CHARACTER), InputEvent::keyDown('H', 'H'),
+                                       InputEvent::keyDown('C', 3), InputEvent::keyDown(VK_ESCAPE, 27)}));
     std::vector<UINT> kinds;
     for (const MSG& msg : messages()) {
         kinds.push_back(msg.message);
@@ -228,8 +229,8 @@ TEST_F(SdlHostTest, WithoutAScreenshotHandlerF9IsAKeyOfTheProgram) {
 struct LetterboxCase {
     const char* name;
     int windowWidth, windowHeight;
-    int x, y;                  // in the window
-    int screenX, screenY;      // expected, on the 640 by 480 screen
+    int x, y;              // in the window
+    int screenX, screenY;  // expected, on the 640 by 480 screen
 };
 
 // Test names and failure messages show the case by its name.
@@ -288,7 +289,8 @@ TEST_F(SdlHostTest, ButtonsAndMovesKeepTheirKindAndOrder) {
         positions.push_back(msg.lParam);
     }
     EXPECT_EQ(kinds, (std::vector<UINT>{WM_RBUTTONDOWN, WM_RBUTTONUP, WM_MOUSEMOVE, WM_LBUTTONUP}));
-    EXPECT_EQ(positions, (std::vector<LPARAM>{MAKELPARAM(1, 2), MAKELPARAM(3, 4), MAKELPARAM(7, 8), MAKELPARAM(9, 10)}));
+    EXPECT_EQ(positions,
+              (std::vector<LPARAM>{MAKELPARAM(1, 2), MAKELPARAM(3, 4), MAKELPARAM(7, 8), MAKELPARAM(9, 10)}));
 }
 
 TEST_F(SdlHostTest, FocusBecomesActivationOncePerChange) {

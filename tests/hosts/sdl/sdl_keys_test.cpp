@@ -198,12 +198,24 @@ const TextCase textCases[] = {
     {"FirstBeyondLatin1", "\xC4\x80", {}},
     {"EuroSignDropped", "\xE2\x82\xAC", {}},
     {"EmojiDropped", "\xF0\x9F\x98\x80", {}},
-    {"DroppedCharacterKeepsItsNeighbours", "a\xE2\x82\xAC" "b", {'a', 'b'}},
+    {"DroppedCharacterKeepsItsNeighbours",
+     "a\xE2\x82\xAC"
+     "b",
+     {'a', 'b'}},
     {"OverlongAsciiDropped", "\xC1\xA1", {}},
     {"TruncatedSequenceDropped", "\xC3", {}},
-    {"TruncatedSequenceBeforeAscii", "\xC3" "a", {'a'}},
-    {"StrayContinuationByteDropped", "\xA9" "a", {'a'}},
-    {"InvalidLeadByteDropped", "\xFF" "a", {'a'}},
+    {"TruncatedSequenceBeforeAscii",
+     "\xC3"
+     "a",
+     {'a'}},
+    {"StrayContinuationByteDropped",
+     "\xA9"
+     "a",
+     {'a'}},
+    {"InvalidLeadByteDropped",
+     "\xFF"
+     "a",
+     {'a'}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Text, TextDecodingTest, testing::ValuesIn(textCases),
@@ -243,7 +255,8 @@ TEST_F(PairingTest, TextDecidesTheCharacterNotTheKey) {
     type("@");
     press(SDLK_e, SDL_SCANCODE_E);
     type("\xC3\xA9");
-    EXPECT_EQ(sent, (std::vector<InputEvent>{InputEvent::keyDown('A', 'A'), InputEvent::keyDown('Q', '@'), InputEvent::keyDown('E', 0xE9)}));
+    EXPECT_EQ(sent, (std::vector<InputEvent>{InputEvent::keyDown('A', 'A'), InputEvent::keyDown('Q', '@'),
+                                             InputEvent::keyDown('E', 0xE9)}));
 }
 
 TEST_F(PairingTest, HeldKeyRepeatsAsSeparatePresses) {
@@ -259,8 +272,9 @@ TEST_F(PairingTest, KeysWithoutTextGoAtOnce) {
     press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
     press(SDLK_RETURN, SDL_SCANCODE_RETURN);
     press(SDLK_a, SDL_SCANCODE_A, KMOD_LCTRL);
-    EXPECT_EQ(sent, (std::vector<InputEvent>{InputEvent::keyDown(VK_F1, NO_TYPED_CHARACTER), InputEvent::keyDown(VK_ESCAPE, 27),
-                                             InputEvent::keyDown(VK_RETURN, 13), InputEvent::keyDown('A', 1)}));
+    EXPECT_EQ(sent, (std::vector<InputEvent>{InputEvent::keyDown(VK_F1, NO_TYPED_CHARACTER),
+                                             InputEvent::keyDown(VK_ESCAPE, 27), InputEvent::keyDown(VK_RETURN, 13),
+                                             InputEvent::keyDown('A', 1)}));
     EXPECT_EQ(pairer.heldUntil(), NO_DEADLINE);
 }
 
@@ -269,14 +283,16 @@ TEST_F(PairingTest, ShortcutDropsTheTextItsKeyTyped) {
     type("1");
     press(SDLK_a, SDL_SCANCODE_A, KMOD_LALT);
     type("a");
-    EXPECT_EQ(sent, (std::vector<InputEvent>{InputEvent::keyDown('1', NO_TYPED_CHARACTER), InputEvent::keyDown('A', NO_TYPED_CHARACTER)}));
+    EXPECT_EQ(sent, (std::vector<InputEvent>{InputEvent::keyDown('1', NO_TYPED_CHARACTER),
+                                             InputEvent::keyDown('A', NO_TYPED_CHARACTER)}));
 }
 
 TEST_F(PairingTest, TextLongAfterAShortcutIsTyped) {
     press(SDLK_1, SDL_SCANCODE_1, KMOD_LCTRL);
     wait(KeyTextPairer::TEXT_WAIT_MS);
     type("z");
-    EXPECT_EQ(sent, (std::vector<InputEvent>{InputEvent::keyDown('1', NO_TYPED_CHARACTER), InputEvent::keyDown('Z', 'z')}));
+    EXPECT_EQ(sent,
+              (std::vector<InputEvent>{InputEvent::keyDown('1', NO_TYPED_CHARACTER), InputEvent::keyDown('Z', 'z')}));
 }
 
 TEST_F(PairingTest, KeyWhoseTextNeverComesGoesAfterTheWait) {
@@ -293,8 +309,9 @@ TEST_F(PairingTest, NextKeyOrFlushSendsTheWaitingKeyFirst) {
     press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
     press(SDLK_b, SDL_SCANCODE_B);
     pairer.flush(&sent);
-    EXPECT_EQ(sent, (std::vector<InputEvent>{InputEvent::keyDown('A', NO_TYPED_CHARACTER), InputEvent::keyDown(VK_ESCAPE, 27),
-                                             InputEvent::keyDown('B', NO_TYPED_CHARACTER)}));
+    EXPECT_EQ(sent,
+              (std::vector<InputEvent>{InputEvent::keyDown('A', NO_TYPED_CHARACTER), InputEvent::keyDown(VK_ESCAPE, 27),
+                                       InputEvent::keyDown('B', NO_TYPED_CHARACTER)}));
 }
 
 TEST_F(PairingTest, KeyWhoseTextCannotBeShownStillGoes) {
@@ -304,9 +321,11 @@ TEST_F(PairingTest, KeyWhoseTextCannotBeShownStillGoes) {
 }
 
 TEST_F(PairingTest, TextWithoutAKeyBecomesKeyPresses) {
-    type("q\xC3\xA9" "7!");
-    EXPECT_EQ(sent, (std::vector<InputEvent>{InputEvent::keyDown('Q', 'q'), InputEvent::keyDown(VK_PACKET, 0xE9), InputEvent::keyDown('7', '7'),
-                                             InputEvent::keyDown(VK_PACKET, '!')}));
+    type(
+        "q\xC3\xA9"
+        "7!");
+    EXPECT_EQ(sent, (std::vector<InputEvent>{InputEvent::keyDown('Q', 'q'), InputEvent::keyDown(VK_PACKET, 0xE9),
+                                             InputEvent::keyDown('7', '7'), InputEvent::keyDown(VK_PACKET, '!')}));
 }
 
 TEST_F(PairingTest, KeyTakesOnlyTheFirstCharacterOfItsText) {

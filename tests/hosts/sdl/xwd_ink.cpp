@@ -30,8 +30,8 @@ struct Image {
 };
 
 std::uint32_t bigEndian32(const std::vector<unsigned char>& data, std::size_t at) {
-    return (std::uint32_t{data[at]} << 24) | (std::uint32_t{data[at + 1]} << 16) |
-           (std::uint32_t{data[at + 2]} << 8) | std::uint32_t{data[at + 3]};
+    return (std::uint32_t{data[at]} << 24) | (std::uint32_t{data[at + 1]} << 16) | (std::uint32_t{data[at + 2]} << 8) |
+           std::uint32_t{data[at + 3]};
 }
 
 // The colour component selected by `mask`, scaled to 0..255.
@@ -82,8 +82,8 @@ bool readXwd(const char* path, Image* image, std::string* error) {
                 const std::size_t index = byteOrder == 0 ? bytesPerPixel - 1 - b : b;
                 pixel = (pixel << 8) | data[at + index];
             }
-            image->rgb[std::size_t{y} * width + x] = (component(pixel, redMask) << 16) |
-                                                    (component(pixel, greenMask) << 8) | component(pixel, blueMask);
+            image->rgb[std::size_t{y} * width + x] =
+                (component(pixel, redMask) << 16) | (component(pixel, greenMask) << 8) | component(pixel, blueMask);
         }
     }
     return true;
@@ -139,7 +139,8 @@ int main(int argc, char** argv) {
                 }
             }
         }
-        std::printf("dark=%ld light=%ld meany=%d meanx=%d\n", dark, light, dark > 0 ? static_cast<int>(rowSum / dark) : -1,
+        std::printf("dark=%ld light=%ld meany=%d meanx=%d\n", dark, light,
+                    dark > 0 ? static_cast<int>(rowSum / dark) : -1,
                     dark > 0 ? static_cast<int>(columnSum / dark) : -1);
     }
     return 0;
