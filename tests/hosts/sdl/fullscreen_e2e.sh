@@ -9,68 +9,16 @@
 # Exits 77 (skipped) when xvfb-run is not installed.
 set -euo pipefail
 
-if [[ "${1:-}" != --inside-display ]]; then
-  if ! command -v xvfb-run >/dev/null 2>&1; then
-    echo "fullscreen_e2e: xvfb-run is not installed; skipped"
-    exit 77
-  fi
-  exec xvfb-run -a -s "-screen 0 1280x720x24" bash ${E2E_TRACE:+-x} "$0" --inside-display "$@"
-fi
-shift
-program=$(realpath "$1")
-probe=$(realpath "$2")
-# As in the windowed test: SDL's D-Bus library looks leaked at exit under the sanitizers.
-export LSAN_OPTIONS="detect_leaks=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-
-work=$(mktemp -d)
-pid=""
-watchdog=""
-cleanup() {
-  [[ -n "$watchdog" ]] && kill "$watchdog" 2>/dev/null || true
-  [[ -n "$pid" ]] && kill -9 "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "fullscreen_e2e: FAILED: $*" >&2
-  if [[ -s "$work/program.log" ]]; then
-    echo "--- the program's output:" >&2
-    cat "$work/program.log" >&2
-  fi
-  exit 1
-}
+E2E_NAME=fullscreen_e2e
+source "$(dirname "$0")/e2e_lib.sh"
+e2e_enter_display 1280x720x24 "$@"
+program=$(realpath "${E2E_ARGS[0]}")
+probe=$(realpath "${E2E_ARGS[1]}")
 
 setxkbmap us 2>/dev/null || true
 
 printf 'Quill\n' >"$work/words.txt"
-cd "$work"
-"$program" --words words.txt --png last.png >"$work/program.log" 2>&1 &
-pid=$!
-(
-  trap 'kill "$sleeper" 2>/dev/null; exit 0' TERM
-  sleep 120 &
-  sleeper=$!
-  wait "$sleeper"
-  kill -9 "$pid" 2>/dev/null
-) >/dev/null 2>&1 &
-watchdog=$!
-
-# wait_until SECONDS DESCRIPTION COMMAND...: polls COMMAND every 0.2 s until it succeeds.
-wait_until() {
-  local seconds=$1 description=$2
-  shift 2
-  local end=$((SECONDS + seconds))
-  until "$@"; do
-    kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for: $description"
-    ((SECONDS < end)) || fail "timed out waiting for: $description"
-    sleep 0.2
-  done
-}
-
-window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -n 1) ||
-  fail "no window appeared"
-[[ -n "$window" ]] || fail "no window appeared"
+e2e_start "$program" --words words.txt --png last.png
 placed_at() {  # placed_at X,Y,WIDTH,HEIGHT: the window's rectangle is that
   eval "$(xdotool getwindowgeometry --shell "$window")"
   [[ "$X,$Y,$WIDTH,$HEIGHT" == "$1" ]]
@@ -87,7 +35,6 @@ measure() {
     "$probe" "$work/shot.xwd" 0 0 1280 720 "$@"
   fi
 }
-field() { sed -n "s/.*$1=\([-0-9]*\).*/\1/p"; }
 
 # 640x480 in 1280x720 is 960x720 at scale 1.5, with bars 160 wide left and right.
 screen_is_white() { (($(measure 0 0 640 480 | field light) > 640 * 480 * 99 / 100)); }
@@ -131,16 +78,7 @@ wait_until 10 "a 640x480 window after Alt+Enter" placed_at 320,120,640,480
 xdotool key alt+Return
 wait_until 10 "full screen again after a second Alt+Enter" placed_at 0,0,1280,720
 
-xdotool key Escape
-status=0
-for _ in $(seq 1 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end after Escape"
-wait "$pid" || status=$?
-pid=""
-((status == 0)) || fail "exit code $status after Escape"
+e2e_escape_ends_it
 # Paused, every frame since is the same: the last one, which --png wrote, is the one on screen.
 cmp -s "$picture" "$work/last.png" || fail "the screenshot differs from the --png picture of the same frame"
 echo "fullscreen_e2e: passed"

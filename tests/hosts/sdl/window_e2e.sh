@@ -12,62 +12,17 @@
 # Exits 77 (skipped) when xvfb-run is not installed.
 set -euo pipefail
 
-if [[ "${1:-}" != --inside-display ]]; then
-  if ! command -v xvfb-run >/dev/null 2>&1; then
-    echo "window_e2e: xvfb-run is not installed; skipped"
-    exit 77
-  fi
-  # -a finds a free display number, so parallel runs do not meet.
-  exec xvfb-run -a -s "-screen 0 1024x768x24" bash ${E2E_TRACE:+-x} "$0" --inside-display "$@"
-fi
-shift
-program=$(realpath "$1")
-probe=$(realpath "$2")
-# In a sanitizer build, leaks are not checked here: SDL unloads the D-Bus library at exit, and what
-# that library kept on the heap then looks leaked. The program's own memory is leak-checked by its
-# headless runs, and the SDL host's by its tests on the display-less driver.
-export LSAN_OPTIONS="detect_leaks=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-
-work=$(mktemp -d)
-pid=""
-watchdog=""
-cleanup() {
-  [[ -n "$watchdog" ]] && kill "$watchdog" 2>/dev/null || true
-  [[ -n "$pid" ]] && kill -9 "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "window_e2e: FAILED: $*" >&2
-  if [[ -s "$work/program.log" ]]; then
-    echo "--- the program's output:" >&2
-    cat "$work/program.log" >&2
-  fi
-  exit 1
-}
+E2E_NAME=window_e2e
+source "$(dirname "$0")/e2e_lib.sh"
+e2e_enter_display 1024x768x24 "$@"
+program=$(realpath "${E2E_ARGS[0]}")
+probe=$(realpath "${E2E_ARGS[1]}")
 
 setxkbmap us 2>/dev/null || true
 
 # One known word, so that the clicked word's extent is known.
 printf 'Quill\n' >"$work/words.txt"
-cd "$work"
-"$program" --windowed --words words.txt >"$work/program.log" 2>&1 &
-pid=$!
-# Whatever happens, the program does not outlive two minutes. The watchdog takes its sleep with it
-# when it is stopped, and holds none of the test's output open.
-(
-  trap 'kill "$sleeper" 2>/dev/null; exit 0' TERM
-  sleep 120 &
-  sleeper=$!
-  wait "$sleeper"
-  kill -9 "$pid" 2>/dev/null
-) >/dev/null 2>&1 &
-watchdog=$!
-
-window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -n 1) ||
-  fail "no window appeared"
-[[ -n "$window" ]] || fail "no window appeared"
+e2e_start "$program" --windowed --words words.txt
 # 960 by 600 shows the screen 800 by 600 (scale 1.25) with bars 80 wide left and right. The
 # window is moved to the top left first, so that all of it is on the 1024 by 768 display.
 timeout 10 xdotool windowmove --sync "$window" 0 0 || xdotool windowmove "$window" 0 0
@@ -93,19 +48,6 @@ root_point() {
 measure() {
   xwd -root -silent -out "$work/shot.xwd" || fail "xwd could not take a screenshot"
   "$probe" "$work/shot.xwd" "${geometry[@]}" "$@"
-}
-field() { sed -n "s/.*$1=\([-0-9]*\).*/\1/p"; }
-
-# wait_until SECONDS DESCRIPTION COMMAND...: polls COMMAND every 0.2 s until it succeeds.
-wait_until() {
-  local seconds=$1 description=$2
-  shift 2
-  local end=$((SECONDS + seconds))
-  until "$@"; do
-    kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for: $description"
-    ((SECONDS < end)) || fail "timed out waiting for: $description"
-    sleep 0.2
-  done
 }
 
 click() {  # click BUTTON X Y, in screen pixels
@@ -164,14 +106,5 @@ wait_until 20 "the letters to fall from mean row $start_row" ink_fell
 xdotool key Return
 wait_until 20 "a white screen after Enter" screen_is_white
 
-xdotool key Escape
-status=0
-for _ in $(seq 1 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end after Escape"
-wait "$pid" || status=$?
-pid=""
-((status == 0)) || fail "exit code $status after Escape"
+e2e_escape_ends_it
 echo "window_e2e: passed"
