@@ -14,9 +14,9 @@
 // path of their own: no heap memory, no ordering of crossings, and the brush's palette index was
 // found when the brush was selected. With several drawing threads (platform::setDrawingThreads)
 // triangles are recorded instead and drawn later, and platform::drawTriangles draws its run of
-// them at once, in bands of rows: every band takes every triangle in order, clipped to its rows,
-// and the walkers start exactly on any row, so each pixel ends as drawing the triangles one by one
-// would leave it.
+// them at once, in bands of rows: every band takes the triangles that cross it in order, clipped
+// to its rows, and the walkers start exactly on any row, so each pixel ends as drawing the
+// triangles one by one would leave it.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -270,7 +270,7 @@ struct RowSpan {
 
 // The rows of a surface `height` rows high that the triangle may write: its fill takes rows
 // [top, bottom), its edges rows [top, bottom].
-// Inlined: the bands look at every triangle, and a call each costs as much as the look.
+// Inlined: it is all the look at each triangle that the estimate and the sorting take.
 [[gnu::always_inline]] inline RowSpan rowsOf(const TriangleView& triangle, std::int64_t height) {
     const POINT* p = triangle.corners;
     const std::int64_t top = std::min({p[0].y, p[1].y, p[2].y});
@@ -292,54 +292,110 @@ void drawTriangle(SurfaceObject& surface, const TriangleView& triangle, std::int
 
 // Draws `count` triangles, `triangleAt(i)` the i-th, in bands of rows on `threads` threads: one
 // band per thread, cut where the estimated work (a row of every triangle crossing it, a set-up for
-// every triangle starting on it, and one for the row itself) reaches the next equal share; every
-// band takes every triangle in order, clipped to its rows. Where the cuts fall changes only who
-// writes a pixel, never what is written.
+// every triangle starting on it, and one for the row itself) reaches the next equal share. The
+// triangles are cut into one contiguous chunk per band; each thread sums its chunk's rows into the
+// estimate and then sorts the chunk's triangles into the bands they cross, and each band draws the
+// chunks' triangles chunk after chunk, so in the order drawn, clipped to its rows. Where the cuts
+// fall changes only who writes a pixel, never what is written. Indices are 32 bits: a batch holds
+// fewer than 2^32 triangles.
 template <typename TriangleAt>
 void drawInBands(SurfaceObject& surface, int threads, std::size_t count, TriangleAt triangleAt) {
     DrawingBatch& batch = surface.drawingBatch;
     const std::int64_t height = surface.height;
     if (height <= 0) return;
     const int bands = static_cast<int>(std::clamp<std::int64_t>(threads, 1, height));
-    batch.coverSteps.assign(static_cast<std::size_t>(height) + 1, 0);
-    batch.starts.assign(static_cast<std::size_t>(height) + 1, 0);
-    for (std::size_t i = 0; i < count; ++i) {
-        const RowSpan rows = rowsOf(triangleAt(i), height);
-        if (rows.first >= rows.end) continue;
-        ++batch.coverSteps[static_cast<std::size_t>(rows.first)];
-        --batch.coverSteps[static_cast<std::size_t>(rows.end)];
-        ++batch.starts[static_cast<std::size_t>(rows.first)];
-    }
-    std::int64_t totalWork = 0;
-    std::int64_t cover = 0;
-    for (std::int64_t y = 0; y < height; ++y) {
-        cover += batch.coverSteps[static_cast<std::size_t>(y)];
-        totalWork += cover + TRIANGLE_SET_UP_ROWS * batch.starts[static_cast<std::size_t>(y)] + 1;
-    }
+    const std::size_t slice = static_cast<std::size_t>(height) + 1;
+    batch.coverSteps.resize(slice * static_cast<std::size_t>(bands));
+    batch.starts.resize(slice * static_cast<std::size_t>(bands));
     batch.bandRows.resize(static_cast<std::size_t>(bands) + 1);
-    batch.bandRows[0] = 0;
-    int band = 1;
-    std::int64_t work = 0;
-    cover = 0;
-    for (std::int64_t y = 0; y < height && band < bands; ++y) {
-        cover += batch.coverSteps[static_cast<std::size_t>(y)];
-        work += cover + TRIANGLE_SET_UP_ROWS * batch.starts[static_cast<std::size_t>(y)] + 1;
-        while (band < bands && work * bands >= totalWork * band) {
-            batch.bandRows[static_cast<std::size_t>(band++)] = static_cast<std::int32_t>(y + 1);
+    batch.bandOfRow.resize(static_cast<std::size_t>(height));
+    batch.binned.resize(static_cast<std::size_t>(bands) * static_cast<std::size_t>(bands));
+    std::int32_t* coverSteps = batch.coverSteps.data();
+    std::int32_t* starts = batch.starts.data();
+    std::int32_t* bandRows = batch.bandRows.data();
+    std::int32_t* bandOfRow = batch.bandOfRow.data();
+    std::vector<std::uint32_t>* binned = batch.binned.data();
+    const auto chunkBegin = [count, bands](int chunk) {
+        return count * static_cast<std::size_t>(chunk) / static_cast<std::size_t>(bands);
+    };
+#pragma omp parallel num_threads(bands) if (bands > 1)
+    {
+        // Each chunk's rows into its own slice of the estimate.
+#pragma omp for schedule(static, 1)
+        for (int chunk = 0; chunk < bands; ++chunk) {
+            std::int32_t* chunkCoverSteps = coverSteps + slice * static_cast<std::size_t>(chunk);
+            std::int32_t* chunkStarts = starts + slice * static_cast<std::size_t>(chunk);
+            std::fill(chunkCoverSteps, chunkCoverSteps + slice, 0);
+            std::fill(chunkStarts, chunkStarts + slice, 0);
+            const std::size_t end = chunkBegin(chunk + 1);
+            for (std::size_t i = chunkBegin(chunk); i < end; ++i) {
+                const RowSpan rows = rowsOf(triangleAt(i), height);
+                if (rows.first >= rows.end) continue;
+                ++chunkCoverSteps[rows.first];
+                --chunkCoverSteps[rows.end];
+                ++chunkStarts[rows.first];
+            }
         }
-    }
-    for (; band <= bands; ++band) batch.bandRows[static_cast<std::size_t>(band)] = static_cast<std::int32_t>(height);
-    const std::int32_t* bandRows = batch.bandRows.data();
-#pragma omp parallel for schedule(static, 1) num_threads(bands) if (bands > 1)
-    for (int b = 0; b < bands; ++b) {
-        const std::int64_t rowBegin = bandRows[b];
-        const std::int64_t rowEnd = bandRows[b + 1];
-        if (rowBegin >= rowEnd) continue;
-        for (std::size_t i = 0; i < count; ++i) {
-            const TriangleView triangle = triangleAt(i);
-            const RowSpan rows = rowsOf(triangle, height);
-            if (rows.end <= rowBegin || rows.first >= rowEnd || rows.first >= rows.end) continue;
-            drawTriangle(surface, triangle, rowBegin, rowEnd);
+        // The slices summed into the first (a few thousand additions, not worth a barrier more),
+        // then the cuts.
+#pragma omp single
+        {
+            for (int chunk = 1; chunk < bands; ++chunk) {
+                const std::int32_t* chunkCoverSteps = coverSteps + slice * static_cast<std::size_t>(chunk);
+                const std::int32_t* chunkStarts = starts + slice * static_cast<std::size_t>(chunk);
+                for (std::size_t y = 0; y < slice; ++y) {
+                    coverSteps[y] += chunkCoverSteps[y];
+                    starts[y] += chunkStarts[y];
+                }
+            }
+            std::int64_t totalWork = 0;
+            std::int64_t cover = 0;
+            for (std::int64_t y = 0; y < height; ++y) {
+                cover += coverSteps[y];
+                totalWork += cover + TRIANGLE_SET_UP_ROWS * starts[y] + 1;
+            }
+            bandRows[0] = 0;
+            int band = 1;
+            std::int64_t work = 0;
+            cover = 0;
+            for (std::int64_t y = 0; y < height && band < bands; ++y) {
+                cover += coverSteps[y];
+                work += cover + TRIANGLE_SET_UP_ROWS * starts[y] + 1;
+                while (band < bands && work * bands >= totalWork * band) {
+                    bandRows[band++] = static_cast<std::int32_t>(y + 1);
+                }
+            }
+            for (; band <= bands; ++band) bandRows[band] = static_cast<std::int32_t>(height);
+            for (int b = 0; b < bands; ++b) std::fill(bandOfRow + bandRows[b], bandOfRow + bandRows[b + 1], b);
+        }
+        // Each chunk's triangles into the bands they cross.
+#pragma omp for schedule(static, 1)
+        for (int chunk = 0; chunk < bands; ++chunk) {
+            const std::size_t begin = chunkBegin(chunk);
+            const std::size_t end = chunkBegin(chunk + 1);
+            std::vector<std::uint32_t>* lists = binned + static_cast<std::size_t>(chunk) * bands;
+            for (int b = 0; b < bands; ++b) {
+                lists[b].clear();
+                lists[b].reserve(end - begin);
+            }
+            for (std::size_t i = begin; i < end; ++i) {
+                const RowSpan rows = rowsOf(triangleAt(i), height);
+                if (rows.first >= rows.end) continue;
+                for (int b = bandOfRow[rows.first]; b < bands && bandRows[b] < rows.end; ++b) {
+                    lists[b].push_back(static_cast<std::uint32_t>(i));
+                }
+            }
+        }
+#pragma omp for schedule(static, 1)
+        for (int b = 0; b < bands; ++b) {
+            const std::int64_t rowBegin = bandRows[b];
+            const std::int64_t rowEnd = bandRows[b + 1];
+            if (rowBegin >= rowEnd) continue;
+            for (int chunk = 0; chunk < bands; ++chunk) {
+                for (const std::uint32_t i : binned[static_cast<std::size_t>(chunk) * bands + b]) {
+                    drawTriangle(surface, triangleAt(i), rowBegin, rowEnd);
+                }
+            }
         }
     }
 }

@@ -43,14 +43,21 @@ struct RecordedTriangle {
 
 // The triangles recorded on a surface and not yet drawn, in the order drawn, and the scratch of
 // drawing in bands: an estimate of the work on every row that splits the rows into bands of even
-// work. Kept with the surface, so that frame after frame the same room is reused.
+// work, and the triangles sorted into the bands. Kept with the surface, so that frame after frame
+// the same room is reused.
 struct DrawingBatch {
     std::vector<RecordedTriangle> triangles;
-    // height + 1 entries: the triangles whose rows begin at a row minus those whose rows end
-    // there, and the triangles that begin there (each costs a set-up besides its rows).
+    // One slice of height + 1 entries per chunk of the triangles (one chunk per band): the
+    // chunk's triangles whose rows begin at a row minus those whose rows end there, and those that
+    // begin there (each costs a set-up besides its rows). The first slice then holds the sums.
     std::vector<std::int32_t> coverSteps;
     std::vector<std::int32_t> starts;
     std::vector<std::int32_t> bandRows;
+    // For every row, the band it lies in.
+    std::vector<std::int32_t> bandOfRow;
+    // For chunk c and band b, at c * bands + b, the indices of the chunk's triangles that cross the
+    // band, in the order drawn; each holds room for its whole chunk, so filling it never allocates.
+    std::vector<std::vector<std::uint32_t>> binned;
     int threads = 1;
 };
 
