@@ -18,13 +18,8 @@ std::size_t KORVEcontactSolver::meetTriangles(const KORVEcontactPoint& point, st
     std::size_t inside = 0;
     KORVEvector at = point.position();
     const KORVEtriangleGrid::Triangle* end = nullptr;
-    const KORVEtriangleGrid::Triangle* triangle = grid.cellBegin(at, &end);
-    for (; triangle != end; ++triangle) {
-        if (triangle->body == body) {
-            triangle += triangle->sameBody - 1;
-            continue;
-        }
-        if (!triangle->mayHold(at)) {
+    for (const KORVEtriangleGrid::Triangle* triangle = grid.cellBegin(at, &end); triangle != end; ++triangle) {
+        if (triangle->body == body || !triangle->mayHold(at)) {
             continue;
         }
         const KORVEparticleList& corners = *bodies[triangle->body];

@@ -50,7 +50,6 @@ void KORVEtriangleGrid::build(const std::vector<const KORVEparticleList*>& bodie
             }
             triangles.push_back({b,
                                  static_cast<std::uint32_t>(t),
-                                 0,
                                  {points[0]->x, points[1]->x, points[2]->x},
                                  {points[0]->y, points[1]->y, points[2]->y}});
             boxes.push_back(box);
@@ -111,18 +110,8 @@ void KORVEtriangleGrid::build(const std::vector<const KORVEparticleList*>& bodie
             }
         }
     };
-    // The cells are found once and kept for the filing below.
-    // Room for as many cells as the entries last had, so that the two grow together.
-    covered.clear();
-    makeRoom(covered, entries.capacity());
-    coveredEnds.clear();
-    makeRoom(coveredEnds, triangles.size());
     for (std::size_t i = 0; i < triangles.size(); ++i) {
-        eachCell(triangles[i], boxes[i], [&](std::size_t cell) {
-            ++cellStarts[cell + 1];
-            covered.push_back(static_cast<std::uint32_t>(cell));
-        });
-        coveredEnds.push_back(static_cast<std::uint32_t>(covered.size()));
+        eachCell(triangles[i], boxes[i], [&](std::size_t cell) { ++cellStarts[cell + 1]; });
     }
     for (std::size_t cell = 0; cell < cells; ++cell) {
         cellStarts[cell + 1] += cellStarts[cell];
@@ -131,20 +120,8 @@ void KORVEtriangleGrid::build(const std::vector<const KORVEparticleList*>& bodie
     entries.resize(cellStarts[cells]);
     makeRoom(fill, cells);
     fill.assign(cellStarts.begin(), cellStarts.end() - 1);
-    std::size_t k = 0;
     for (std::size_t i = 0; i < triangles.size(); ++i) {
-        for (; k < coveredEnds[i]; ++k) {
-            entries[fill[covered[k]]++] = triangles[i];
-        }
-    }
-    // Each cell's runs of one body, counted from their ends.
-    for (std::size_t cell = 0; cell < cells; ++cell) {
-        std::uint32_t run = 0;
-        for (std::uint32_t e = cellStarts[cell + 1]; e > cellStarts[cell]; --e) {
-            Triangle& entry = entries[e - 1];
-            run = e < cellStarts[cell + 1] && entries[e].body == entry.body ? run + 1 : 1;
-            entry.sameBody = run;
-        }
+        eachCell(triangles[i], boxes[i], [&](std::size_t cell) { entries[fill[cell]++] = triangles[i]; });
     }
 }
 

@@ -17,9 +17,6 @@ public:
     struct Triangle {
         std::uint32_t body;
         std::uint32_t first;
-        // In a cell: how many entries, this one included, follow on in a row with the same body,
-        // so that a walk can step over a body's triangles at once.
-        std::uint32_t sameBody;
         double x[3];
         double y[3];
 
@@ -58,8 +55,6 @@ private:
     std::vector<KORVEbox> boxes;            // boxes[i] belongs to triangles[i]
     std::vector<std::uint32_t> cellStarts;  // cells + 1 entries: where each cell's list begins
     std::vector<Triangle> entries;          // the triangles, cell by cell
-    std::vector<std::uint32_t> covered;     // the cells of every triangle in turn, as first counted
-    std::vector<std::uint32_t> coveredEnds; // coveredEnds[i]: where triangle i's cells end in covered
     std::vector<std::uint32_t> fill;        // per cell, the next free entry while filing
     KORVEbox extent;
     double cellSize = CELL_SIZE;
