@@ -32,8 +32,8 @@ struct RunResult {
     bool timedOut = false;
 };
 
-struct RunSpec {
-    RunSpec(std::vector<std::string> arguments, std::optional<std::string> input = std::nullopt)
+struct RunRequest {
+    RunRequest(std::vector<std::string> arguments, std::optional<std::string> input = std::nullopt)
         : args(std::move(arguments)), standardInput(std::move(input)) {}
 
     std::vector<std::string> args;
@@ -63,11 +63,11 @@ bool isCharacterDevice(const std::string& path) {
     return ::lstat(path.c_str(), &status) == 0 && S_ISCHR(status.st_mode);
 }
 
-RunResult runQuillmote(const RunSpec& spec, const TempDir& directory) {
-    const std::string in = spec.standardInput ? directory.write("stdin.bin", *spec.standardInput) : "/dev/null";
+RunResult runQuillmote(const RunRequest& request, const TempDir& directory) {
+    const std::string in = request.standardInput ? directory.write("stdin.bin", *request.standardInput) : "/dev/null";
     const std::string err = directory.file("stderr.txt");
     std::vector<std::string> argvStrings{QUILLMOTE_EXECUTABLE};
-    argvStrings.insert(argvStrings.end(), spec.args.begin(), spec.args.end());
+    argvStrings.insert(argvStrings.end(), request.args.begin(), request.args.end());
     std::vector<char*> argv;
     for (std::string& arg : argvStrings) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -90,11 +90,11 @@ RunResult runQuillmote(const RunSpec& spec, const TempDir& directory) {
         return result;
     }
     const auto deadline = std::chrono::steady_clock::now() + RUN_TIME_LIMIT;
-    bool signalled = spec.signalNumber == 0;
+    bool signalled = request.signalNumber == 0;
     int status = 0;
     while (::waitpid(child, &status, WNOHANG) == 0) {
-        if (!signalled && somethingWritten(directory, spec.waitFor)) {
-            ::kill(child, spec.signalNumber);
+        if (!signalled && somethingWritten(directory, request.waitFor)) {
+            ::kill(child, request.signalNumber);
             signalled = true;
         }
         if (std::chrono::steady_clock::now() > deadline) {
@@ -160,7 +160,7 @@ TEST_F(QuillmoteFaults, AFailedOutputNeverRemovesWhatItsPathNames) {
             {"DeviceThatFailsEveryWrite", headless(3, {"--png", node}), 1, "quillmote: --png: write error"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const RunResult result = runQuillmote(RunSpec(c.args), dir_);
+        const RunResult result = runQuillmote(RunRequest(c.args), dir_);
         ASSERT_FALSE(result.timedOut);
         EXPECT_EQ(result.exitCode, c.exitCode);
         EXPECT_EQ(result.standardError.rfind(c.messageStart, 0), 0u) << result.standardError;
@@ -182,7 +182,8 @@ TEST_F(QuillmoteFaults, AFailedOutputNeverRemovesWhatItsPathNames) {
 TEST_F(QuillmoteFaults, AnOutputThroughALinkWritesItsTarget) {
     const std::string target = dir_.write("target.jsonl", "old");
     std::filesystem::create_symlink("target.jsonl", dir_.file("link.jsonl"));
-    const RunResult result = runQuillmote(RunSpec(headless(4, {"--trace", "link.jsonl", "--png", "/dev/null"})), dir_);
+    const RunResult result =
+        runQuillmote(RunRequest(headless(4, {"--trace", "link.jsonl", "--png", "/dev/null"})), dir_);
     EXPECT_EQ(result.exitCode, 0) << result.standardError;
     EXPECT_TRUE(std::filesystem::is_symlink(dir_.file("link.jsonl")));
     std::string problem;
@@ -199,7 +200,7 @@ TEST_F(QuillmoteFaults, InputsAreReadOnceWithinTheirBoundsAndNeverHang) {
     const std::string typeAndTick = dir_.write("type.script", "tick\ntype A\ntick 2\n");
     struct Case {
         const char* name;
-        RunSpec spec;
+        RunRequest request;
         int exitCode;
         std::string messageStart;  // of standard error; "" for none at all
         int letters;               // in the last trace line; -1 when no trace is looked at
@@ -259,7 +260,7 @@ TEST_F(QuillmoteFaults, InputsAreReadOnceWithinTheirBoundsAndNeverHang) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(trace);
-        const RunResult result = runQuillmote(c.spec, dir_);
+        const RunResult result = runQuillmote(c.request, dir_);
         ASSERT_FALSE(result.timedOut);
         EXPECT_EQ(result.exitCode, c.exitCode) << result.standardError;
         if (c.messageStart.empty()) {
@@ -311,7 +312,7 @@ TEST_F(QuillmoteFaults, FontsAndWordFilesThatAreNotWhatTheyClaimAreNamed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.localArialIsNoFont) dir_.write("arial.ttf", "not a font either");
-        const RunResult result = runQuillmote(RunSpec(c.args), dir_);
+        const RunResult result = runQuillmote(RunRequest(c.args), dir_);
         ASSERT_FALSE(result.timedOut);
         EXPECT_EQ(result.exitCode, c.exitCode);
         EXPECT_EQ(result.standardError.rfind(c.messageStart, 0), 0u) << result.standardError;
@@ -331,11 +332,11 @@ TEST_F(QuillmoteFaults, AStopSignalLeavesCompleteOutputs) {
         SCOPED_TRACE(signalNumber);
         const std::string trace = dir_.file("t.jsonl");
         std::filesystem::remove(trace);
-        RunSpec spec(headless(1'000'000'000,
-                              {"--script", script, "--gif", "run.gif", "--trace", trace, "--record", "run.script"}));
-        spec.signalNumber = signalNumber;
-        spec.waitFor = ".t.jsonl.";
-        const RunResult result = runQuillmote(spec, dir_);
+        RunRequest request(headless(
+            1'000'000'000, {"--script", script, "--gif", "run.gif", "--trace", trace, "--record", "run.script"}));
+        request.signalNumber = signalNumber;
+        request.waitFor = ".t.jsonl.";
+        const RunResult result = runQuillmote(request, dir_);
         ASSERT_FALSE(result.timedOut);
         EXPECT_EQ(result.exitCode, exitCode) << result.standardError;
         EXPECT_EQ(result.standardError, "");
