@@ -27,11 +27,34 @@ void appendInteger(std::string& out, Integer value) {
     out.append(buffer, error == std::errc() ? end : buffer);
 }
 
-void appendKey(std::string& out, const char* key) {
-    out += '"';
-    out += key;
-    out += "\":";
-}
+// Writes one JSON object's members, each preceded by a comma but the first.
+class ObjectWriter {
+public:
+    explicit ObjectWriter(std::string& out) : out_(out) { out_ += '{'; }
+    ~ObjectWriter() { out_ += '}'; }
+    ObjectWriter(const ObjectWriter&) = delete;
+    ObjectWriter& operator=(const ObjectWriter&) = delete;
+
+    template <typename Integer>
+    void integer(const char* key, Integer value) {
+        appendInteger(member(key), value);
+    }
+    void number(const char* key, double value) { appendNumber(member(key), value); }
+    void boolean(const char* key, bool value) { member(key) += value ? "true" : "false"; }
+    // The string to write the member's value into, after its key.
+    std::string& member(const char* key) {
+        if (!first_) out_ += ',';
+        first_ = false;
+        out_ += '"';
+        out_ += key;
+        out_ += "\":";
+        return out_;
+    }
+
+private:
+    std::string& out_;
+    bool first_ = true;
+};
 
 }  // namespace
 
@@ -67,77 +90,45 @@ std::uint64_t countInk(const platform::Frame& frame) {
 }
 
 std::string formatTraceLine(const TraceRecord& record) {
-    std::string out = "{";
-    appendKey(out, "frame");
-    appendInteger(out, record.frame);
-    out += ',';
-    appendKey(out, "letters");
-    appendInteger(out, record.letters);
-    out += ',';
-    appendKey(out, "points");
-    appendInteger(out, record.points);
-    out += ',';
-    appendKey(out, "pen");
-    out += '[';
-    appendNumber(out, record.penX);
-    out += ',';
-    appendNumber(out, record.penY);
-    out += "],";
-    appendKey(out, "typingSpin");
-    appendNumber(out, record.typingSpin);
-    out += ',';
-    appendKey(out, "fontSize");
-    appendInteger(out, record.fontSize);
-    out += ',';
-    appendKey(out, "running");
-    out += record.running ? "true" : "false";
-    out += ',';
-    appendKey(out, "outline");
-    out += record.outline ? "true" : "false";
-    out += ',';
-    if (record.firm) {
-        appendKey(out, "firm");
-        out += "true,";
-    }
-    appendKey(out, "wordIndex");
-    appendInteger(out, record.wordIndex);
-    out += ',';
-    if (record.play) {
-        appendKey(out, "contacts");
-        appendInteger(out, record.contacts);
-        out += ',';
-    }
-    appendKey(out, "ink");
-    appendInteger(out, record.ink);
-    out += ',';
-    appendKey(out, "bodies");
-    out += '[';
-    for (std::size_t i = 0; i < record.bodies.size(); ++i) {
-        const BodySummary& body = record.bodies[i];
-        if (i > 0) out += ',';
-        out += '{';
-        appendKey(out, "particles");
-        appendInteger(out, body.particles);
-        const std::pair<const char*, double> fields[] = {{"cx", body.cx},     {"cy", body.cy},     {"minX", body.minX},
-                                                         {"minY", body.minY}, {"maxX", body.maxX}, {"maxY", body.maxY}};
-        for (const auto& [key, value] : fields) {
-            out += ',';
-            appendKey(out, key);
-            appendNumber(out, value);
+    std::string out;
+    {
+        ObjectWriter line(out);
+        line.integer("frame", record.frame);
+        line.integer("letters", record.letters);
+        line.integer("points", record.points);
+        std::string& pen = line.member("pen");
+        pen += '[';
+        appendNumber(pen, record.penX);
+        pen += ',';
+        appendNumber(pen, record.penY);
+        pen += ']';
+        line.number("typingSpin", record.typingSpin);
+        line.integer("fontSize", record.fontSize);
+        line.boolean("running", record.running);
+        line.boolean("outline", record.outline);
+        // The firm and play members are written only when on, so that a classic trace is as it was.
+        if (record.firm) line.boolean("firm", true);
+        line.integer("wordIndex", record.wordIndex);
+        if (record.play) line.integer("contacts", record.contacts);
+        line.integer("ink", record.ink);
+        line.member("bodies") += '[';
+        for (std::size_t i = 0; i < record.bodies.size(); ++i) {
+            const BodySummary& body = record.bodies[i];
+            if (i > 0) out += ',';
+            ObjectWriter summary(out);
+            summary.integer("particles", body.particles);
+            summary.number("cx", body.cx);
+            summary.number("cy", body.cy);
+            summary.number("minX", body.minX);
+            summary.number("minY", body.minY);
+            summary.number("maxX", body.maxX);
+            summary.number("maxY", body.maxY);
+            if (body.firm) summary.boolean("firm", true);
+            if (body.grabbed) summary.boolean("grabbed", true);
         }
-        if (body.firm) {
-            out += ',';
-            appendKey(out, "firm");
-            out += "true";
-        }
-        if (body.grabbed) {
-            out += ',';
-            appendKey(out, "grabbed");
-            out += "true";
-        }
-        out += '}';
+        out += ']';
     }
-    out += "]}\n";
+    out += '\n';
     return out;
 }
 
