@@ -381,6 +381,8 @@ void fillTriangleMinimal(std::vector<std::uint8_t>& pixels, const POINT* p) {
 void BM_DrawingAgainstMinimal(benchmark::State& state) {
     Program program;
     if (skipWithoutFont(state, program)) return;
+    // One thread: with more, the device context draws the screen in parallel bands.
+    appState.threads = 1;
     spawnScene(static_cast<int>(state.range(0)), false);
     std::vector<std::uint8_t> pixels(SCREEN_WIDTH * SCREEN_HEIGHT, 0xFF);
     HDC dc = nullptr;
