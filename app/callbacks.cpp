@@ -55,8 +55,18 @@ int letterThreads(std::ptrdiff_t letters) {
         std::min<std::ptrdiff_t>(frameThreads(), std::max<std::ptrdiff_t>(1, letters / LETTERS_PER_THREAD)));
 }
 
-void stepLetter(KORVEsystem& letter) {
-    letter.step(FRAME_TIME_STEP);
+// The letters a thread steps are dealt in runs of this many.
+constexpr std::ptrdiff_t LETTERS_PER_RUN = 4;
+
+// The letter that the thread stepping letter i steps after it, out of `threads` dealt runs of
+// LETTERS_PER_RUN in turn (the schedule of stepLetters); `letters` when there is none.
+std::ptrdiff_t nextOnThread(std::ptrdiff_t i, std::ptrdiff_t letters, int threads) {
+    const std::ptrdiff_t next = (i + 1) % LETTERS_PER_RUN != 0 ? i + 1 : i + 1 + LETTERS_PER_RUN * (threads - 1);
+    return std::min(next, letters);
+}
+
+void stepLetter(KORVEsystem& letter, const KORVEstepAhead& ahead = {}) {
+    letter.step(FRAME_TIME_STEP, ahead);
     letter.bounceFloor(SCREEN_LEFT, SCREEN_TOP, SCREEN_RIGHT, SCREEN_BOTTOM);
 }
 
@@ -81,9 +91,16 @@ void stepLetters() {
     const int threads = letterThreads(letters);
     // Small runs of letters dealt round the threads in turn even out the letters' sizes; the same
     // letters go to the same thread frame after frame, whose step arrays then fit them already.
-#pragma omp parallel for schedule(static, 4) num_threads(threads) if (threads > 1 && letters > 1)
+    // Each step fetches the data of the thread's next two letters ahead.
+#pragma omp parallel for schedule(static, LETTERS_PER_RUN) num_threads(threads) if (threads > 1 && letters > 1)
     for (std::ptrdiff_t i = 0; i < letters; ++i) {
-        stepLetter(*appState.letters[static_cast<std::size_t>(i)]);
+        const int team = omp_get_num_threads();
+        const std::ptrdiff_t next = nextOnThread(i, letters, team);
+        const std::ptrdiff_t afterNext = next < letters ? nextOnThread(next, letters, team) : letters;
+        KORVEstepAhead ahead;
+        if (next < letters) ahead.next = appState.letters[static_cast<std::size_t>(next)].get();
+        if (afterNext < letters) ahead.afterNext = appState.letters[static_cast<std::size_t>(afterNext)].get();
+        stepLetter(*appState.letters[static_cast<std::size_t>(i)], ahead);
     }
 }
 

@@ -297,11 +297,16 @@ struct MinimalPhysics {
     }
 };
 
-// The project's physics of a frame on one thread: every letter's step and floor bounce.
+// The project's physics of a frame on one thread, as the frame callback steps them: every
+// letter's step, fetching ahead for the two letters after it, and floor bounce.
 void stepProjectLetters() {
-    for (const auto& letter : appState.letters) {
-        letter->step(DT);
-        letter->bounceFloor(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
+    const std::size_t count = appState.letters.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        KORVEstepAhead ahead;
+        if (i + 1 < count) ahead.next = appState.letters[i + 1].get();
+        if (i + 2 < count) ahead.afterNext = appState.letters[i + 2].get();
+        appState.letters[i]->step(DT, ahead);
+        appState.letters[i]->bounceFloor(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
     }
 }
 

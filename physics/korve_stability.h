@@ -69,6 +69,11 @@ public:
     // The number of equal substeps for a step of dt seconds by damping and stiffness together.
     int substepsCountingStiffness(double dt) const;
 
+    // The lists of rates read afresh, where largestRate and largestStiffness find them: for
+    // fetching them into the cache ahead of a step.
+    const std::vector<const double*>& afreshRates() const { return everyTargetRates; }
+    const std::vector<const double*>& afreshStiffnesses() const { return everyTargetStiffnesses; }
+
     // Caps the substep count so that absurd rates (an infinite damping, a zero mass) cannot ask
     // for an endless loop.
     static constexpr int MOST_SUBSTEPS = 4096;

@@ -87,6 +87,28 @@ inline void addAngleResult(const KORVEparticleArrays& a, const StepArrays::Angle
     }
 }
 
+// Asks the cache for the line holding `address`. GCC (12) counts a prefetch as no effect at all,
+// so it drops a function made of prefetches, and every call of it; the empty statement, which it
+// must keep, keeps the prefetch too.
+inline void fetchLine(const char* address) {
+    __builtin_prefetch(address);
+    asm volatile("" : : "r"(address));
+}
+
+// Asks the cache for the `bytes` from `begin`; nothing for a null range. One address in every
+// 64 bytes, and the last one, fall in every cache line of the range.
+void fetch(const void* begin, std::size_t bytes) {
+    if (begin == nullptr || bytes == 0) {
+        return;
+    }
+    constexpr std::size_t LINE = 64;
+    const char* const first = static_cast<const char*>(begin);
+    for (std::size_t offset = 0; offset < bytes; offset += LINE) {
+        fetchLine(first + offset);
+    }
+    fetchLine(first + bytes - 1);
+}
+
 }  // namespace
 
 KORVEsystem::KORVEsystem(double restitution) : restitution(restitution) {}
@@ -121,6 +143,14 @@ KORVEparticle* KORVEsystem::addParticle(const KORVEvector& position, double mass
     return made;
 }
 
+void KORVEsystem::reserveParticles(std::size_t count) {
+    if (!particleBlocks.empty() && particleBlocks.back().capacity() - particleBlocks.back().size() >= count) {
+        return;
+    }
+    const std::size_t doubled = particleBlocks.empty() ? FIRST_BLOCK_PARTICLES : 2 * particleBlocks.back().capacity();
+    particleBlocks.emplace_back().reserve(std::max(count, doubled));
+}
+
 KORVEparticle* KORVEsystem::particle(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= particles.size()) {
         return nullptr;
@@ -151,7 +181,16 @@ int KORVEsystem::substepsFor(double dt) {
     return cachedSubsteps;
 }
 
-void KORVEsystem::step(double dt) {
+void KORVEsystem::step(double dt, const KORVEstepAhead& ahead) {
+    // The next step fetches, from the fields of its system, what they point to; this step fetches
+    // those fields. All is asked for at once, before the arithmetic: spread out between the
+    // springs instead, the same fetches took longer in all.
+    if (ahead.afterNext != nullptr) {
+        ahead.afterNext->fetchFields();
+    }
+    if (ahead.next != nullptr) {
+        ahead.next->fetchStepData();
+    }
     const int substeps = substepsFor(dt);
     // dt / 1 is dt exactly, so a light body moves exactly as one plain step moves it.
     const double substepDt = dt / substeps;
@@ -161,6 +200,27 @@ void KORVEsystem::step(double dt) {
     }
     for (int i = 0; i < substeps; ++i) {
         integrate(substepDt);
+    }
+}
+
+void KORVEsystem::fetchFields() const {
+    // From the first field to the end of the hints: what a step reads of the object.
+    const auto* first = reinterpret_cast<const char*>(this);
+    const auto* end = reinterpret_cast<const char*>(&hints + 1);
+    fetch(first, static_cast<std::size_t>(end - first));
+}
+
+void KORVEsystem::fetchStepData() const {
+    fetch(hints.global, sizeof(KORVEforceGlobal));
+    fetch(hints.targetList, sizeof(KORVEparticleList));
+    fetch(particles.data(), particles.size() * sizeof(KORVEparticle*));
+    fetch(hints.targets, hints.targetCount * sizeof(KORVEparticle*));
+    fetch(hints.records, hints.recordCount * sizeof(KORVEparticle));
+    fetch(plan.data(), plan.size() * sizeof(PlainForce));
+    fetch(triangles.data(), triangles.size() * sizeof(PlainTriangle));
+    fetch(globals.data(), globals.size() * sizeof(const KORVEforceGlobal*));
+    for (const std::vector<const double*>* rates : {&stability.afreshRates(), &stability.afreshStiffnesses()}) {
+        fetch(rates->data(), rates->size() * sizeof(const double*));
     }
 }
 
@@ -247,6 +307,17 @@ bool KORVEsystem::makePlan() {
         plan.push_back(record);
     }
     gatherTriangleRuns();
+    hints = FetchHints{};
+    hints.global = globals.empty() ? nullptr : globals.front();
+    bool contiguous = !particles.empty();
+    for (std::size_t i = 0; contiguous && i < particles.size(); ++i) {
+        contiguous = reinterpret_cast<std::uintptr_t>(particles[i]) ==
+                     reinterpret_cast<std::uintptr_t>(particles.front()) + i * sizeof(KORVEparticle);
+    }
+    if (contiguous) {
+        hints.records = particles.front();
+        hints.recordCount = particles.size();
+    }
     return true;
 }
 
@@ -321,14 +392,27 @@ bool KORVEsystem::stepOnArrays(double dt, int substeps) {
         return false;
     }
     const std::size_t count = particles.size();
-    // A global force acts on every particle, or (no list, an empty list) on none.
+    KORVEparticle* const* const list = particles.data();
+    // A global force acts on every particle, or (no list, an empty list) on none. The gather
+    // compares one target list entry by entry (the particle list itself when there is none).
+    const KORVEparticle* const* compared = list;
     bool firstOverwrites = false;
     for (std::size_t g = 0; g < globals.size(); ++g) {
         const KORVEforceGlobal& global = *globals[g];
         const KORVEparticleList* targets = global.targets;
         const bool actsOnNone = targets == nullptr || targets->empty();
-        if (!actsOnNone && targets != &particles && *targets != particles) {
-            return false;
+        if (!actsOnNone && targets != &particles) {
+            if (targets->size() != count) {
+                return false;
+            }
+            if (compared == list) {
+                compared = targets->data();
+                hints.targetList = targets;
+                hints.targets = compared;
+                hints.targetCount = count;
+            } else if (*targets != particles) {
+                return false;
+            }
         }
         // A drag that is not finite, or gravity off the plane, would move z.
         if (!actsOnNone && (!std::isfinite(global.drag) || !isPositiveZero(global.gravity.z))) {
@@ -344,8 +428,8 @@ bool KORVEsystem::stepOnArrays(double dt, int substeps) {
     const KORVEparticleArrays a = arrays.reserve(count, angleSlots);
     StepArrays::AngleResult* const angleResults = arrays.angles.data();
     for (std::size_t i = 0; i < count; ++i) {
-        const KORVEparticle& p = *particles[i];
-        if (p.mass != 1.0 || !isPositiveZero(p.position.z) || !isPositiveZero(p.velocity.z)) {
+        const KORVEparticle& p = *list[i];
+        if (compared[i] != &p || p.mass != 1.0 || !isPositiveZero(p.position.z) || !isPositiveZero(p.velocity.z)) {
             return false;
         }
         a.x[i] = p.position.x;
@@ -382,16 +466,22 @@ bool KORVEsystem::stepOnArrays(double dt, int substeps) {
                 break;
             case PlainForce::Kind::triangleRun: {
                 // Each triangle's springs P-Q, Q-R and R-particle 0, then the copies of triangle
-                // 0's angle springs that follow them in the list.
+                // 0's angle springs that follow them in the list. The run's fields are read once:
+                // the compiler cannot tell that the stores into the arrays leave them alone.
                 const PlainTriangle* triangle = triangles.data() + force.first;
                 const PlainTriangle* end = triangle + force.second;
+                const double stiffness = force.stiffness;
+                const double damping = force.damping;
+                const std::uint32_t copies = force.third;
+                const StepArrays::AngleResult* const copied[2] = {&angleResults[force.slot],
+                                                                  &angleResults[force.slot2]};
                 for (; triangle != end; ++triangle) {
                     const std::uint32_t p = triangle->corner;
-                    applySpring(a, p, p + 1, triangle->rest[0], force.stiffness, force.damping);
-                    applySpring(a, p + 1, p + 2, triangle->rest[1], force.stiffness, force.damping);
-                    applySpring(a, p + 2, 0, triangle->rest[2], force.stiffness, force.damping);
-                    for (std::uint32_t r = 0; r < force.third; ++r) {
-                        addAngleResult(a, angleResults[r == 0 ? force.slot : force.slot2]);
+                    applySpring(a, p, p + 1, triangle->rest[0], stiffness, damping);
+                    applySpring(a, p + 1, p + 2, triangle->rest[1], stiffness, damping);
+                    applySpring(a, p + 2, 0, triangle->rest[2], stiffness, damping);
+                    for (std::uint32_t r = 0; r < copies; ++r) {
+                        addAngleResult(a, *copied[r]);
                     }
                 }
                 break;
@@ -450,7 +540,7 @@ bool KORVEsystem::stepOnArrays(double dt, int substeps) {
         }
     }
     for (std::size_t i = 0; i < count; ++i) {
-        KORVEparticle& p = *particles[i];
+        KORVEparticle& p = *list[i];
         p.position.x = a.x[i];
         p.position.y = a.y[i];
         p.velocity.x = a.vx[i];

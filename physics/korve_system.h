@@ -17,6 +17,16 @@ enum class KORVEstepBound {
     dampingAndStiffness,  // damping and stiffness together: a firm body with its stiff shape force
 };
 
+class KORVEsystem;
+
+// The systems a thread steps right after the one it steps now, nearest first; either may be null.
+// They only guide what the step fetches into the cache (see KORVEsystem::step): any systems, or
+// none, give the same numbers.
+struct KORVEstepAhead {
+    const KORVEsystem* next = nullptr;
+    const KORVEsystem* afterNext = nullptr;
+};
+
 // Stepping: a body whose forces are all of the kinds below (global, spring, angle spring, shape
 // match), whose particles all have mass 1 and lie and move in the plane z = 0, and whose global
 // forces act on exactly its particle list, is stepped on contiguous x/y arrays from a plan of
@@ -28,6 +38,12 @@ enum class KORVEstepBound {
 // particle list changed length; the springs' and angle springs' fields are read then, the global
 // force's gravity, drag and targets at every step. Any other body takes the plain path: clear,
 // apply every force, integrate.
+//
+// Fetching ahead: the records of 2,000 letters do not stay in the cache from one frame to the
+// next, and each letter's data hangs off its system by pointers, so a step that starts on cold
+// data waits for it, one pointer after the other. A step told the systems stepped after it first
+// asks the cache for the next one's particle records, lists and plan (at the addresses its
+// system noted) and for the fields of the one after that, where the next step finds them.
 //
 // Ownership: the system frees the particles it makes (addParticle, addChain) and the forces it
 // is given through addForce or makes in addChain. Its particles stay at their addresses for the
@@ -56,12 +72,17 @@ public:
                   double angleDamping);
     // Makes a particle owned by the system and appends it to `particles`.
     KORVEparticle* addParticle(const KORVEvector& position, double mass);
+    // Makes room for `count` more particles in one block, so that the next `count` made lie
+    // contiguous in creation order.
+    void reserveParticles(std::size_t count);
     // The particle at `index`, or nullptr when the index is negative or at or past the end.
     KORVEparticle* particle(int index);
 
     // Advances the body by dt seconds with semi-implicit Euler, in as many equal substeps as
     // stability by `stepBound` needs (one for every light body).
-    void step(double dt);
+    void step(double dt) { step(dt, KORVEstepAhead{}); }
+    // The same step, first asking the cache for what the steps of `ahead` will read (see above).
+    void step(double dt, const KORVEstepAhead& ahead);
     // Moves every particle by `offset` pixels; velocities stay.
     void translate(const KORVEvector& offset);
     // Adds a rotation of `rate` radians per second about the particles' mean position to every
@@ -87,6 +108,10 @@ private:
     void gatherTriangleRuns();
     // Takes the steps on arrays when the plan applies; false (and nothing changed) otherwise.
     bool stepOnArrays(double substepDt, int substeps);
+    // Asks the cache for what this system's next step reads beyond its own fields.
+    void fetchStepData() const;
+    // Asks the cache for this system's fields that a step and fetchStepData read.
+    void fetchFields() const;
 
     // One force of the plan. Particles are indices into `particles`.
     struct PlainForce {
@@ -136,13 +161,30 @@ private:
     KORVEstepBound cachedBound = KORVEstepBound::damping;
     bool substepsKnown = false;
 
+    KORVEstabilityBound stability;
+    std::size_t accountedForces = 0;
+
+    // Where the plan and the last step found what a step reads beyond the system's fields, for
+    // fetching ahead only: stale values cost a wasted fetch, never a different number. The
+    // records are null when the particles did not lie contiguous in list order.
+    struct FetchHints {
+        const KORVEparticle* records = nullptr;
+        std::size_t recordCount = 0;
+        const KORVEforceGlobal* global = nullptr;       // the plan's first global force
+        const KORVEparticleList* targetList = nullptr;  // the first target list other than `particles`
+        const KORVEparticle* const* targets = nullptr;  // its entries
+        std::size_t targetCount = 0;
+    };
+    FetchHints hints;
+
+    // The fields above are the ones a step reads (see fetchFields); the rest are read while the
+    // body is built and freed.
+    //
     // The system's own particles in blocks that never reallocate (each is filled up to the capacity
-    // it was made with, the next one twice as large), so that they stay at their addresses and
-    // lie mostly contiguous in creation order.
+    // it was made with, the next one twice as large or as reserveParticles asks), so that they stay
+    // at their addresses and lie mostly contiguous in creation order.
     std::vector<std::vector<KORVEparticle>> particleBlocks;
     std::vector<std::unique_ptr<KORVEforce>> ownedForces;
     std::deque<KORVEforceSpring> chainSprings;
     std::deque<KORVEforceAngleSpring> chainAngleSprings;
-    KORVEstabilityBound stability;
-    std::size_t accountedForces = 0;
 };

@@ -133,6 +133,13 @@ const BodyCase BODY_CASES[] = {
          l.system.addForce(new KORVEforceGlobal(&l.corners, KORVEvector(0, 100, 0), 0));
      },
      false},
+    {"GlobalForceOnEveryParticleInAnotherOrder",
+     [](Letter& l) {
+         hangTriangles(l.system, 4, 5, 5);
+         l.corners.assign(l.system.particles.rbegin(), l.system.particles.rend());
+         l.system.addForce(new KORVEforceGlobal(&l.corners, KORVEvector(0, 100, 0), 0));
+     },
+     false},
     {"GravityOffThePlane",
      [](Letter& l) {
          l.system.addForce(new KORVEforceGlobal(&l.system.particles, KORVEvector(0, 100, 1), 0));
@@ -174,6 +181,39 @@ TEST_P(PlainStepTest, MovesAsTheForcesAppliedOneByOne) {
 INSTANTIATE_TEST_SUITE_P(Bodies, PlainStepTest, testing::ValuesIn(BODY_CASES),
                          [](const testing::TestParamInfo<BodyCase>& info) { return std::string(info.param.name); });
 
+// Fetching ahead only guides the cache: stepped with other systems named as the next ones, even
+// systems whose hints went stale as their lists were edited, or with itself, a body moves as it
+// does without them.
+TEST(PlainStepAheadTest, SystemsSteppedNextChangeNoNumber) {
+    Letter ahead;
+    Letter fetching;
+    Letter alone;
+    for (Letter* letter : {&ahead, &fetching, &alone}) {
+        classicLetter(*letter, 15, 6);
+    }
+    for (int frame = 0; frame < 60; ++frame) {
+        if (frame == 20) {
+            // More particles than the plan and the hints of `ahead` know of, its corner list elsewhere.
+            hangTriangles(ahead.system, 30, 5, 5);
+            ahead.corners = ahead.system.particles;
+        }
+        if (frame == 40) {
+            ahead.corners.clear();
+        }
+        fetching.system.step(DT, KORVEstepAhead{&ahead.system, frame % 2 == 0 ? &fetching.system : nullptr});
+        ahead.system.step(DT);
+        alone.system.step(DT);
+        ASSERT_TRUE(fetching.system.lastStepOnArrays());
+    }
+    for (std::size_t i = 0; i < alone.system.particles.size(); ++i) {
+        const std::string what = "particle " + std::to_string(i);
+        expectSameBits(fetching.system.particles[i]->position, alone.system.particles[i]->position, what + " position");
+        expectSameBits(fetching.system.particles[i]->velocity, alone.system.particles[i]->velocity, what + " velocity");
+        expectSameBits(fetching.system.particles[i]->acceleration, alone.system.particles[i]->acceleration,
+                       what + " acceleration");
+    }
+}
+
 // What changes between steps is seen at the next one: a particle moved and pushed by hand, a
 // force appended to the list, a drag changed, a particle taken off the plane and put back.
 TEST(PlainStepEditsTest, ChangesBetweenStepsAreSeen) {
@@ -201,6 +241,12 @@ TEST(PlainStepEditsTest, ChangesBetweenStepsAreSeen) {
         l.system.addForce(new KORVEforceSpring(l.system.particle(4), l.system.particle(9), 2, 5, 1));
     });
     both([](Letter& l) { dynamic_cast<KORVEforceGlobal*>(l.system.forces[0])->drag = 30; });
+    // An entry of the corner list swapped for another particle: the global force no longer acts
+    // on every particle, so the step takes the plain path, until the entry is put back.
+    both([](Letter& l) { l.corners[3] = l.system.particle(5); });
+    EXPECT_FALSE(fast.system.lastStepOnArrays());
+    both([](Letter& l) { l.corners[3] = l.system.particle(3); });
+    EXPECT_TRUE(fast.system.lastStepOnArrays());
     both([](Letter& l) { l.system.particle(2)->position.z = 0.5; });
     EXPECT_FALSE(fast.system.lastStepOnArrays());
     both([](Letter& l) {

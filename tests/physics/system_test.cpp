@@ -61,6 +61,20 @@ TEST(SystemOwnershipTest, ParticlesStayAtTheirAddressesAsTheBodyGrows) {
     EXPECT_EQ(spring->first, first);
 }
 
+// A reserved run of particles lies in one block in creation order, also when the block in use
+// has some room left, and the particles made before keep their addresses.
+TEST(SystemOwnershipTest, ReservedParticlesLieContiguousInCreationOrder) {
+    KORVEsystem system(0.4);
+    hangTriangles(system, 1, 5, 5);
+    const KORVEparticle* first = system.particle(0);
+    system.reserveParticles(300);
+    hangTriangles(system, 100, 5, 5);
+    EXPECT_EQ(system.particle(0), first);
+    for (int i = 4; i < 303; ++i) {
+        ASSERT_EQ(system.particle(i), system.particle(3) + (i - 3)) << "particle " << i;
+    }
+}
+
 TEST(SystemTest, ParticleGivesNoneOutsideTheList) {
     KORVEsystem system(0.4);
     KORVEparticle* a = system.addParticle(KORVEvector(1, 2, 0), 1);
