@@ -25,8 +25,15 @@ std::size_t KORVEcontactSolver::meetTriangles(const KORVEcontactPoint& point, st
         const KORVEparticleList& corners = *bodies[triangle->body];
         KORVEparticle* const three[3] = {corners[triangle->first], corners[triangle->first + 1],
                                          corners[triangle->first + 2]};
+        // The point leaves toward its own body's side: from the centre of the other body's box
+        // toward the centre of its own. Measuring takes the shortest way out, whichever side.
+        const KORVEbox& own = boxes[body];
+        const KORVEbox& other = boxes[triangle->body];
+        const KORVEvector away((own.left + own.right) - (other.left + other.right),
+                               (own.top + own.bottom) - (other.top + other.bottom), 0);
         KORVEpenetration found;
-        if (!findPenetration(at, three[0]->position, three[1]->position, three[2]->position, found)) {
+        if (!findPenetration(at, three[0]->position, three[1]->position, three[2]->position, found,
+                             mode == Mode::resolve ? &away : nullptr)) {
             continue;
         }
         ++inside;

@@ -21,8 +21,14 @@
 // its cell, by body, then by triangle. Further sweeps, `sweeps` in all, go over the points that
 // met a triangle in the first one, in the same order, against the same grid (the triangles are
 // tested where they are then; the grid only says where to look). Every change is applied at once, so later
-// contacts see it. The order depends only on the list and the positions, never on threads or
-// addresses, so the same bodies give the same numbers.
+// contacts see it.
+//
+// A point leaves another body's triangle toward its own body's side (see findPenetration's
+// `away`: from the centre of the other body's box toward its own), not simply by the nearest
+// edge. Glyph strokes are a few pixels wide: pushed out by the nearest edge, the points of a
+// stroke that lies across another end up on both sides of it, and the two strokes stay crossed
+// for good, so that a pile slowly sinks into itself. Sent to one side, they come apart. The order depends only on the
+// list and the positions, never on threads or addresses, so the same bodies give the same numbers.
 //
 // Buffers are kept from pass to pass: once they have grown to a frame's bodies and triangles, a
 // pass allocates nothing.

@@ -11,7 +11,7 @@ double cross(double ax, double ay, double bx, double by) { return ax * by - ay *
 }  // namespace
 
 bool findPenetration(const KORVEvector& point, const KORVEvector& a, const KORVEvector& b, const KORVEvector& c,
-                     KORVEpenetration& found) {
+                     KORVEpenetration& found, const KORVEvector* away) {
     const double area = cross(b.x - a.x, b.y - a.y, c.x - a.x, c.y - a.y);  // twice the signed area
     // Written so that not-a-number contains nothing.
     if (!(area > 0 || area < 0)) {
@@ -31,9 +31,20 @@ bool findPenetration(const KORVEvector& point, const KORVEvector& a, const KORVE
             return false;
         }
     }
+    // The outward normal of edge e is s (e.y, -e.x) / |e|, so its part along `away` has the sign
+    // of s (e.y away.x - e.x away.y).
+    auto facesAway = [&](int i) {
+        const KORVEvector& start = *corners[i];
+        const KORVEvector& end = *corners[(i + 1) % 3];
+        return orientation * ((end.y - start.y) * away->x - (end.x - start.x) * away->y) > 0;
+    };
+    const bool directed = away != nullptr && (facesAway(0) || facesAway(1) || facesAway(2));
     int nearest = -1;
     double nearestDepth = 0;
     for (int i = 0; i < 3; ++i) {
+        if (directed && !facesAway(i)) {
+            continue;
+        }
         const KORVEvector& start = *corners[i];
         const KORVEvector& end = *corners[(i + 1) % 3];
         const double length = std::hypot(end.x - start.x, end.y - start.y);

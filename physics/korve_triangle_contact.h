@@ -25,8 +25,13 @@ struct KORVEpenetration {
 // the nearest boundary point is the foot of the perpendicular on the nearest edge's line, and
 // that foot lies on the edge itself. A triangle of no area, or a corner or the point not a
 // number, contains nothing.
+//
+// With `away` (a direction, any length but zero), the way out is the shortest through an edge
+// whose outward normal has a positive part along `away`: the point leaves toward that side only.
+// The outward normals, weighted by their edges' lengths, sum to zero, so some edge always
+// qualifies for a direction that is a number and not zero; otherwise every edge does.
 bool findPenetration(const KORVEvector& point, const KORVEvector& a, const KORVEvector& b, const KORVEvector& c,
-                     KORVEpenetration& found);
+                     KORVEpenetration& found, const KORVEvector* away = nullptr);
 
 // A point of a body that meets triangles: a particle (second null, weights 1 and 0) or a point on
 // the segment between two particles, at (1 - s) x_first + s x_second with weights 1 - s and s.

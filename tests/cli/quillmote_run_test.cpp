@@ -335,8 +335,8 @@ TEST_F(QuillmoteRun, EveryThreadCountGivesTheSameBytes) {
     const std::string script =
         "tick 2\ntype Quill motes\nclick 320 120\nclick 40 300\ntick 20\nkey ctrl+p\n"
         "click 200 60\ntype firm ones\ntick 30\nkey ctrl+z\nkey ctrl+f\ntick 2\nkey ctrl+z\n"
-        "click 500 200\nclick 100 90\nclick 300 330\nclick 450 30\nclick 20 200\nclick 250 160\ntick 40\n"
-        "key ctrl+w\ntick 8\n";
+        "click 500 200\nclick 100 90\nclick 300 330\nclick 450 30\nclick 20 200\nclick 250 160\n"
+        "click 400 260\ntick 40\nkey ctrl+w\ntick 8\n";
     std::vector<std::string> outputs[2];
     const char* threads[] = {"1", "8"};
     for (int i = 0; i < 2; ++i) {

@@ -61,6 +61,38 @@ TEST(FindPenetrationTest, GivesTheNearestEdgeItsNormalAndTheFoot) {
     }
 }
 
+// The same triangle with a side to leave toward: the point (5, 1) leaves by the nearest edge whose
+// outward normal has a positive part along the direction, however deep that is; with no
+// direction, a zero one or one that is not a number, by the nearest edge.
+TEST(FindPenetrationTest, LeavesTowardTheSideItIsSent) {
+    struct Case {
+        const char* name;
+        KORVEvector away;
+        double depth;
+        KORVEvector normal;
+    };
+    const Case cases[] = {
+        {"Up", {0, -1, 0}, 1, {0, -1, 0}},
+        {"Down", {0, 1, 0}, 4 * std::sqrt(0.5), {std::sqrt(0.5), std::sqrt(0.5), 0}},
+        {"Left", {-1, 0, 0}, 5, {-1, 0, 0}},
+        {"DownAndLeft", {-1, 3, 0}, 4 * std::sqrt(0.5), {std::sqrt(0.5), std::sqrt(0.5), 0}},
+        {"Zero", {0, 0, 0}, 1, {0, -1, 0}},
+        {"NotANumber", {NOT_A_NUMBER, 1, 0}, 1, {0, -1, 0}},
+    };
+    const KORVEvector a(0, 0, 0), b(10, 0, 0), c(0, 10, 0), point(5, 1, 0);
+    for (const Case& test : cases) {
+        for (bool reversed : {false, true}) {
+            SCOPED_TRACE(std::string(test.name) + (reversed ? " reversed" : ""));
+            KORVEpenetration found;
+            ASSERT_TRUE(reversed ? findPenetration(point, a, c, b, found, &test.away)
+                                 : findPenetration(point, a, b, c, found, &test.away));
+            EXPECT_NEAR(found.depth, test.depth, 1e-12);
+            EXPECT_NEAR(found.normal.x, test.normal.x, 1e-12);
+            EXPECT_NEAR(found.normal.y, test.normal.y, 1e-12);
+        }
+    }
+}
+
 TEST(FindPenetrationTest, ATriangleOfNoAreaHoldsNothing) {
     KORVEpenetration found;
     EXPECT_FALSE(findPenetration({5, 0, 0}, {0, 0, 0}, {10, 0, 0}, {20, 0, 0}, found));
@@ -242,6 +274,29 @@ TEST(ContactSolverTest, ABodyDroppedOntoARestingBodyStaysOnTop) {
     }
     EXPECT_LT(firm::meanPosition(dropped).y, slabTop);
     EXPECT_LT(deepest, 1);
+}
+
+// Two thin bars laid across each other, the upright one a little above the other's middle, in
+// empty space: pushed out each toward its own side, they come apart, the upright one above the
+// lying one. (Pushed out by the nearest edge, the upright bar's points end up on both sides of
+// the lying one, and the bars stay crossed.)
+TEST(ContactSolverTest, TwoBarsLaidAcrossEachOtherComeApart) {
+    firm::World world;
+    world.floor = false;
+    const KORVEvector noGravity(0, 0, 0);
+    KORVEsystem& lying = world.add(firm::block({200, 200, 0}, 8, 1, 3, noGravity));
+    KORVEsystem& upright = world.add(firm::block({210.5, 185.5, 0}, 1, 8, 3, noGravity));
+    world.run(200);
+    double lyingTop = 1e9;
+    for (const KORVEparticle* p : lying.particles) {
+        lyingTop = std::min(lyingTop, p->position.y);
+    }
+    double uprightBottom = -1e9;
+    for (const KORVEparticle* p : upright.particles) {
+        uprightBottom = std::max(uprightBottom, p->position.y);
+    }
+    EXPECT_LE(uprightBottom, lyingTop + 0.5);
+    EXPECT_LT(world.contacts.deepestPenetration(), 0.5);
 }
 
 // The same bodies in the same order give the same numbers, bit for bit.
