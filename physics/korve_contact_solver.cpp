@@ -18,7 +18,13 @@ std::size_t KORVEcontactSolver::meetTriangles(const KORVEcontactPoint& point, st
     std::size_t inside = 0;
     KORVEvector at = point.position();
     const KORVEtriangleGrid::Triangle* end = nullptr;
-    for (const KORVEtriangleGrid::Triangle* triangle = grid.cellBegin(at, &end); triangle != end; ++triangle) {
+    const KORVEtriangleGrid::Triangle* begin = grid.cellBegin(at, &end);
+    // A cell's triangles lie in the order of their bodies: when its first and last are the
+    // point's own body's, there is nothing else in it to meet.
+    if (begin == end || (begin->body == body && end[-1].body == body)) {
+        return 0;
+    }
+    for (const KORVEtriangleGrid::Triangle* triangle = begin; triangle != end; ++triangle) {
         if (triangle->body == body || !triangle->mayHold(at)) {
             continue;
         }

@@ -25,13 +25,21 @@ public:
             const double e0 = (x[1] - x[0]) * (point.y - y[0]) - (y[1] - y[0]) * (point.x - x[0]);
             const double e1 = (x[2] - x[1]) * (point.y - y[1]) - (y[2] - y[1]) * (point.x - x[1]);
             const double e2 = (x[0] - x[2]) * (point.y - y[2]) - (y[0] - y[2]) * (point.x - x[2]);
-            return (e0 > 0 && e1 > 0 && e2 > 0) || (e0 < 0 && e1 < 0 && e2 < 0);
+            // All three of one sign: the smallest above zero or the largest below it. Taken without
+            // a branch per edge, since most triangles of a cell do not hold the point and which
+            // edge tells is unpredictable. Only a first look: a point that is not a number may
+            // pass it, and findPenetration then finds it inside nothing.
+            const double least = e0 < e1 ? (e0 < e2 ? e0 : e2) : (e1 < e2 ? e1 : e2);
+            const double most = e0 > e1 ? (e0 > e2 ? e0 : e2) : (e1 > e2 ? e1 : e2);
+            return least > 0 || most < 0;
         }
     };
 
     // Pixels: the side of a cell, unless the bodies spread so wide that the grid would pass
-    // MOST_CELLS_PER_SIDE cells a side, when the cells grow to fit.
-    static constexpr double CELL_SIZE = 12;
+    // MOST_CELLS_PER_SIDE cells a side, when the cells grow to fit. About two strokes of a letter
+    // at 24 points: in a pile, a point then meets a third fewer triangles than in cells twice as
+    // wide, which pays for filing each triangle in more cells.
+    static constexpr double CELL_SIZE = 6;
     static constexpr int MOST_CELLS_PER_SIDE = 256;
 
     // Files every triangle of `bodies` (three particles per triangle) under each cell its box
