@@ -91,15 +91,15 @@ void stepLetters() {
     const int threads = letterThreads(letters);
     // Small runs of letters dealt round the threads in turn even out the letters' sizes; the same
     // letters go to the same thread frame after frame, whose step arrays then fit them already.
-    // Each step fetches the data of the thread's next two letters ahead.
+    // Each step is told the letters its thread steps next, to fetch their data ahead.
 #pragma omp parallel for schedule(static, LETTERS_PER_RUN) num_threads(threads) if (threads > 1 && letters > 1)
     for (std::ptrdiff_t i = 0; i < letters; ++i) {
         const int team = omp_get_num_threads();
-        const std::ptrdiff_t next = nextOnThread(i, letters, team);
-        const std::ptrdiff_t afterNext = next < letters ? nextOnThread(next, letters, team) : letters;
         KORVEstepAhead ahead;
-        if (next < letters) ahead.next = appState.letters[static_cast<std::size_t>(next)].get();
-        if (afterNext < letters) ahead.afterNext = appState.letters[static_cast<std::size_t>(afterNext)].get();
+        for (std::ptrdiff_t k = 0, next = nextOnThread(i, letters, team); k < KORVEstepAhead::COUNT && next < letters;
+             ++k, next = nextOnThread(next, letters, team)) {
+            ahead.systems[k] = appState.letters[static_cast<std::size_t>(next)].get();
+        }
         stepLetter(*appState.letters[static_cast<std::size_t>(i)], ahead);
     }
 }

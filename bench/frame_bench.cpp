@@ -298,13 +298,14 @@ struct MinimalPhysics {
 };
 
 // The project's physics of a frame on one thread, as the frame callback steps them: every
-// letter's step, fetching ahead for the two letters after it, and floor bounce.
+// letter's step, told the letters after it to fetch ahead, and floor bounce.
 void stepProjectLetters() {
     const std::size_t count = appState.letters.size();
     for (std::size_t i = 0; i < count; ++i) {
         KORVEstepAhead ahead;
-        if (i + 1 < count) ahead.next = appState.letters[i + 1].get();
-        if (i + 2 < count) ahead.afterNext = appState.letters[i + 2].get();
+        for (std::size_t k = 0; k < static_cast<std::size_t>(KORVEstepAhead::COUNT) && i + 1 + k < count; ++k) {
+            ahead.systems[k] = appState.letters[i + 1 + k].get();
+        }
         appState.letters[i]->step(DT, ahead);
         appState.letters[i]->bounceFloor(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
     }

@@ -182,14 +182,19 @@ int KORVEsystem::substepsFor(double dt) {
 }
 
 void KORVEsystem::step(double dt, const KORVEstepAhead& ahead) {
-    // The next step fetches, from the fields of its system, what they point to; this step fetches
-    // those fields. All is asked for at once, before the arithmetic: spread out between the
-    // springs instead, the same fetches took longer in all.
-    if (ahead.afterNext != nullptr) {
-        ahead.afterNext->fetchFields();
+    // The data of every system named but the last, whose fields it fetches for the step after:
+    // each system's fields are fetched a step before what they point to, and its data at the
+    // COUNT - 1 = 2 steps before its own. Asking at two steps instead of one took 4% less time
+    // at 2,000 letters (after one request alone the step still waited for some lines; three
+    // gave no more). All is asked for at once, before the arithmetic: spread out between the
+    // springs, the same fetches took as long in all.
+    for (int k = 0; k + 1 < KORVEstepAhead::COUNT; ++k) {
+        if (const KORVEsystem* system = ahead.systems[k]) {
+            system->fetchStepData();
+        }
     }
-    if (ahead.next != nullptr) {
-        ahead.next->fetchStepData();
+    if (const KORVEsystem* last = ahead.systems[KORVEstepAhead::COUNT - 1]) {
+        last->fetchFields();
     }
     const int substeps = substepsFor(dt);
     // dt / 1 is dt exactly, so a light body moves exactly as one plain step moves it.

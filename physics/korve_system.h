@@ -19,12 +19,12 @@ enum class KORVEstepBound {
 
 class KORVEsystem;
 
-// The systems a thread steps right after the one it steps now, nearest first; either may be null.
+// The systems a thread steps right after the one it steps now, nearest first; any may be null.
 // They only guide what the step fetches into the cache (see KORVEsystem::step): any systems, or
 // none, give the same numbers.
 struct KORVEstepAhead {
-    const KORVEsystem* next = nullptr;
-    const KORVEsystem* afterNext = nullptr;
+    static constexpr int COUNT = 3;
+    const KORVEsystem* systems[COUNT] = {};
 };
 
 // Stepping: a body whose forces are all of the kinds below (global, spring, angle spring, shape
@@ -42,8 +42,9 @@ struct KORVEstepAhead {
 // Fetching ahead: the records of 2,000 letters do not stay in the cache from one frame to the
 // next, and each letter's data hangs off its system by pointers, so a step that starts on cold
 // data waits for it, one pointer after the other. A step told the systems stepped after it first
-// asks the cache for the next one's particle records, lists and plan (at the addresses its
-// system noted) and for the fields of the one after that, where the next step finds them.
+// asks the cache for the next two ones' particle records, lists and plan (at the addresses their
+// systems noted), so that each is asked for at two steps, and for the fields of the third one,
+// where the step after next finds those addresses.
 //
 // Ownership: the system frees the particles it makes (addParticle, addChain) and the forces it
 // is given through addForce or makes in addChain. Its particles stay at their addresses for the

@@ -200,7 +200,8 @@ TEST(PlainStepAheadTest, SystemsSteppedNextChangeNoNumber) {
         if (frame == 40) {
             ahead.corners.clear();
         }
-        fetching.system.step(DT, KORVEstepAhead{&ahead.system, frame % 2 == 0 ? &fetching.system : nullptr});
+        fetching.system.step(
+            DT, KORVEstepAhead{{&ahead.system, frame % 2 == 0 ? &fetching.system : nullptr, &ahead.system}});
         ahead.system.step(DT);
         alone.system.step(DT);
         ASSERT_TRUE(fetching.system.lastStepOnArrays());
