@@ -159,8 +159,9 @@ std::optional<long long> parseByte(std::string_view text) {
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
         long long value = 0;
         const char* end = text.data() + text.size();
+        // from_chars takes a minus sign before the digits, and 0x-57 is no byte.
         auto [rest, failure] = std::from_chars(text.data() + 2, end, value, 16);
-        if (failure != std::errc() || rest != end || value > 255) return std::nullopt;
+        if (failure != std::errc() || rest != end || value < 0 || value > 255) return std::nullopt;
         return value;
     }
     return parseNumber(text, 0, 255);

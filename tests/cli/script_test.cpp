@@ -165,6 +165,8 @@ TEST(ScriptParseTest, ErrorsGiveTheLineAndWhatIsWrong) {
         {"key a b", 1, "'b'"},
         {"keycode 0x100 none", 1, "virtual-key"},
         {"keycode 65 256", 1, "character"},
+        {"keycode 0x41 0x-57", 1, "character"},
+        {"keycode 0x-41 none", 1, "virtual-key"},
         {"keycode 65", 1, "keycode needs"},
         {"click 10", 1, "click needs"},
         {"click 10 20 30", 1, "'30'"},
