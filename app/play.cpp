@@ -88,6 +88,13 @@ void playAfterStep() {
         if (play == nullptr) {
             continue;
         }
+        // A letter with no point left on the screen (scrolled off the left edge by typing, or
+        // past an edge within one step) goes at the end of this frame, as every letter does: the
+        // walls would instead gather it at the edge, where such letters pile up inside one
+        // another.
+        if (appState.letters[i]->isOutside(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT)) {
+            continue;
+        }
         SCREEN_WALLS.bounce(*appState.letters[i]);
         appState.contacts.addBody(*appState.cornerLists[i], &play->outline);
     }

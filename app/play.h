@@ -24,6 +24,7 @@ void releaseGrab();
 // Before the letters step: the spring's target is the pointer, moving at the pointer's speed
 // since the last frame.
 void playBeforeStep(double dt);
-// After every letter has stepped: the firm letters bounce on the walls, then meet one another
-// in one contact pass, oldest first.
+// After every letter has stepped: the firm letters with a point on the screen bounce on the
+// walls, then meet one another in one contact pass, oldest first. Those with none are left to
+// go at the end of the frame.
 void playAfterStep();

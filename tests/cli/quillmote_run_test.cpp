@@ -629,4 +629,17 @@ TEST_F(QuillmoteRun, ClassicLettersPassThroughLettersAndWallsWhereFirmOnesDoNot)
     }
 }
 
+// A line typed past the right margin scrolls the first letters off the left edge. They go, firm
+// ones as classic ones: the wall does not gather them at the edge, inside one another.
+TEST_F(QuillmoteRun, FirmLettersScrolledOffTheLeftEdgeGoAsClassicOnesDo) {
+    const std::string script =
+        "tick 1\ntype The quick brown fox jumps over the lazy dog and keeps on running\ntick 4\n";
+    ASSERT_EQ(run(script, 5).exitCode, 0);
+    const double classicLetters = trace_.back().letters;
+    ASSERT_EQ(run(script, 5, {"--firm"}).exitCode, 0);
+    const TraceFrame& last = trace_.back();
+    EXPECT_LT(classicLetters, 30);
+    EXPECT_EQ(last.letters, classicLetters);
+}
+
 }  // namespace
