@@ -39,6 +39,18 @@ void expectSameBits(const KORVEvector& actual, const KORVEvector& expected, cons
     EXPECT_EQ(bitsOf(actual.z), bitsOf(expected.z)) << what << " z";
 }
 
+// Every particle of `actual` where the same particle of `expected` is, as fast, with the same
+// acceleration, bit for bit.
+void expectSameParticles(const KORVEsystem& actual, const KORVEsystem& expected) {
+    ASSERT_EQ(actual.particles.size(), expected.particles.size());
+    for (std::size_t i = 0; i < actual.particles.size(); ++i) {
+        const std::string what = "particle " + std::to_string(i);
+        expectSameBits(actual.particles[i]->position, expected.particles[i]->position, what + " position");
+        expectSameBits(actual.particles[i]->velocity, expected.particles[i]->velocity, what + " velocity");
+        expectSameBits(actual.particles[i]->acceleration, expected.particles[i]->acceleration, what + " acceleration");
+    }
+}
+
 // A body as a letter is built, with its corner list as the global force's targets.
 struct Letter {
     KORVEsystem system{0.4};
@@ -168,14 +180,7 @@ TEST_P(PlainStepTest, MovesAsTheForcesAppliedOneByOne) {
         ASSERT_EQ(fast.system.lastStepOnArrays(), body.onArrays);
         ASSERT_FALSE(plain.system.lastStepOnArrays());
     }
-    ASSERT_EQ(fast.system.particles.size(), plain.system.particles.size());
-    for (std::size_t i = 0; i < fast.system.particles.size(); ++i) {
-        const std::string what = "particle " + std::to_string(i);
-        expectSameBits(fast.system.particles[i]->position, plain.system.particles[i]->position, what + " position");
-        expectSameBits(fast.system.particles[i]->velocity, plain.system.particles[i]->velocity, what + " velocity");
-        expectSameBits(fast.system.particles[i]->acceleration, plain.system.particles[i]->acceleration,
-                       what + " acceleration");
-    }
+    expectSameParticles(fast.system, plain.system);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bodies, PlainStepTest, testing::ValuesIn(BODY_CASES),
@@ -206,13 +211,7 @@ TEST(PlainStepAheadTest, SystemsSteppedNextChangeNoNumber) {
         alone.system.step(DT);
         ASSERT_TRUE(fetching.system.lastStepOnArrays());
     }
-    for (std::size_t i = 0; i < alone.system.particles.size(); ++i) {
-        const std::string what = "particle " + std::to_string(i);
-        expectSameBits(fetching.system.particles[i]->position, alone.system.particles[i]->position, what + " position");
-        expectSameBits(fetching.system.particles[i]->velocity, alone.system.particles[i]->velocity, what + " velocity");
-        expectSameBits(fetching.system.particles[i]->acceleration, alone.system.particles[i]->acceleration,
-                       what + " acceleration");
-    }
+    expectSameParticles(fetching.system, alone.system);
 }
 
 // What changes between steps is seen at the next one: a particle moved and pushed by hand, a
