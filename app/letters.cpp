@@ -42,27 +42,34 @@ constexpr double SPIN_AFTER_SPAWN = 12.0;
 
 std::int32_t rightMargin() { return SCREEN_WIDTH - appState.fontSize / 4; }
 
-void spawnLetter(std::int32_t code, double spinValue) {
-    const char character = static_cast<char>(code & 0xFF);
-
-    auto ownedSystem = std::make_unique<KORVEsystem>(LETTER_RESTITUTION);
-    auto ownedCorners = std::make_unique<KORVEparticleList>();
-    KORVEsystem* system = ownedSystem.get();
-    KORVEparticleList* corners = ownedCorners.get();
+std::unique_ptr<KORVEsystem> makeLetterBody(GlyphWireFont* font, char character, bool firm, const KORVEvector& gravity,
+                                            KORVEparticleList* corners) {
+    auto system = std::make_unique<KORVEsystem>(LETTER_RESTITUTION);
     // The global force overwrites the accelerations, so it is the system's first force.
-    system->addForce(new KORVEforceGlobal(corners, appState.gravity, LETTER_DRAG));
+    system->addForce(new KORVEforceGlobal(corners, gravity, LETTER_DRAG));
     // On failure (no font, or no glyph for the character) the letter has no particles.
-    const bool firm = appState.firmMode;
-    if (appState.glyphFont != nullptr) {
+    if (font != nullptr) {
         const double angleDamping = firm ? FIRM_ANGLE_DAMPING : SPRING_DAMPING;
-        appState.glyphFont->glyphToBody(character, system, GLYPH_PRECISION, SPRING_STIFFNESS, SPRING_DAMPING,
-                                        angleDamping, corners);
+        font->glyphToBody(character, system.get(), GLYPH_PRECISION, SPRING_STIFFNESS, SPRING_DAMPING, angleDamping,
+                          corners);
     }
     if (firm) {
         // After the springs and angle springs, at the rest shape the body was just built in.
         system->addForce(new KORVEforceShapeMatch(system->particles, FIRM_SHAPE_STIFFNESS, FIRM_SHAPE_DAMPING));
         system->stepBound = KORVEstepBound::dampingAndStiffness;
     }
+    return system;
+}
+
+void spawnLetter(std::int32_t code, double spinValue) {
+    const char character = static_cast<char>(code & 0xFF);
+
+    auto ownedCorners = std::make_unique<KORVEparticleList>();
+    KORVEparticleList* corners = ownedCorners.get();
+    const bool firm = appState.firmMode;
+    std::unique_ptr<KORVEsystem> ownedSystem =
+        makeLetterBody(appState.glyphFont.get(), character, firm, appState.gravity, corners);
+    KORVEsystem* system = ownedSystem.get();
     system->translate(appState.pen);
     system->spin(spinValue);
     appState.typingSpin = SPIN_AFTER_SPAWN;

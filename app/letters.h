@@ -4,10 +4,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "physics/korve_particle.h"
+#include "physics/korve_system.h"
 #include "platform/win32.h"
+
+class GlyphWireFont;
+
+// A letter's body as spawnLetter makes it, where the glyph lies in the font and at rest: the
+// global force first (gravity `gravity`, on `corners`), then the glyph's triangles from `font`
+// into `corners` (none without a font or a glyph), and for a firm letter the shape force.
+std::unique_ptr<KORVEsystem> makeLetterBody(GlyphWireFont* font, char character, bool firm, const KORVEvector& gravity,
+                                            KORVEparticleList* corners);
 
 // Builds the letter of the character in the low byte of `code` at the pen, sets it spinning at
 // `spinValue` radians per second, moves the pen on by the character's advance width and scrolls

@@ -4,24 +4,16 @@
 #include <algorithm>
 #include <string>
 
-#include "physics/korve_force.h"
+#include "app/letters.h"
 #include "physics/korve_walls.h"
+#include "platform/screen.h"
 #include "tests/support/test_font.h"
 
 namespace {
 
-// As the program makes and moves firm letters.
-constexpr double DT = 0.01;  // seconds: one frame
-constexpr double SCREEN_WIDTH = 640;
-constexpr double SCREEN_HEIGHT = 480;
-constexpr double GRAVITY = 100;           // pixels per second squared, down
-constexpr double RESTITUTION = 0.4;       // at the floor and the walls
-constexpr double GLYPH_PRECISION = 30.0;  // flattening of the outlines
-constexpr double SPRING_STIFFNESS = 5.0;
-constexpr double SPRING_DAMPING = 5.0;
-constexpr double ANGLE_DAMPING = 0.0;
-constexpr double SHAPE_STIFFNESS = 2000.0;  // per second squared
-constexpr double SHAPE_DAMPING = 9.0;       // per second
+// As the program moves letters: one frame, seconds, and gravity, pixels per second squared.
+constexpr double DT = 0.01;
+const KORVEvector GRAVITY(0, 100, 0);
 
 // Letters lie this many sizes apart in a row and between rows when dropped.
 constexpr double SPACING = 1.3;
@@ -45,13 +37,9 @@ std::size_t FirmPile::drop(std::size_t count) {
     // The row's baseline; a glyph reaches about one size above it.
     for (double baseline = top - size * 0.3; made < count && baseline - size > 0; baseline -= spacing) {
         for (int column = 0; column < perRow && made < count; ++column, ++made, ++dropped) {
-            auto body = std::make_unique<KORVEsystem>(RESTITUTION);
             auto list = std::make_unique<KORVEparticleList>();
-            body->addForce(new KORVEforceGlobal(list.get(), KORVEvector(0, GRAVITY, 0), 0));
-            font.glyphToBody(GLYPHS[dropped % GLYPHS.size()], body.get(), GLYPH_PRECISION, SPRING_STIFFNESS,
-                             SPRING_DAMPING, ANGLE_DAMPING, list.get());
-            body->addForce(new KORVEforceShapeMatch(body->particles, SHAPE_STIFFNESS, SHAPE_DAMPING));
-            body->stepBound = KORVEstepBound::dampingAndStiffness;
+            std::unique_ptr<KORVEsystem> body =
+                makeLetterBody(&font, GLYPHS[dropped % GLYPHS.size()], true, GRAVITY, list.get());
             body->translate(KORVEvector(10 + column * spacing + nudge, baseline, 0));
             body->spin(static_cast<double>(dropped % 5) - 2.0);
             outlines.push_back(findOutline(*list));
