@@ -24,8 +24,13 @@ std::size_t KORVEcontactSolver::meetTriangles(const KORVEcontactPoint& point, st
     if (begin == end || (begin->body == body && end[-1].body == body)) {
         return 0;
     }
+    const KORVEtriangleGrid::Triangle* const base = grid.entryBase();
     for (const KORVEtriangleGrid::Triangle* triangle = begin; triangle != end; ++triangle) {
-        if (triangle->body == body || !triangle->mayHold(at)) {
+        if (triangle->body == body) {
+            triangle = base + triangle->runEnd - 1;
+            continue;
+        }
+        if (!triangle->mayHold(at)) {
             continue;
         }
         const KORVEparticleList& corners = *bodies[triangle->body];

@@ -17,12 +17,14 @@ void makeRoom(std::vector<T>& list, std::size_t n) {
 }  // namespace
 
 int KORVEtriangleGrid::column(double x) const {
-    const int c = static_cast<int>(std::floor((x - extent.left) / cellSize));
+    // Truncation, not floor: below zero both end up clamped to the first column. The product with
+    // the inverse may round across a cell's side, which the margin of filing allows for.
+    const int c = static_cast<int>((x - extent.left) * inverseCellSize);
     return c < 0 ? 0 : (c >= columns ? columns - 1 : c);
 }
 
 int KORVEtriangleGrid::row(double y) const {
-    const int r = static_cast<int>(std::floor((y - extent.top) / cellSize));
+    const int r = static_cast<int>((y - extent.top) * inverseCellSize);
     return r < 0 ? 0 : (r >= rows ? rows - 1 : r);
 }
 
@@ -50,6 +52,7 @@ void KORVEtriangleGrid::build(const std::vector<const KORVEparticleList*>& bodie
             }
             triangles.push_back({b,
                                  static_cast<std::uint32_t>(t),
+                                 0,
                                  {points[0]->x, points[1]->x, points[2]->x},
                                  {points[0]->y, points[1]->y, points[2]->y}});
             boxes.push_back(box);
@@ -59,7 +62,6 @@ void KORVEtriangleGrid::build(const std::vector<const KORVEparticleList*>& bodie
     }
     columns = rows = 0;
     cellStarts.assign(1, 0);
-    entries.clear();
     if (triangles.empty()) {
         return;
     }
@@ -70,11 +72,11 @@ void KORVEtriangleGrid::build(const std::vector<const KORVEparticleList*>& bodie
     if (widest / cellSize >= MOST_CELLS_PER_SIDE) {
         cellSize = widest / (MOST_CELLS_PER_SIDE - 1);
     }
+    inverseCellSize = 1 / cellSize;
     columns = static_cast<int>(width / cellSize) + 1;
     rows = static_cast<int>(height / cellSize) + 1;
     const std::size_t cells = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
 
-    // Count, sum up, then file: each cell's list in the order the triangles were made.
     makeRoom(cellStarts, cells + 1);
     cellStarts.assign(cells + 1, 0);
     // The cells a triangle's box covers, less those wholly outside one of its edges (all four
@@ -110,18 +112,38 @@ void KORVEtriangleGrid::build(const std::vector<const KORVEparticleList*>& bodie
             }
         }
     };
-    for (std::size_t i = 0; i < triangles.size(); ++i) {
-        eachCell(triangles[i], boxes[i], [&](std::size_t cell) { ++cellStarts[cell + 1]; });
+    // Each triangle's cells are found once, noted in triangle order and counted; the notes are
+    // then dealt out cell by cell, which keeps each cell's list in triangle order.
+    filed.clear();
+    for (std::uint32_t i = 0; i < triangles.size(); ++i) {
+        eachCell(triangles[i], boxes[i], [&](std::size_t cell) {
+            filed.push_back({static_cast<std::uint32_t>(cell), i});
+            ++cellStarts[cell + 1];
+        });
     }
     for (std::size_t cell = 0; cell < cells; ++cell) {
         cellStarts[cell + 1] += cellStarts[cell];
     }
-    makeRoom(entries, cellStarts[cells]);
-    entries.resize(cellStarts[cells]);
+    // Grown, never shrunk: entries past this build's are left as they are, unread.
+    if (entries.size() < filed.size()) {
+        makeRoom(entries, filed.size());
+        entries.resize(entries.capacity());
+    }
     makeRoom(fill, cells);
     fill.assign(cellStarts.begin(), cellStarts.end() - 1);
-    for (std::size_t i = 0; i < triangles.size(); ++i) {
-        eachCell(triangles[i], boxes[i], [&](std::size_t cell) { entries[fill[cell]++] = triangles[i]; });
+    for (const Filed& note : filed) {
+        entries[fill[note.cell]++] = triangles[note.triangle];
+    }
+    // Each cell from its end back: an entry's run ends where the next entry's body differs.
+    for (std::size_t cell = 0; cell < cells; ++cell) {
+        const std::uint32_t begin = cellStarts[cell];
+        std::uint32_t runEnd = cellStarts[cell + 1];
+        for (std::uint32_t e = cellStarts[cell + 1]; e-- > begin;) {
+            if (e + 1 < runEnd && entries[e + 1].body != entries[e].body) {
+                runEnd = e + 1;
+            }
+            entries[e].runEnd = runEnd;
+        }
     }
 }
 

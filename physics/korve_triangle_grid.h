@@ -17,6 +17,10 @@ public:
     struct Triangle {
         std::uint32_t body;
         std::uint32_t first;
+        // In a cell's list, the entry just past the run of this body's triangles that this one
+        // belongs to: a point walking the cell passes its own body's triangles in one step
+        // (in a pile, two of every three triangles in a point's cell are its own body's).
+        std::uint32_t runEnd;
         double x[3];
         double y[3];
 
@@ -25,13 +29,12 @@ public:
             const double e0 = (x[1] - x[0]) * (point.y - y[0]) - (y[1] - y[0]) * (point.x - x[0]);
             const double e1 = (x[2] - x[1]) * (point.y - y[1]) - (y[2] - y[1]) * (point.x - x[1]);
             const double e2 = (x[0] - x[2]) * (point.y - y[2]) - (y[0] - y[2]) * (point.x - x[2]);
-            // All three of one sign: the smallest above zero or the largest below it. Taken without
-            // a branch per edge, since most triangles of a cell do not hold the point and which
-            // edge tells is unpredictable. Only a first look: a point that is not a number may
-            // pass it, and findPenetration then finds it inside nothing.
-            const double least = e0 < e1 ? (e0 < e2 ? e0 : e2) : (e1 < e2 ? e1 : e2);
-            const double most = e0 > e1 ? (e0 > e2 ? e0 : e2) : (e1 > e2 ? e1 : e2);
-            return least > 0 || most < 0;
+            // All three of one sign. Taken without a branch per edge (the comparisons joined bit by
+            // bit), since most triangles of a cell do not hold the point and which edge tells is
+            // unpredictable. Only a first look: a point that is not a number passes nothing.
+            const bool allAbove = (e0 > 0) & (e1 > 0) & (e2 > 0);
+            const bool allBelow = (e0 < 0) & (e1 < 0) & (e2 < 0);
+            return allAbove | allBelow;
         }
     };
 
@@ -51,11 +54,13 @@ public:
     void build(const std::vector<const KORVEparticleList*>& bodies, const std::vector<char>& taking);
 
     // The triangles filed under the cell that holds `point`, from the result up to *end (none
-    // outside the grid).
+    // outside the grid). A triangle's runEnd counts from `entryBase()`.
     const Triangle* cellBegin(const KORVEvector& point, const Triangle** end) const;
+    const Triangle* entryBase() const { return entries.data(); }
 
 private:
-    // The cell index of a coordinate along one axis, clamped into the grid.
+    // The cell index of a coordinate along one axis, clamped into the grid; the coordinate is a
+    // number.
     int column(double x) const;
     int row(double y) const;
 
@@ -63,9 +68,14 @@ private:
     std::vector<KORVEbox> boxes;            // boxes[i] belongs to triangles[i]
     std::vector<std::uint32_t> cellStarts;  // cells + 1 entries: where each cell's list begins
     std::vector<Triangle> entries;          // the triangles, cell by cell
-    std::vector<std::uint32_t> fill;        // per cell, the next free entry while filing
+    struct Filed {
+        std::uint32_t cell, triangle;
+    };
+    std::vector<Filed> filed;         // every cell of every triangle, in triangle order
+    std::vector<std::uint32_t> fill;  // per cell, the next free entry while filing
     KORVEbox extent;
     double cellSize = CELL_SIZE;
+    double inverseCellSize = 1 / CELL_SIZE;
     int columns = 0;
     int rows = 0;
 };

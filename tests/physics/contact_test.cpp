@@ -299,6 +299,31 @@ TEST(ContactSolverTest, TwoBarsLaidAcrossEachOtherComeApart) {
     EXPECT_LT(world.contacts.deepestPenetration(), 0.5);
 }
 
+// A point meets the triangles of every other body in its cell, those of bodies older than its
+// own and those of newer ones. Three one-triangle bodies over the point (50, 50): the oldest holds
+// it 1 px deep, the middle one has it as a corner, the newest holds it 5 px deep (and the oldest
+// one's corners at most 4 px deep). Only the middle body's corners reach 5 px.
+TEST(ContactSolverTest, APointMeetsTheTrianglesOfOlderAndNewerBodiesInItsCell) {
+    std::vector<KORVEparticle> particles;
+    particles.reserve(9);
+    auto triangle = [&](KORVEvector a, KORVEvector b, KORVEvector c) {
+        KORVEparticleList corners;
+        for (const KORVEvector& at : {a, b, c}) {
+            particles.emplace_back(at, 1.0);
+            corners.push_back(&particles.back());
+        }
+        return corners;
+    };
+    const KORVEparticleList oldest = triangle({49, 49, 0}, {60, 49, 0}, {49, 60, 0});
+    const KORVEparticleList middle = triangle({50, 50, 0}, {50.1, 50, 0}, {50, 50.1, 0});
+    const KORVEparticleList newest = triangle({45, 45, 0}, {65, 45, 0}, {45, 65, 0});
+    KORVEcontactSolver solver;
+    for (const KORVEparticleList* body : {&oldest, &middle, &newest}) {
+        solver.addBody(*body);
+    }
+    EXPECT_DOUBLE_EQ(solver.deepestPenetration(), 5);
+}
+
 // The same bodies in the same order give the same numbers, bit for bit.
 TEST(ContactSolverTest, IsTheSameOnEveryRun) {
     auto run = [] {
