@@ -41,6 +41,7 @@ bool findPenetration(const KORVEvector& point, const KORVEvector& a, const KORVE
     const bool directed = away != nullptr && (facesAway(0) || facesAway(1) || facesAway(2));
     int nearest = -1;
     double nearestDepth = 0;
+    double nearestLength = 0;
     for (int i = 0; i < 3; ++i) {
         if (directed && !facesAway(i)) {
             continue;
@@ -52,13 +53,14 @@ bool findPenetration(const KORVEvector& point, const KORVEvector& a, const KORVE
         if (nearest < 0 || depth < nearestDepth) {
             nearest = i;
             nearestDepth = depth;
+            nearestLength = length;
         }
     }
     const KORVEvector& start = *corners[nearest];
     const KORVEvector& end = *corners[(nearest + 1) % 3];
     const double ex = end.x - start.x;
     const double ey = end.y - start.y;
-    const double length = std::hypot(ex, ey);
+    const double length = nearestLength;
     // The inward side of edge e is along s (-e.y, e.x); out is the opposite.
     found.depth = nearestDepth;
     found.normal = KORVEvector(orientation * ey / length, -orientation * ex / length, 0);
