@@ -75,11 +75,22 @@ click 3 600 40
 # e acute arrives as text input, a Latin-1 character, and is a letter like the others, right of the
 # I (which ends near x 58).
 typed_box=(0 150 140 260)
-xdotool type --delay 150 "HIé"
+xdotool type --delay 150 "HI"
 typed_ink() { (($(measure "${typed_box[@]}" | field dark) > 300)); }
 wait_until 20 "ink of the typed letters near the left edge of line 240" typed_ink
 accent_ink() { (($(measure 62 150 140 260 | field dark) > 150)); }
-wait_until 20 "ink of the typed e acute right of the I" accent_ink
+# The US keymap has no e acute: xdotool maps it to a spare key, presses the key and puts the map
+# back, and on a busy machine the press can reach the program after the map is back, as no
+# character at all. So it is typed again, at most three times, until it shows.
+for attempt in 1 2 3; do
+  ((attempt == 1)) || echo "window_e2e: the e acute did not show; typed again"
+  xdotool type "é"
+  for _ in $(seq 1 30); do
+    accent_ink && break 2
+    sleep 0.2
+  done
+done
+wait_until 1 "ink of the typed e acute right of the I" accent_ink
 
 # A left click drops the word at the pointer: its first letter's baseline starts there.
 word_box=(290 310 600 400)
