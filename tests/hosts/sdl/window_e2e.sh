@@ -19,6 +19,14 @@ program=$(realpath "${E2E_ARGS[0]}")
 probe=$(realpath "${E2E_ARGS[1]}")
 
 setxkbmap us 2>/dev/null || true
+# The US keymap has no e acute: xdotool would map it to a spare key for the moment of the press
+# and put the map back at once. So a spare key (one SDL gives no key of its own) carries it for
+# the whole run, and the test presses that key (on a busy machine, `xdotool type` lost the e acute
+# in nearly every run, though the program then got the H and I typed before it).
+keymap="$work/keymap.xkb"
+xkbcomp -xkb "$DISPLAY" "$keymap" 2>/dev/null &&
+  sed -i 's/key <I250> *{[^}]*};/key <I250> { [ eacute ] };/' "$keymap" &&
+  xkbcomp "$keymap" "$DISPLAY" 2>/dev/null || echo "window_e2e: the keymap could not be given an e acute"
 
 # One known word, so that the clicked word's extent is known.
 printf 'Quill\n' >"$work/words.txt"
@@ -79,18 +87,8 @@ xdotool type --delay 150 "HI"
 typed_ink() { (($(measure "${typed_box[@]}" | field dark) > 300)); }
 wait_until 20 "ink of the typed letters near the left edge of line 240" typed_ink
 accent_ink() { (($(measure 62 150 140 260 | field dark) > 150)); }
-# The US keymap has no e acute: xdotool maps it to a spare key, presses the key and puts the map
-# back, and on a busy machine the press can reach the program after the map is back, as no
-# character at all. So it is typed again, at most three times, until it shows.
-for attempt in 1 2 3; do
-  ((attempt == 1)) || echo "window_e2e: the e acute did not show; typed again"
-  xdotool type "é"
-  for _ in $(seq 1 30); do
-    accent_ink && break 2
-    sleep 0.2
-  done
-done
-wait_until 1 "ink of the typed e acute right of the I" accent_ink
+xdotool key eacute
+wait_until 20 "ink of the typed e acute right of the I" accent_ink
 
 # A left click drops the word at the pointer: its first letter's baseline starts there.
 word_box=(290 310 600 400)
