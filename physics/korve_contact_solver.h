@@ -16,8 +16,9 @@
 // built. A pass first boxes the bodies and, sorting the boxes by their left side and sweeping
 // once along x, marks those that overlap another's: only they can meet anything. It files their
 // triangles in a uniform grid and then sweeps Gauss-Seidel fashion over
-// the bodies oldest first (their order in the list), for each its points (particles by their
-// index, then the points along its outline) and for each point the triangles of other bodies in
+// the bodies oldest first (their order in the list), for each its points in the order of its
+// outline (its corners by their first particle's index, then the points along its outline edges;
+// without an outline, its particles by their index) and for each point the triangles of other bodies in
 // its cell, by body, then by triangle. Further sweeps, `sweeps` in all, go over the points that
 // met a triangle in the first one, in the same order, against the same grid (the triangles are
 // tested where they are then; the grid only says where to look). Every change is applied at once, so later

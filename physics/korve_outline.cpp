@@ -32,8 +32,36 @@ KORVEoutline findOutline(const KORVEparticleList& corners, double spacing) {
             }
         }
     }
-    for (KORVEparticle* p : corners) {
-        outline.points.push_back(KORVEcontactPoint{p, nullptr, 1, 0});
+    // The corners that lie on one spot, each spot's together in the order of its first corner;
+    // a spot with one corner is that particle's point, others the group's.
+    std::vector<bool> taken(corners.size(), false);
+    std::vector<std::size_t> sizes;  // particles per spot, in order
+    outline.grouped.reserve(corners.size());
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        if (taken[i]) {
+            continue;
+        }
+        // The corner itself first: one that is not a number lies on no spot, its own included.
+        const std::size_t before = outline.grouped.size();
+        outline.grouped.push_back(corners[i]);
+        for (std::size_t j = i + 1; j < corners.size(); ++j) {
+            if (!taken[j] && samePlace(corners[j]->position, corners[i]->position)) {
+                taken[j] = true;
+                outline.grouped.push_back(corners[j]);
+            }
+        }
+        sizes.push_back(outline.grouped.size() - before);
+    }
+    // Only now, with every spot filed, do the groups' places in `grouped` stay put.
+    std::size_t next = 0;
+    for (const std::size_t size : sizes) {
+        KORVEparticle* const* group = outline.grouped.data() + next;
+        if (size == 1) {
+            outline.points.push_back(KORVEcontactPoint{group[0], nullptr, 1, 0});
+        } else {
+            outline.points.push_back(KORVEcontactPoint{group[0], nullptr, 1, 0, group, size});
+        }
+        next += size;
     }
     for (std::size_t t = 0; t < triangles; ++t) {
         for (int i = 0; i < 3; ++i) {

@@ -9,12 +9,23 @@
 #include "physics/korve_triangle_contact.h"
 
 struct KORVEoutline {
-    // Every particle in list order, then, edge by edge along the outline (triangles in order,
-    // edges 0, 1, 2), the points that cut each outline edge into equal pieces no longer than the
-    // spacing it was made with. An edge is on the outline unless another triangle of the body
-    // has an edge between the very same two positions, either way round: inside the body there
-    // is nothing to meet.
+    // Every corner of the body, one point per spot where corners lie (the spots in the order of
+    // their first corner in the list; where several triangles meet, their corners make one
+    // point, their mean, so that a corner is tested and pushed once, with the mass of all of
+    // them); then, edge by edge along the outline (triangles in order, edges 0, 1, 2), the points
+    // that cut each outline edge into equal pieces no longer than the spacing it was made with.
+    // An edge is on the outline unless another triangle of the body has an edge between the very
+    // same two positions, either way round: inside the body there is nothing to meet.
     std::vector<KORVEcontactPoint> points;
+    // The particles of the points that are groups, each group's together; the points point into
+    // it, so an outline is moved, never copied.
+    std::vector<KORVEparticle*> grouped;
+
+    KORVEoutline() = default;
+    KORVEoutline(KORVEoutline&&) = default;
+    KORVEoutline& operator=(KORVEoutline&&) = default;
+    KORVEoutline(const KORVEoutline&) = delete;
+    KORVEoutline& operator=(const KORVEoutline&) = delete;
 };
 
 // Pixels: points along the outline at most this far apart; a stroke narrower than that can still

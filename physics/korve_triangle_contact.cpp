@@ -72,34 +72,31 @@ bool findPenetration(const KORVEvector& point, const KORVEvector& a, const KORVE
 
 void separate(const KORVEcontactPoint& point, KORVEparticle* const corners[3], const KORVEpenetration& penetration,
               const KORVEcontactMaterial& material) {
-    // The point's side with positive weights, the edge's side with negative ones.
-    KORVEparticle* parts[4] = {point.first, point.second, corners[penetration.edge],
-                               corners[(penetration.edge + 1) % 3]};
-    const double weights[4] = {point.firstWeight, point.secondWeight, -(1 - penetration.along), -penetration.along};
-    const int count = point.second == nullptr ? 1 : 2;
-    double shares[4] = {0, 0, 0, 0};  // w_i / m_i
-    double inverseMass = 0;           // K
-    double relativeX = 0;             // the point's velocity less the foot's
+    // The point's particles with positive weights, the edge's two corners with negative ones.
+    KORVEparticle* const edge[2] = {corners[penetration.edge], corners[(penetration.edge + 1) % 3]};
+    const double edgeWeights[2] = {-(1 - penetration.along), -penetration.along};
+    auto each = [&](auto&& visit) {
+        point.eachParticle(visit);
+        visit(edge[0], edgeWeights[0]);
+        visit(edge[1], edgeWeights[1]);
+    };
+    double inverseMass = 0;  // K
+    double relativeX = 0;    // the point's velocity less the foot's
     double relativeY = 0;
-    for (int i = 0; i < 4; ++i) {
-        if (i >= count && i < 2) {
-            continue;
-        }
-        shares[i] = weights[i] / parts[i]->mass;
-        inverseMass += weights[i] * shares[i];
-        relativeX += weights[i] * parts[i]->velocity.x;
-        relativeY += weights[i] * parts[i]->velocity.y;
-    }
+    each([&](const KORVEparticle* part, double weight) {
+        inverseMass += weight * (weight / part->mass);
+        relativeX += weight * part->velocity.x;
+        relativeY += weight * part->velocity.y;
+    });
     const KORVEvector& n = penetration.normal;
+    // Moves each particle by w_i / m_i times (x, y).
     auto give = [&](double x, double y, bool toVelocity) {
-        for (int i = 0; i < 4; ++i) {
-            if (i >= count && i < 2) {
-                continue;
-            }
-            KORVEvector& target = toVelocity ? parts[i]->velocity : parts[i]->position;
-            target.x += x * shares[i];
-            target.y += y * shares[i];
-        }
+        each([&](KORVEparticle* part, double weight) {
+            const double share = weight / part->mass;
+            KORVEvector& target = toVelocity ? part->velocity : part->position;
+            target.x += x * share;
+            target.y += y * share;
+        });
     };
 
     const double push = penetration.depth / inverseMass;

@@ -2,6 +2,8 @@
 // and impulse that take it out again. All in the plane (z is neither read nor changed).
 #pragma once
 
+#include <cstddef>
+
 #include "physics/korve_particle.h"
 #include "physics/korve_vector.h"
 
@@ -33,16 +35,43 @@ struct KORVEpenetration {
 bool findPenetration(const KORVEvector& point, const KORVEvector& a, const KORVEvector& b, const KORVEvector& c,
                      KORVEpenetration& found, const KORVEvector* away = nullptr);
 
-// A point of a body that meets triangles: a particle (second null, weights 1 and 0) or a point on
-// the segment between two particles, at (1 - s) x_first + s x_second with weights 1 - s and s.
+// A point of a body that meets triangles: a particle (second null, weights 1 and 0), a point on
+// the segment between two particles, at (1 - s) x_first + s x_second with weights 1 - s and s, or
+// the corner where `count` particles from `group` lie on one spot (the corners of the triangles
+// that meet there), their mean, each weighing 1 / count; first is then group[0] and second null.
 struct KORVEcontactPoint {
     KORVEparticle* first = nullptr;
     KORVEparticle* second = nullptr;
     double firstWeight = 1;
     double secondWeight = 0;
+    KORVEparticle* const* group = nullptr;
+    std::size_t count = 0;
 
     KORVEvector position() const {
+        if (group != nullptr) {
+            KORVEvector sum;
+            for (std::size_t k = 0; k < count; ++k) {
+                sum += group[k]->position;
+            }
+            return sum * (1.0 / static_cast<double>(count));
+        }
         return second == nullptr ? first->position : first->position * firstWeight + second->position * secondWeight;
+    }
+
+    // Calls visit(particle, weight) for each of the point's particles, in order.
+    template <typename Visit>
+    void eachParticle(Visit&& visit) const {
+        if (group != nullptr) {
+            const double weight = 1.0 / static_cast<double>(count);
+            for (std::size_t k = 0; k < count; ++k) {
+                visit(group[k], weight);
+            }
+            return;
+        }
+        visit(first, firstWeight);
+        if (second != nullptr) {
+            visit(second, secondWeight);
+        }
     }
 };
 

@@ -106,34 +106,42 @@ TEST(FindPenetrationTest, ATriangleOfNoAreaHoldsNothing) {
 // comes back at 0.4 of what it was; the tangential part is stopped when slow, reduced by
 // friction times the normal impulse when fast.
 TEST(SeparateTest, KeepsMomentumReversesTheApproachAndLimitsFrictionByCoulomb) {
+    enum class Made { particle, segment, corner };
     struct Case {
         const char* name;
-        bool onASegment;
+        Made made;             // a particle, half way between two, or the corner of three on one spot
         KORVEvector velocity;  // of the point's particles
         double particleMass;
         double tangentAfter;  // relative tangential speed after, pixels per second
     };
-    // K = 1/m + w^2/m_corner over all of them; with the foot half way along the edge, the
-    // corners give 0.5. Normal impulse 1.4 * 10 / K, friction at most 0.5 of it.
+    // K = sum w^2/m over the point's particles and the corners; with the foot half way along the
+    // edge, the corners give 0.5. Normal impulse 1.4 * 10 / K, friction at most 0.5 of it, which
+    // takes 0.5 * 1.4 * 10 off the sliding whatever K is.
     const Case cases[] = {
-        {"SlowSlide", false, {1, 10, 0}, 1, 0},
-        {"FastSlide", false, {50, 10, 0}, 1, 50 - 0.5 * 1.4 * 10},
-        {"HeavyParticle", false, {50, 10, 0}, 4, 50 - 0.5 * 1.4 * 10},
-        {"PointOnASegment", true, {50, 10, 0}, 1, 50 - 0.5 * 1.4 * 10},
+        {"SlowSlide", Made::particle, {1, 10, 0}, 1, 0},
+        {"FastSlide", Made::particle, {50, 10, 0}, 1, 50 - 0.5 * 1.4 * 10},
+        {"HeavyParticle", Made::particle, {50, 10, 0}, 4, 50 - 0.5 * 1.4 * 10},
+        {"PointOnASegment", Made::segment, {50, 10, 0}, 1, 50 - 0.5 * 1.4 * 10},
+        {"CornerOfThreeTriangles", Made::corner, {50, 10, 0}, 1, 50 - 0.5 * 1.4 * 10},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         KORVEparticle a({0, 0, 0}, 1), b({10, 0, 0}, 1), c({0, 10, 0}, 1);
         KORVEparticle* corners[3] = {&a, &b, &c};
-        KORVEparticle p({5, 1, 0}, test.particleMass), q({5, 1, 0}, test.particleMass);
-        p.velocity = test.velocity;
-        q.velocity = test.velocity;
-        // On a segment the point sits half way between p and q, both at (5, 1).
-        KORVEcontactPoint point{&p, test.onASegment ? &q : nullptr, test.onASegment ? 0.5 : 1,
-                                test.onASegment ? 0.5 : 0};
-        std::vector<KORVEparticle*> all = {&a, &b, &c, &p};
-        if (test.onASegment) {
-            all.push_back(&q);
+        // The point's particles, all at (5, 1).
+        KORVEparticle p({5, 1, 0}, test.particleMass), q({5, 1, 0}, test.particleMass), r({5, 1, 0}, test.particleMass);
+        KORVEparticle* const group[3] = {&p, &q, &r};
+        const std::size_t parts = test.made == Made::particle ? 1 : (test.made == Made::segment ? 2 : 3);
+        KORVEcontactPoint point{&p, nullptr, 1, 0};
+        if (test.made == Made::segment) {
+            point = KORVEcontactPoint{&p, &q, 0.5, 0.5};
+        } else if (test.made == Made::corner) {
+            point = KORVEcontactPoint{&p, nullptr, 1, 0, group, 3};
+        }
+        std::vector<KORVEparticle*> all = {&a, &b, &c};
+        for (std::size_t k = 0; k < parts; ++k) {
+            group[k]->velocity = test.velocity;
+            all.push_back(group[k]);
         }
         auto momentum = [&] {
             KORVEvector sum;
@@ -142,6 +150,13 @@ TEST(SeparateTest, KeepsMomentumReversesTheApproachAndLimitsFrictionByCoulomb) {
             }
             return sum;
         };
+        auto pointVelocity = [&] {
+            KORVEvector sum;
+            for (std::size_t k = 0; k < parts; ++k) {
+                sum += group[k]->velocity;
+            }
+            return sum * (1.0 / static_cast<double>(parts));
+        };
         const KORVEvector before = momentum();
         KORVEpenetration found;
         ASSERT_TRUE(findPenetration(point.position(), a.position, b.position, c.position, found));
@@ -149,13 +164,17 @@ TEST(SeparateTest, KeepsMomentumReversesTheApproachAndLimitsFrictionByCoulomb) {
         const KORVEvector after = momentum();
         EXPECT_NEAR(after.x, before.x, 1e-12);
         EXPECT_NEAR(after.y, before.y, 1e-12);
-        // The point is on the moved edge's line y = (a.y + b.y) / 2 at the foot.
+        // The point is on the moved edge's line y = (a.y + b.y) / 2 at the foot, and its
+        // particles stay together.
         const double edgeY = (a.position.y + b.position.y) / 2;
         EXPECT_NEAR(point.position().y, edgeY, 1e-12);
+        for (std::size_t k = 1; k < parts; ++k) {
+            EXPECT_EQ(group[k]->position.y, p.position.y);
+            EXPECT_EQ(group[k]->velocity.x, p.velocity.x);
+        }
         const KORVEvector foot = a.velocity * 0.5 + b.velocity * 0.5;
-        const KORVEvector pointVelocity = test.onASegment ? p.velocity * 0.5 + q.velocity * 0.5 : p.velocity;
-        EXPECT_NEAR(pointVelocity.y - foot.y, -0.4 * 10, 1e-12);
-        EXPECT_NEAR(pointVelocity.x - foot.x, test.tangentAfter, 1e-12);
+        EXPECT_NEAR(pointVelocity().y - foot.y, -0.4 * 10, 1e-12);
+        EXPECT_NEAR(pointVelocity().x - foot.x, test.tangentAfter, 1e-12);
         EXPECT_EQ(c.velocity.x, 0);
         EXPECT_EQ(c.velocity.y, 0);
     }
@@ -343,9 +362,10 @@ TEST(ContactSolverTest, IsTheSameOnEveryRun) {
     EXPECT_EQ(run(), run());
 }
 
-TEST(OutlineTest, SharedEdgesGetNoPointsAndEveryParticleIsAPoint) {
+TEST(OutlineTest, SharedEdgesGetNoPointsAndCornersOnOneSpotAreOnePoint) {
     // Two triangles sharing the edge (10, 0)-(0, 10) of a square of side 10; spacing 3 cuts each
-    // of the four outer edges into 4 pieces (3 points each) and leaves the diagonal alone.
+    // of the four outer edges into 4 pieces (3 points each) and leaves the diagonal alone. The
+    // corners make four points: (0, 0), the two at (10, 0), the two at (0, 10), and (10, 10).
     std::vector<KORVEparticle> storage = {{{0, 0, 0}, 1},  {{10, 0, 0}, 1},  {{0, 10, 0}, 1},
                                           {{10, 0, 0}, 1}, {{10, 10, 0}, 1}, {{0, 10, 0}, 1}};
     KORVEparticleList corners;
@@ -353,14 +373,39 @@ TEST(OutlineTest, SharedEdgesGetNoPointsAndEveryParticleIsAPoint) {
         corners.push_back(&p);
     }
     const KORVEoutline outline = findOutline(corners, 3);
-    ASSERT_EQ(outline.points.size(), 6u + 4u * 3u);
-    for (std::size_t i = 0; i < 6; ++i) {
-        EXPECT_EQ(outline.points[i].first, corners[i]);
-        EXPECT_EQ(outline.points[i].second, nullptr);
+    ASSERT_EQ(outline.points.size(), 4u + 4u * 3u);
+    const std::vector<std::vector<KORVEparticle*>> spots = {
+        {corners[0]}, {corners[1], corners[3]}, {corners[2], corners[5]}, {corners[4]}};
+    for (std::size_t i = 0; i < spots.size(); ++i) {
+        const KORVEcontactPoint& point = outline.points[i];
+        std::vector<KORVEparticle*> made;
+        point.eachParticle([&](KORVEparticle* p, double) { made.push_back(p); });
+        EXPECT_EQ(made, spots[i]) << "spot " << i;
+        EXPECT_EQ(point.second, nullptr);
     }
-    for (std::size_t i = 6; i < outline.points.size(); ++i) {
+    for (std::size_t i = 4; i < outline.points.size(); ++i) {
         const KORVEvector at = outline.points[i].position();
         EXPECT_NE(at.x + at.y, 10) << "a point on the shared diagonal";
+    }
+}
+
+// Corners that are not numbers lie on no spot, not even with each other: each is a point of its
+// own, and every particle is still in exactly one point.
+TEST(OutlineTest, ACornerThatIsNotANumberIsAPointOfItsOwn) {
+    std::vector<KORVEparticle> storage = {{{NOT_A_NUMBER, 0, 0}, 1}, {{10, 0, 0}, 1}, {{0, 10, 0}, 1},
+                                          {{NOT_A_NUMBER, 0, 0}, 1}, {{10, 0, 0}, 1}, {{10, 10, 0}, 1}};
+    KORVEparticleList corners;
+    for (KORVEparticle& p : storage) {
+        corners.push_back(&p);
+    }
+    const KORVEoutline outline = findOutline(corners, 3);
+    const std::vector<std::vector<KORVEparticle*>> spots = {
+        {corners[0]}, {corners[1], corners[4]}, {corners[2]}, {corners[3]}, {corners[5]}};
+    ASSERT_GE(outline.points.size(), spots.size());
+    for (std::size_t i = 0; i < spots.size(); ++i) {
+        std::vector<KORVEparticle*> made;
+        outline.points[i].eachParticle([&](KORVEparticle* p, double) { made.push_back(p); });
+        EXPECT_EQ(made, spots[i]) << "spot " << i;
     }
 }
 
