@@ -19,14 +19,6 @@ program=$(realpath "${E2E_ARGS[0]}")
 probe=$(realpath "${E2E_ARGS[1]}")
 
 setxkbmap us 2>/dev/null || true
-# The US keymap has no e acute: xdotool would map it to a spare key for the moment of the press
-# and put the map back at once. So a spare key (one SDL gives no key of its own) carries it for
-# the whole run, and the test presses that key (on a busy machine, `xdotool type` lost the e acute
-# in nearly every run, though the program then got the H and I typed before it).
-keymap="$work/keymap.xkb"
-xkbcomp -xkb "$DISPLAY" "$keymap" 2>/dev/null &&
-  sed -i 's/key <I250> *{[^}]*};/key <I250> { [ eacute ] };/' "$keymap" &&
-  xkbcomp "$keymap" "$DISPLAY" 2>/dev/null || echo "window_e2e: the keymap could not be given an e acute"
 
 # One known word, so that the clicked word's extent is known.
 printf 'Quill\n' >"$work/words.txt"
@@ -69,6 +61,16 @@ click() {  # click BUTTON X Y, in screen pixels
 
 # Frames run once the screen is white: the whole screen light but for a few pixels.
 screen_is_white() { (($(measure 0 0 640 480 | field light) > 640 * 480 * 99 / 100)); }
+
+# The US keymap has no e acute: xdotool would map it to a spare key for the moment of the press
+# and put the map back at once, and the press can reach the program after that, as no character
+# at all. So a spare key (one SDL gives no key of its own) carries it from now on. The map is
+# changed only while the program is connected: when its last client leaves, the X server starts
+# afresh, with the keymap it began with.
+keymap="$work/keymap.xkb"
+xkbcomp -xkb "$DISPLAY" "$keymap" 2>/dev/null &&
+  sed -i 's/key <I250> *{[^}]*};/key <I250> { [ eacute ] };/' "$keymap" &&
+  xkbcomp "$keymap" "$DISPLAY" 2>/dev/null || echo "window_e2e: the keymap could not be given an e acute"
 
 timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window" || true
 point=$(root_point 320 240)
