@@ -1,5 +1,5 @@
 // A body's outline as the contact pass uses it: the points that meet other bodies' triangles,
-// every particle and points spaced along the outline edges, so that two thin strokes that cross
+// every corner and points spaced along the outline edges, so that two thin strokes that cross
 // are caught although neither has a corner inside the other.
 #pragma once
 
