@@ -80,23 +80,25 @@ void playBeforeStep(double dt) {
     appState.framePointer = appState.pointer;
 }
 
+void takeIntoContactPass(KORVEsystem& letter, const KORVEparticleList& corners, const KORVEoutline& outline,
+                         KORVEcontactSolver& contacts) {
+    // No point left on the screen: scrolled off the left edge by typing, or past an edge within
+    // one step.
+    if (letter.isOutside(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT)) {
+        return;
+    }
+    SCREEN_WALLS.bounce(letter);
+    contacts.addBody(corners, &outline);
+}
+
 void playAfterStep() {
     appState.frameContacts = 0;
     appState.contacts.clearBodies();
     for (std::size_t i = 0; i < appState.letters.size(); ++i) {
         const LetterPlay* play = appState.letterPlay[i].get();
-        if (play == nullptr) {
-            continue;
+        if (play != nullptr) {
+            takeIntoContactPass(*appState.letters[i], *appState.cornerLists[i], play->outline, appState.contacts);
         }
-        // A letter with no point left on the screen (scrolled off the left edge by typing, or
-        // past an edge within one step) goes at the end of this frame, as every letter does: the
-        // walls would instead gather it at the edge, where such letters pile up inside one
-        // another.
-        if (appState.letters[i]->isOutside(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT)) {
-            continue;
-        }
-        SCREEN_WALLS.bounce(*appState.letters[i]);
-        appState.contacts.addBody(*appState.cornerLists[i], &play->outline);
     }
     if (appState.contacts.bodyCount() > 1) {
         appState.frameContacts = appState.contacts.resolve();

@@ -5,7 +5,11 @@
 
 #include <cstddef>
 
+#include "physics/korve_particle.h"
+
+class KORVEcontactSolver;
 class KORVEsystem;
+struct KORVEoutline;
 struct KORVEvector;
 
 // A letter joined the lists (last): a firm one gets its outline and takes part in play.
@@ -24,7 +28,12 @@ void releaseGrab();
 // Before the letters step: the spring's target is the pointer, moving at the pointer's speed
 // since the last frame.
 void playBeforeStep(double dt);
-// After every letter has stepped: the firm letters with a point on the screen bounce on the
-// walls, then meet one another in one contact pass, oldest first. Those with none are left to
-// go at the end of the frame.
+// After every letter has stepped: the firm letters, oldest first, are taken into one contact pass
+// (takeIntoContactPass), which then runs.
 void playAfterStep();
+// A firm letter with a point on the screen bounces on the side walls and joins `contacts` after
+// those added before it. One with none is left out, to go at the end of the frame as every such
+// letter does: the walls would instead gather it at the edge, where such letters pile up inside
+// one another.
+void takeIntoContactPass(KORVEsystem& letter, const KORVEparticleList& corners, const KORVEoutline& outline,
+                         KORVEcontactSolver& contacts);

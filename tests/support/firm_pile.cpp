@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/letters.h"
-#include "physics/korve_walls.h"
+#include "app/play.h"
 #include "platform/screen.h"
 #include "tests/support/test_font.h"
 
@@ -74,9 +74,8 @@ void FirmPile::addBodies() {
 }
 
 std::size_t FirmPile::collide() {
-    const KORVEwalls walls{0, SCREEN_WIDTH};
-    for (auto& body : bodies) walls.bounce(*body);
-    addBodies();
+    contacts.clearBodies();
+    for (std::size_t i = 0; i < bodies.size(); ++i) takeIntoContactPass(*bodies[i], *corners[i], outlines[i], contacts);
     return contacts.resolve();
 }
 

@@ -31,8 +31,9 @@ public:
 
     // One frame as the program runs it for firm letters; the contacts the pass resolved.
     std::size_t frame();
-    // The parts of a frame: every letter's step and floor; walls and the contact pass; the
-    // letters with no point left on the screen taken away.
+    // The parts of a frame: every letter's step and floor; walls and the contact pass, letters
+    // taken into it as the program takes them (takeIntoContactPass); the letters with no point
+    // left on the screen taken away.
     void step();
     std::size_t collide();
     void removeGone();
