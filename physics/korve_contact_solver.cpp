@@ -55,9 +55,28 @@ std::size_t KORVEcontactSolver::meetTriangles(const KORVEcontactPoint& point, st
             continue;
         }
         separate(point, three, found, material);
+        metTriangles.push_back({triangle->body, triangle->first});
         at = point.position();
     }
     return inside;
+}
+
+void KORVEcontactSolver::meetAgain(const KORVEcontactPoint& point, std::uint32_t body, const MetTriangle* begin,
+                                   const MetTriangle* end) {
+    const KORVEbox& own = boxes[body];
+    for (const MetTriangle* triangle = begin; triangle != end; ++triangle) {
+        const KORVEparticleList& corners = *bodies[triangle->body];
+        KORVEparticle* const three[3] = {corners[triangle->first], corners[triangle->first + 1],
+                                         corners[triangle->first + 2]};
+        const KORVEbox& other = boxes[triangle->body];
+        const KORVEvector away((own.left + own.right) - (other.left + other.right),
+                               (own.top + own.bottom) - (other.top + other.bottom), 0);
+        KORVEpenetration found;
+        if (findPenetration(point.position(), three[0]->position, three[1]->position, three[2]->position, found,
+                            &away)) {
+            separate(point, three, found, material);
+        }
+    }
 }
 
 void KORVEcontactSolver::findTouching() {
@@ -94,12 +113,13 @@ void KORVEcontactSolver::sweep(Mode mode) {
     findTouching();
     grid.build(bodies, touching);
     met.clear();
+    metTriangles.clear();
     contacts = 0;
     auto meet = [&](const KORVEcontactPoint& point, std::uint32_t b) {
         const std::size_t inside = meetTriangles(point, b, mode);
         if (inside > 0 && mode == Mode::resolve) {
             contacts += inside;
-            met.push_back({point, b});
+            met.push_back({point, b, static_cast<std::uint32_t>(metTriangles.size())});
         }
     };
     for (std::uint32_t b = 0; b < bodies.size(); ++b) {
@@ -121,8 +141,10 @@ void KORVEcontactSolver::sweep(Mode mode) {
 std::size_t KORVEcontactSolver::resolve() {
     sweep(Mode::resolve);
     for (int i = 1; i < sweeps; ++i) {
+        std::uint32_t begin = 0;
         for (const Met& each : met) {
-            meetTriangles(each.point, each.body, Mode::resolve);
+            meetAgain(each.point, each.body, metTriangles.data() + begin, metTriangles.data() + each.trianglesEnd);
+            begin = each.trianglesEnd;
         }
     }
     return contacts;

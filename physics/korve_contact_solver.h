@@ -20,9 +20,9 @@
 // outline (its corners by their first particle's index, then the points along its outline edges;
 // without an outline, its particles by their index) and for each point the triangles of other bodies in
 // its cell, by body, then by triangle. Further sweeps, `sweeps` in all, go over the points that
-// met a triangle in the first one, in the same order, against the same grid (the triangles are
-// tested where they are then; the grid only says where to look). Every change is applied at once, so later
-// contacts see it.
+// met a triangle in the first one, in the same order, each against the triangles it met there,
+// where they are then: walking a point's whole cell again cost as much as the first sweep's
+// points that met nothing. Every change is applied at once, so later contacts see it.
 //
 // A point leaves another body's triangle toward its own body's side (see findPenetration's
 // `away`: from the centre of the other body's box toward its own), not simply by the nearest
@@ -56,6 +56,11 @@ public:
     double deepestPenetration();
 
 private:
+    // A triangle of another body that a point of the first sweep was found inside.
+    struct MetTriangle {
+        std::uint32_t body;
+        std::uint32_t first;
+    };
     // Found inside: resolve, or only measure.
     enum class Mode { resolve, measure };
 
@@ -66,6 +71,10 @@ private:
     // One point of body `body` against the triangles of other bodies in its cell; the number of
     // triangles it was found inside.
     std::size_t meetTriangles(const KORVEcontactPoint& point, std::uint32_t body, Mode mode);
+    // A later sweep: a point of body `body` against the triangles it met in the first one, from
+    // begin up to end, where they are now.
+    void meetAgain(const KORVEcontactPoint& point, std::uint32_t body, const MetTriangle* begin,
+                   const MetTriangle* end);
 
     std::vector<const KORVEparticleList*> bodies;
     std::vector<const KORVEoutline*> outlines;
@@ -76,8 +85,10 @@ private:
     struct Met {
         KORVEcontactPoint point;
         std::uint32_t body;
+        std::uint32_t trianglesEnd;  // its triangles end here in `metTriangles`; the last point's ended before
     };
-    std::vector<Met> met;  // the points of the first sweep that met a triangle, in its order
+    std::vector<Met> met;                   // the points of the first sweep that met a triangle, in its order
+    std::vector<MetTriangle> metTriangles;  // their triangles, point by point, each point's in the order met
     std::size_t contacts = 0;
     double deepest = 0;
 };
