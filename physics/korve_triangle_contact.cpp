@@ -39,30 +39,31 @@ bool findPenetration(const KORVEvector& point, const KORVEvector& a, const KORVE
         return orientation * ((end.y - start.y) * away->x - (end.x - start.x) * away->y) > 0;
     };
     const bool directed = away != nullptr && (facesAway(0) || facesAway(1) || facesAway(2));
+    // The nearest edge by the square of the depth, inside^2 / |e|^2 (inside > 0, so the order is
+    // the same), which takes one square root, for the edge found, instead of one per edge.
     int nearest = -1;
-    double nearestDepth = 0;
-    double nearestLength = 0;
+    double nearestSquare = 0;
     for (int i = 0; i < 3; ++i) {
         if (directed && !facesAway(i)) {
             continue;
         }
         const KORVEvector& start = *corners[i];
         const KORVEvector& end = *corners[(i + 1) % 3];
-        const double length = std::hypot(end.x - start.x, end.y - start.y);
-        const double depth = inside[i] / length;
-        if (nearest < 0 || depth < nearestDepth) {
+        const double ex = end.x - start.x;
+        const double ey = end.y - start.y;
+        const double square = inside[i] * (inside[i] / (ex * ex + ey * ey));
+        if (nearest < 0 || square < nearestSquare) {
             nearest = i;
-            nearestDepth = depth;
-            nearestLength = length;
+            nearestSquare = square;
         }
     }
     const KORVEvector& start = *corners[nearest];
     const KORVEvector& end = *corners[(nearest + 1) % 3];
     const double ex = end.x - start.x;
     const double ey = end.y - start.y;
-    const double length = nearestLength;
+    const double length = std::sqrt(ex * ex + ey * ey);
     // The inward side of edge e is along s (-e.y, e.x); out is the opposite.
-    found.depth = nearestDepth;
+    found.depth = inside[nearest] / length;
     found.normal = KORVEvector(orientation * ey / length, -orientation * ex / length, 0);
     found.edge = nearest;
     const double along = ((point.x - start.x) * ex + (point.y - start.y) * ey) / (length * length);
@@ -111,7 +112,7 @@ void separate(const KORVEcontactPoint& point, KORVEparticle* const corners[3], c
     double impulseY = n.y * normalImpulse;
     const double tangentX = relativeX - normalSpeed * n.x;
     const double tangentY = relativeY - normalSpeed * n.y;
-    const double tangentSpeed = std::hypot(tangentX, tangentY);
+    const double tangentSpeed = std::sqrt(tangentX * tangentX + tangentY * tangentY);
     if (tangentSpeed > 0) {
         // The impulse that would stop the sliding, capped by Coulomb's law.
         double friction = tangentSpeed / inverseMass;
