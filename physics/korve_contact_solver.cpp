@@ -16,48 +16,31 @@ void KORVEcontactSolver::addBody(const KORVEparticleList& corners, const KORVEou
 
 std::size_t KORVEcontactSolver::meetTriangles(const KORVEcontactPoint& point, std::uint32_t body, Mode mode) {
     std::size_t inside = 0;
-    KORVEvector at = point.position();
-    const KORVEtriangleGrid::Triangle* end = nullptr;
-    const KORVEtriangleGrid::Triangle* begin = grid.cellBegin(at, &end);
-    // A cell's triangles lie in the order of their bodies: when its first and last are the
-    // point's own body's, there is nothing else in it to meet.
-    if (begin == end || (begin->body == body && end[-1].body == body)) {
-        return 0;
-    }
-    const KORVEtriangleGrid::Triangle* const base = grid.entryBase();
-    for (const KORVEtriangleGrid::Triangle* triangle = begin; triangle != end; ++triangle) {
-        if (triangle->body == body) {
-            triangle = base + triangle->runEnd - 1;
-            continue;
-        }
-        if (!triangle->mayHold(at)) {
-            continue;
-        }
-        const KORVEparticleList& corners = *bodies[triangle->body];
-        KORVEparticle* const three[3] = {corners[triangle->first], corners[triangle->first + 1],
-                                         corners[triangle->first + 2]};
+    const KORVEbox& own = boxes[body];
+    grid.eachHolding(point.position(), body, [&](std::uint32_t otherBody, std::uint32_t first, const KORVEvector& at) {
+        const KORVEparticleList& corners = *bodies[otherBody];
+        KORVEparticle* const three[3] = {corners[first], corners[first + 1], corners[first + 2]};
         // The point leaves toward its own body's side: from the centre of the other body's box
         // toward the centre of its own. Measuring takes the shortest way out, whichever side.
-        const KORVEbox& own = boxes[body];
-        const KORVEbox& other = boxes[triangle->body];
+        const KORVEbox& other = boxes[otherBody];
         const KORVEvector away((own.left + own.right) - (other.left + other.right),
                                (own.top + own.bottom) - (other.top + other.bottom), 0);
         KORVEpenetration found;
         if (!findPenetration(at, three[0]->position, three[1]->position, three[2]->position, found,
                              mode == Mode::resolve ? &away : nullptr)) {
-            continue;
+            return at;
         }
         ++inside;
         if (mode == Mode::measure) {
             if (found.depth > deepest) {
                 deepest = found.depth;
             }
-            continue;
+            return at;
         }
         separate(point, three, found, material);
-        metTriangles.push_back({triangle->body, triangle->first});
-        at = point.position();
-    }
+        metTriangles.push_back({otherBody, first});
+        return point.position();
+    });
     return inside;
 }
 

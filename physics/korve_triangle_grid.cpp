@@ -1,4 +1,4 @@
-// Filing triangles in a uniform grid by counting sort, and looking up a point's cell.
+// Filing triangles in a uniform grid by counting sort, each with its edges' lines for the first look.
 #include "physics/korve_triangle_grid.h"
 
 #include <cmath>
@@ -11,6 +11,16 @@ template <typename T>
 void makeRoom(std::vector<T>& list, std::size_t n) {
     if (n > list.capacity()) {
         list.reserve(n > 2 * list.capacity() ? n : 2 * list.capacity());
+    }
+}
+
+// Grows `list` to at least n entries, never shrinking it: entries past a build's are left as
+// they are, unread.
+template <typename T>
+void growTo(std::vector<T>& list, std::size_t n) {
+    if (list.size() < n) {
+        makeRoom(list, n);
+        list.resize(list.capacity());
     }
 }
 
@@ -39,22 +49,19 @@ void KORVEtriangleGrid::build(const std::vector<const KORVEparticleList*>& bodie
         const KORVEparticleList& corners = *bodies[b];
         const std::size_t end = corners.size() - corners.size() % 3;
         for (std::size_t t = 0; t < end; t += 3) {
-            KORVEbox box;
-            const KORVEvector* points[3] = {&corners[t]->position, &corners[t + 1]->position,
-                                            &corners[t + 2]->position};
-            bool finite = true;
-            for (const KORVEvector* p : points) {
-                finite = finite && std::isfinite(p->x) && std::isfinite(p->y);
-                box.include(*p);
-            }
-            if (!finite || box.isEmpty()) {
+            const KORVEvector& p0 = corners[t]->position;
+            const KORVEvector& p1 = corners[t + 1]->position;
+            const KORVEvector& p2 = corners[t + 2]->position;
+            const double area = (p1.x - p0.x) * (p2.y - p0.y) - (p1.y - p0.y) * (p2.x - p0.x);
+            // Not a number anywhere makes the area one, or the corners' sum infinite minus infinite.
+            if (!(area > 0 || area < 0) || !std::isfinite(p0.x + p1.x + p2.x + p0.y + p1.y + p2.y)) {
                 continue;
             }
-            triangles.push_back({b,
-                                 static_cast<std::uint32_t>(t),
-                                 0,
-                                 {points[0]->x, points[1]->x, points[2]->x},
-                                 {points[0]->y, points[1]->y, points[2]->y}});
+            KORVEbox box;
+            box.include(p0);
+            box.include(p1);
+            box.include(p2);
+            triangles.push_back({b, static_cast<std::uint32_t>(t), {p0.x, p1.x, p2.x}, {p0.y, p1.y, p2.y}, area});
             boxes.push_back(box);
             extent.include(KORVEvector(box.left, box.top, 0));
             extent.include(KORVEvector(box.right, box.bottom, 0));
@@ -76,84 +83,82 @@ void KORVEtriangleGrid::build(const std::vector<const KORVEparticleList*>& bodie
     columns = static_cast<int>(width / cellSize) + 1;
     rows = static_cast<int>(height / cellSize) + 1;
     const std::size_t cells = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
+    // A point looked at lies in the grid, within `widest` of its corner, as do the corners. In
+    // single precision each of the first look's roundings is within 2^-24 of its value, and its
+    // terms are within 4 widest together, so the look is off by well under 1e-6 widest.
+    margin = static_cast<float>(1e-5 * (widest + cellSize));
 
     makeRoom(cellStarts, cells + 1);
     cellStarts.assign(cells + 1, 0);
-    // The cells a triangle's box covers, less those wholly outside one of its edges (all four
-    // corners of the cell beyond the edge's line): a thin sliver across the box is filed only
-    // along its way. The cell is taken a hundredth of its side larger all round, so that rounding
-    // where a point's cell is found never leaves out a triangle that holds the point.
-    const double margin = cellSize / 100;
-    auto eachCell = [&](const Triangle& t, const KORVEbox& box, auto&& visit) {
-        const double area = (t.x[1] - t.x[0]) * (t.y[2] - t.y[0]) - (t.y[1] - t.y[0]) * (t.x[2] - t.x[0]);
-        const double winding = area < 0 ? -1.0 : 1.0;
+    // Each triangle's edge lines relative to the grid's corner, and the cells of its box less those
+    // wholly outside one of its edges: a thin sliver across the box is filed only along its way.
+    // The cell is taken a hundredth of its side larger all round, so that rounding where a point's
+    // cell is found never leaves out a triangle that holds the point. The farthest a point of a
+    // square of half side h lies inside a line of unit normal n, beyond its centre, is
+    // h (|n.x| + |n.y|).
+    const double reach = cellSize / 2 + cellSize / 100;
+    filed.clear();
+    edges.resize(triangles.size());
+    for (std::uint32_t i = 0; i < triangles.size(); ++i) {
+        const Triangle& t = triangles[i];
+        const double inward = t.area > 0 ? 1.0 : -1.0;
+        double lineX[3], lineY[3], offset[3], farthest[3];
+        for (int k = 0; k < 3; ++k) {
+            const int j = (k + 1) % 3;
+            const double ex = t.x[j] - t.x[k];
+            const double ey = t.y[j] - t.y[k];
+            const double length = std::sqrt(ex * ex + ey * ey);
+            lineX[k] = -inward * ey / length;
+            lineY[k] = inward * ex / length;
+            offset[k] = -(lineX[k] * (t.x[k] - extent.left) + lineY[k] * (t.y[k] - extent.top));
+            farthest[k] = reach * (std::fabs(lineX[k]) + std::fabs(lineY[k]));
+            edges[i].nx[k] = static_cast<float>(lineX[k]);
+            edges[i].ny[k] = static_cast<float>(lineY[k]);
+            edges[i].c[k] = static_cast<float>(offset[k]);
+        }
+        const KORVEbox& box = boxes[i];
         const int c1 = column(box.right);
         const int r1 = row(box.bottom);
         for (int r = row(box.top); r <= r1; ++r) {
-            const double top = extent.top + r * cellSize - margin;
+            const double middleY = (r + 0.5) * cellSize;
             for (int c = column(box.left); c <= c1; ++c) {
-                const double left = extent.left + c * cellSize - margin;
-                const double side = cellSize + 2 * margin;
+                const double middleX = (c + 0.5) * cellSize;
                 bool outside = false;
-                for (int i = 0; i < 3 && !outside; ++i) {
-                    const int j = (i + 1) % 3;
-                    const double ex = t.x[j] - t.x[i];
-                    const double ey = t.y[j] - t.y[i];
-                    auto inward = [&](double px, double py) {
-                        return winding * (ex * (py - t.y[i]) - ey * (px - t.x[i]));
-                    };
-                    outside = inward(left, top) < 0 && inward(left + side, top) < 0 && inward(left, top + side) < 0 &&
-                              inward(left + side, top + side) < 0;
+                for (int k = 0; k < 3; ++k) {
+                    outside = outside || lineX[k] * middleX + lineY[k] * middleY + offset[k] + farthest[k] < 0;
                 }
                 if (!outside) {
-                    visit(static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) +
-                          static_cast<std::size_t>(c));
+                    const std::size_t cell =
+                        static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c);
+                    filed.push_back({static_cast<std::uint32_t>(cell), i});
+                    ++cellStarts[cell + 1];
                 }
             }
         }
-    };
-    // Each triangle's cells are found once, noted in triangle order and counted; the notes are
-    // then dealt out cell by cell, which keeps each cell's list in triangle order.
-    filed.clear();
-    for (std::uint32_t i = 0; i < triangles.size(); ++i) {
-        eachCell(triangles[i], boxes[i], [&](std::size_t cell) {
-            filed.push_back({static_cast<std::uint32_t>(cell), i});
-            ++cellStarts[cell + 1];
-        });
     }
     for (std::size_t cell = 0; cell < cells; ++cell) {
         cellStarts[cell + 1] += cellStarts[cell];
     }
-    // Grown, never shrunk: entries past this build's are left as they are, unread.
-    if (entries.size() < filed.size()) {
-        makeRoom(entries, filed.size());
-        entries.resize(entries.capacity());
+    // The notes dealt out cell by cell, which keeps each cell's list in triangle order.
+    const std::size_t entries = filed.size() + LANES - 1;
+    for (int k = 0; k < 3; ++k) {
+        growTo(nx[k], entries);
+        growTo(ny[k], entries);
+        growTo(c[k], entries);
     }
+    growTo(body, entries);
+    growTo(first, entries);
     makeRoom(fill, cells);
     fill.assign(cellStarts.begin(), cellStarts.end() - 1);
     for (const Filed& note : filed) {
-        entries[fill[note.cell]++] = triangles[note.triangle];
-    }
-    // Each cell from its end back: an entry's run ends where the next entry's body differs.
-    for (std::size_t cell = 0; cell < cells; ++cell) {
-        const std::uint32_t begin = cellStarts[cell];
-        std::uint32_t runEnd = cellStarts[cell + 1];
-        for (std::uint32_t e = cellStarts[cell + 1]; e-- > begin;) {
-            if (e + 1 < runEnd && entries[e + 1].body != entries[e].body) {
-                runEnd = e + 1;
-            }
-            entries[e].runEnd = runEnd;
+        const std::uint32_t e = fill[note.cell]++;
+        const Edges& lines = edges[note.triangle];
+        for (int k = 0; k < 3; ++k) {
+            nx[k][e] = lines.nx[k];
+            ny[k][e] = lines.ny[k];
+            c[k][e] = lines.c[k];
         }
+        body[e] = static_cast<std::int32_t>(triangles[note.triangle].body);
+        first[e] = triangles[note.triangle].first;
     }
-}
-
-const KORVEtriangleGrid::Triangle* KORVEtriangleGrid::cellBegin(const KORVEvector& point, const Triangle** end) const {
-    if (columns == 0 || !extent.contains(point)) {
-        *end = nullptr;
-        return nullptr;
-    }
-    const std::size_t cell = static_cast<std::size_t>(row(point.y)) * static_cast<std::size_t>(columns) +
-                             static_cast<std::size_t>(column(point.x));
-    *end = entries.data() + cellStarts[cell + 1];
-    return entries.data() + cellStarts[cell];
 }

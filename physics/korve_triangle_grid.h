@@ -1,9 +1,10 @@
 // Broad phase of the contact pass: the triangles of every body in a uniform grid over the box of
-// all of them, rebuilt for every sweep, so that a point meets only the triangles of its cell.
+// all of them, rebuilt for every pass, so that a point meets only the triangles of its cell.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "physics/korve_box.h"
@@ -11,33 +12,6 @@
 
 class KORVEtriangleGrid {
 public:
-    // A triangle: corners first, first + 1 and first + 2 of body `body`'s corner list, with their
-    // positions when it was filed, for a quick test that needs no look-up. Each cell keeps its own
-    // copies, one after another, so that walking a cell reads memory in order.
-    struct Triangle {
-        std::uint32_t body;
-        std::uint32_t first;
-        // In a cell's list, the entry just past the run of this body's triangles that this one
-        // belongs to: a point walking the cell passes its own body's triangles in one step
-        // (in a pile, two of every three triangles in a point's cell are its own body's).
-        std::uint32_t runEnd;
-        double x[3];
-        double y[3];
-
-        // Whether `point` lies strictly inside the filed corners, either winding.
-        bool mayHold(const KORVEvector& point) const {
-            const double e0 = (x[1] - x[0]) * (point.y - y[0]) - (y[1] - y[0]) * (point.x - x[0]);
-            const double e1 = (x[2] - x[1]) * (point.y - y[1]) - (y[2] - y[1]) * (point.x - x[1]);
-            const double e2 = (x[0] - x[2]) * (point.y - y[2]) - (y[0] - y[2]) * (point.x - x[2]);
-            // All three of one sign. Taken without a branch per edge (the comparisons joined bit by
-            // bit), since most triangles of a cell do not hold the point and which edge tells is
-            // unpredictable. Only a first look: a point that is not a number passes nothing.
-            const bool allAbove = (e0 > 0) & (e1 > 0) & (e2 > 0);
-            const bool allBelow = (e0 < 0) & (e1 < 0) & (e2 < 0);
-            return allAbove | allBelow;
-        }
-    };
-
     // Pixels: the side of a cell, unless the bodies spread so wide that the grid would pass
     // MOST_CELLS_PER_SIDE cells a side, when the cells grow to fit. About two strokes of a letter
     // at 24 points: in a pile, a point then meets a third fewer triangles than in cells twice as
@@ -45,29 +19,62 @@ public:
     static constexpr double CELL_SIZE = 6;
     static constexpr int MOST_CELLS_PER_SIDE = 256;
 
-    // Files every triangle of `bodies` (three particles per triangle) under each cell its box
-    // covers; triangles with a corner that is not a number, or of no extent, are left out. In
-    // every cell the triangles lie in the order of their body, then of their first corner, so that
-    // walking a cell is the same on every run. Counting sort into kept buffers: once they have
-    // grown, a build allocates nothing. Costs O(T + cells + entries).
+    // Files every triangle of `bodies` (three particles per triangle) under each cell it may
+    // cover; triangles with a corner that is not a number, or of no area, hold nothing and are
+    // left out. In every cell the triangles lie in the order of their body, then of their first
+    // corner, so that walking a cell is the same on every run. Counting sort into kept buffers:
+    // once they have grown, a build allocates nothing. Costs O(T + cells + entries).
     // Only the bodies whose entry in `taking` is set are filed.
     void build(const std::vector<const KORVEparticleList*>& bodies, const std::vector<char>& taking);
 
-    // The triangles filed under the cell that holds `point`, from the result up to *end (none
-    // outside the grid). A triangle's runEnd counts from `entryBase()`.
-    const Triangle* cellBegin(const KORVEvector& point, const Triangle** end) const;
-    const Triangle* entryBase() const { return entries.data(); }
+    // Calls meet(body, first, point) for each triangle filed under the cell that holds `point`, in
+    // the cell's order, that is not of body `own` and whose corners as filed hold the point (or
+    // come within a rounding margin of it: a first look, which never misses a triangle that holds
+    // it). `meet` returns where the point is after it, and the rest of the cell is looked at there.
+    template <typename Meet>
+    void eachHolding(KORVEvector point, std::uint32_t own, Meet&& meet) const;
 
 private:
+    // Four lanes, the width of one SSE register or NEON register: the cell's triangles are looked
+    // at four at a time.
+    using Floats = float __attribute__((vector_size(16)));
+    using Ints = std::int32_t __attribute__((vector_size(16)));
+    static constexpr int LANES = 4;
+
     // The cell index of a coordinate along one axis, clamped into the grid; the coordinate is a
     // number.
     int column(double x) const;
     int row(double y) const;
+    // The lanes of entries e .. e + 3 whose triangle may hold the point (x, y) (relative to the
+    // grid's corner) and is not of body `own`: -1 in those lanes, 0 in the others, and 0 past
+    // `end`.
+    Ints mayHold(std::size_t e, std::size_t end, float x, float y, std::int32_t own) const;
 
+    // A triangle to file: its body and first corner, and its corners; `area` is twice its signed
+    // area, never 0.
+    struct Triangle {
+        std::uint32_t body;
+        std::uint32_t first;
+        double x[3], y[3];
+        double area;
+    };
+    // A triangle's edge lines as the entries keep them (see below).
+    struct Edges {
+        float nx[3], ny[3], c[3];
+    };
     std::vector<Triangle> triangles;
     std::vector<KORVEbox> boxes;            // boxes[i] belongs to triangles[i]
+    std::vector<Edges> edges;               // edges[i] belongs to triangles[i]
     std::vector<std::uint32_t> cellStarts;  // cells + 1 entries: where each cell's list begins
-    std::vector<Triangle> entries;          // the triangles, cell by cell
+    // The entries, cell by cell, a field to a list so that four neighbours load as one: for each
+    // edge i of the entry's triangle, with the corners taken relative to the grid's corner, the
+    // inward unit normal (nx, ny) and offset c, so that nx x + ny y + c is how far (x, y) lies
+    // inside the edge's line, in pixels (inside all three is inside the triangle, whatever its
+    // winding); and the triangle's body and first corner. LANES - 1
+    // entries past the last are kept, so that the last lanes of a cell can always be loaded.
+    std::vector<float> nx[3], ny[3], c[3];
+    std::vector<std::int32_t> body;
+    std::vector<std::uint32_t> first;
     struct Filed {
         std::uint32_t cell, triangle;
     };
@@ -76,6 +83,62 @@ private:
     KORVEbox extent;
     double cellSize = CELL_SIZE;
     double inverseCellSize = 1 / CELL_SIZE;
+    // Pixels: how far outside its triangle a point may lie and still be looked at, against the
+    // rounding of the single-precision first look.
+    float margin = 0;
     int columns = 0;
     int rows = 0;
 };
+
+inline KORVEtriangleGrid::Ints KORVEtriangleGrid::mayHold(std::size_t e, std::size_t end, float x, float y,
+                                                          std::int32_t own) const {
+    auto load = [e](const auto& list) {
+        using Lane = typename std::remove_reference_t<decltype(list)>::value_type;
+        using Vector = std::conditional_t<std::is_same_v<Lane, float>, Floats, Ints>;
+        Vector lanes;
+        __builtin_memcpy(&lanes, list.data() + e, sizeof lanes);
+        return lanes;
+    };
+    const Floats xs = {x, x, x, x};
+    const Floats ys = {y, y, y, y};
+    const Floats least = {-margin, -margin, -margin, -margin};
+    const Ints owner = {own, own, own, own};
+    Ints inside = load(body) != owner;
+    for (int i = 0; i < 3; ++i) {
+        inside &= load(nx[i]) * xs + load(ny[i]) * ys + load(c[i]) > least;
+    }
+    const std::int32_t left = static_cast<std::int32_t>(end - e);
+    const Ints lane = {0, 1, 2, 3};
+    const Ints lanesLeft = {left, left, left, left};
+    return inside & (lane < lanesLeft);
+}
+
+template <typename Meet>
+void KORVEtriangleGrid::eachHolding(KORVEvector point, std::uint32_t own, Meet&& meet) const {
+    if (columns == 0 || !extent.contains(point)) {
+        return;
+    }
+    const std::size_t cell = static_cast<std::size_t>(row(point.y)) * static_cast<std::size_t>(columns) +
+                             static_cast<std::size_t>(column(point.x));
+    const std::size_t end = cellStarts[cell + 1];
+    const std::int32_t ownBody = static_cast<std::int32_t>(own);
+    float x = static_cast<float>(point.x - extent.left);
+    float y = static_cast<float>(point.y - extent.top);
+    // The lanes that may hold the point as bits, lane k as bit k: one branch per four
+    // triangles, which almost never holds (most points lie inside no other body).
+    auto bits = [](const Ints& lanes) {
+        return static_cast<unsigned>((lanes[0] & 1) | (lanes[1] & 2) | (lanes[2] & 4) | (lanes[3] & 8));
+    };
+    for (std::size_t e = cellStarts[cell]; e < end; e += LANES) {
+        unsigned holding = bits(mayHold(e, end, x, y, ownBody));
+        while (holding != 0) {
+            const int k = __builtin_ctz(holding);
+            point = meet(static_cast<std::uint32_t>(body[e + static_cast<std::size_t>(k)]),
+                         first[e + static_cast<std::size_t>(k)], point);
+            x = static_cast<float>(point.x - extent.left);
+            y = static_cast<float>(point.y - extent.top);
+            // Moved: the lanes after this one are looked at again, where the point is now.
+            holding = bits(mayHold(e, end, x, y, ownBody)) & ~((2u << k) - 1);
+        }
+    }
+}
