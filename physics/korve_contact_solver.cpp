@@ -7,21 +7,35 @@
 void KORVEcontactSolver::clearBodies() {
     bodies.clear();
     outlines.clear();
+    boxes.clear();
+    freshFrom = 0;
 }
+
+namespace {
+
+KORVEbox boxOf(const KORVEparticleList& corners) {
+    KORVEbox box;
+    for (const KORVEparticle* p : corners) {
+        box.include(p->position);
+    }
+    return box;
+}
+
+}  // namespace
 
 void KORVEcontactSolver::addBody(const KORVEparticleList& corners, const KORVEoutline* outline) {
     bodies.push_back(&corners);
     outlines.push_back(outline);
+    // Boxed now, while a caller that has just moved the particles (the walls) has them at hand.
+    boxes.push_back(boxOf(corners));
 }
 
 std::size_t KORVEcontactSolver::meetTriangles(const KORVEcontactPoint& point, std::uint32_t body, Mode mode) {
     std::size_t inside = 0;
     const KORVEbox& own = boxes[body];
-    grid.eachHolding(point.position(), body, [&](std::uint32_t otherBody, std::uint32_t first, const KORVEvector& at) {
-        const KORVEparticleList& corners = *bodies[otherBody];
-        KORVEparticle* const three[3] = {corners[first], corners[first + 1], corners[first + 2]};
-        // The point leaves toward its own body's side: from the centre of the other body's box
-        // toward the centre of its own. Measuring takes the shortest way out, whichever side.
+    // The point leaves toward its own body's side: from the centre of the other body's box toward
+    // the centre of its own. Measuring takes the shortest way out, whichever side.
+    auto meet = [&](std::uint32_t otherBody, KORVEparticle* const* three, const KORVEvector& at) {
         const KORVEbox& other = boxes[otherBody];
         const KORVEvector away((own.left + own.right) - (other.left + other.right),
                                (own.top + own.bottom) - (other.top + other.bottom), 0);
@@ -38,9 +52,10 @@ std::size_t KORVEcontactSolver::meetTriangles(const KORVEcontactPoint& point, st
             return at;
         }
         separate(point, three, found, material);
-        metTriangles.push_back({otherBody, first});
+        metTriangles.push_back({otherBody, {three[0], three[1], three[2]}});
         return point.position();
-    });
+    };
+    grid.eachHolding(point.position(), body, meet);
     return inside;
 }
 
@@ -48,9 +63,7 @@ void KORVEcontactSolver::meetAgain(const KORVEcontactPoint& point, std::uint32_t
                                    const MetTriangle* end) {
     const KORVEbox& own = boxes[body];
     for (const MetTriangle* triangle = begin; triangle != end; ++triangle) {
-        const KORVEparticleList& corners = *bodies[triangle->body];
-        KORVEparticle* const three[3] = {corners[triangle->first], corners[triangle->first + 1],
-                                         corners[triangle->first + 2]};
+        KORVEparticle* const* three = triangle->corners;
         const KORVEbox& other = boxes[triangle->body];
         const KORVEvector away((own.left + own.right) - (other.left + other.right),
                                (own.top + own.bottom) - (other.top + other.bottom), 0);
@@ -64,19 +77,18 @@ void KORVEcontactSolver::meetAgain(const KORVEcontactPoint& point, std::uint32_t
 
 void KORVEcontactSolver::findTouching() {
     const std::uint32_t count = static_cast<std::uint32_t>(bodies.size());
-    boxes.resize(count);
     touching.assign(count, 0);
     byLeft.clear();
     for (std::uint32_t b = 0; b < count; ++b) {
-        KORVEbox box;
-        for (const KORVEparticle* p : *bodies[b]) {
-            box.include(p->position);
+        if (b < freshFrom) {
+            boxes[b] = boxOf(*bodies[b]);
         }
-        boxes[b] = box;
-        if (!box.isEmpty()) {
+        if (!boxes[b].isEmpty()) {
             byLeft.push_back(b);
         }
     }
+    // A pass moves the particles: the next one boxes them again.
+    freshFrom = count;
     // A strict order (left side, then index), the same on every run.
     std::sort(byLeft.begin(), byLeft.end(), [&](std::uint32_t a, std::uint32_t b) {
         return boxes[a].left < boxes[b].left || (boxes[a].left == boxes[b].left && a < b);

@@ -44,7 +44,8 @@ public:
     void clearBodies();
     // Adds a body after those already added: oldest first. Its `outline` (see findOutline) gives
     // the points that meet other bodies' triangles; without one, only its particles do. Both must
-    // stay valid, and the particles in place, until the next clearBodies.
+    // stay valid, and the particles in place, until the next clearBodies. The body is boxed now:
+    // the first pass after takes its box from here, later ones box it again.
     void addBody(const KORVEparticleList& corners, const KORVEoutline* outline = nullptr);
     std::size_t bodyCount() const { return bodies.size(); }
 
@@ -59,7 +60,7 @@ private:
     // A triangle of another body that a point of the first sweep was found inside.
     struct MetTriangle {
         std::uint32_t body;
-        std::uint32_t first;
+        KORVEparticle* corners[3];
     };
     // Found inside: resolve, or only measure.
     enum class Mode { resolve, measure };
@@ -78,7 +79,10 @@ private:
 
     std::vector<const KORVEparticleList*> bodies;
     std::vector<const KORVEoutline*> outlines;
-    std::vector<KORVEbox> boxes;        // boxes[i] belongs to bodies[i]
+    std::vector<KORVEbox> boxes;  // boxes[i] belongs to bodies[i]
+    // The bodies from this one on were boxed when added, with no pass since; the others' boxes
+    // are where the particles were before the last pass.
+    std::size_t freshFrom = 0;
     std::vector<std::uint32_t> byLeft;  // body indices by the left side of their boxes
     std::vector<char> touching;         // set for a body whose box overlaps another's
     KORVEtriangleGrid grid;

@@ -61,7 +61,8 @@ void KORVEtriangleGrid::build(const std::vector<const KORVEparticleList*>& bodie
             box.include(p0);
             box.include(p1);
             box.include(p2);
-            triangles.push_back({b, static_cast<std::uint32_t>(t), {p0.x, p1.x, p2.x}, {p0.y, p1.y, p2.y}, area});
+            triangles.push_back(
+                {b, {corners[t], corners[t + 1], corners[t + 2]}, {p0.x, p1.x, p2.x}, {p0.y, p1.y, p2.y}, area});
             boxes.push_back(box);
             extent.include(KORVEvector(box.left, box.top, 0));
             extent.include(KORVEvector(box.right, box.bottom, 0));
@@ -139,7 +140,9 @@ void KORVEtriangleGrid::build(const std::vector<const KORVEparticleList*>& bodie
     for (std::size_t cell = 0; cell < cells; ++cell) {
         cellStarts[cell + 1] += cellStarts[cell];
     }
-    // The notes dealt out cell by cell, which keeps each cell's list in triangle order.
+    // The notes dealt out cell by cell, which keeps each cell's list in triangle order: only the
+    // triangle's index is scattered, and the entries' fields are then written in order, field by
+    // field, instead of eleven scattered writes an entry.
     const std::size_t entries = filed.size() + LANES - 1;
     for (int k = 0; k < 3; ++k) {
         growTo(nx[k], entries);
@@ -147,18 +150,19 @@ void KORVEtriangleGrid::build(const std::vector<const KORVEparticleList*>& bodie
         growTo(c[k], entries);
     }
     growTo(body, entries);
-    growTo(first, entries);
+    growTo(triangle, entries);
     makeRoom(fill, cells);
     fill.assign(cellStarts.begin(), cellStarts.end() - 1);
     for (const Filed& note : filed) {
-        const std::uint32_t e = fill[note.cell]++;
-        const Edges& lines = edges[note.triangle];
+        triangle[fill[note.cell]++] = note.triangle;
+    }
+    for (std::size_t e = 0; e < filed.size(); ++e) {
+        const Edges& lines = edges[triangle[e]];
         for (int k = 0; k < 3; ++k) {
             nx[k][e] = lines.nx[k];
             ny[k][e] = lines.ny[k];
             c[k][e] = lines.c[k];
         }
-        body[e] = static_cast<std::int32_t>(triangles[note.triangle].body);
-        first[e] = triangles[note.triangle].first;
+        body[e] = static_cast<std::int32_t>(triangles[triangle[e]].body);
     }
 }

@@ -27,10 +27,10 @@ public:
     // Only the bodies whose entry in `taking` is set are filed.
     void build(const std::vector<const KORVEparticleList*>& bodies, const std::vector<char>& taking);
 
-    // Calls meet(body, first, point) for each triangle filed under the cell that holds `point`, in
-    // the cell's order, that is not of body `own` and whose corners as filed hold the point (or
-    // come within a rounding margin of it: a first look, which never misses a triangle that holds
-    // it). `meet` returns where the point is after it, and the rest of the cell is looked at there.
+    // Calls meet(body, corners, point) for each triangle filed under the cell that holds `point`
+    // (its three corner particles at corners[0..2]), in the cell's order, that is not of body `own` and whose corners
+    // as filed hold the point (or come within a rounding margin of it: a first look, which never misses a triangle that
+    // holds it). `meet` returns where the point is after it, and the rest of the cell is looked at there.
     template <typename Meet>
     void eachHolding(KORVEvector point, std::uint32_t own, Meet&& meet) const;
 
@@ -50,11 +50,11 @@ private:
     // `end`.
     Ints mayHold(std::size_t e, std::size_t end, float x, float y, std::int32_t own) const;
 
-    // A triangle to file: its body and first corner, and its corners; `area` is twice its signed
-    // area, never 0.
+    // A triangle to file: its body, its corner particles and where they are; `area` is twice its
+    // signed area, never 0.
     struct Triangle {
         std::uint32_t body;
-        std::uint32_t first;
+        KORVEparticle* corners[3];
         double x[3], y[3];
         double area;
     };
@@ -70,11 +70,11 @@ private:
     // edge i of the entry's triangle, with the corners taken relative to the grid's corner, the
     // inward unit normal (nx, ny) and offset c, so that nx x + ny y + c is how far (x, y) lies
     // inside the edge's line, in pixels (inside all three is inside the triangle, whatever its
-    // winding); and the triangle's body and first corner. LANES - 1
+    // winding); and the triangle's body and index in `triangles`. LANES - 1
     // entries past the last are kept, so that the last lanes of a cell can always be loaded.
     std::vector<float> nx[3], ny[3], c[3];
     std::vector<std::int32_t> body;
-    std::vector<std::uint32_t> first;
+    std::vector<std::uint32_t> triangle;
     struct Filed {
         std::uint32_t cell, triangle;
     };
@@ -133,8 +133,8 @@ void KORVEtriangleGrid::eachHolding(KORVEvector point, std::uint32_t own, Meet&&
         unsigned holding = bits(mayHold(e, end, x, y, ownBody));
         while (holding != 0) {
             const int k = __builtin_ctz(holding);
-            point = meet(static_cast<std::uint32_t>(body[e + static_cast<std::size_t>(k)]),
-                         first[e + static_cast<std::size_t>(k)], point);
+            const std::size_t at = e + static_cast<std::size_t>(k);
+            point = meet(static_cast<std::uint32_t>(body[at]), triangles[triangle[at]].corners, point);
             x = static_cast<float>(point.x - extent.left);
             y = static_cast<float>(point.y - extent.top);
             // Moved: the lanes after this one are looked at again, where the point is now.
