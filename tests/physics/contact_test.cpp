@@ -343,6 +343,45 @@ TEST(ContactSolverTest, APointMeetsTheTrianglesOfOlderAndNewerBodiesInItsCell) {
     EXPECT_DOUBLE_EQ(solver.deepestPenetration(), 5);
 }
 
+// However many triangles share the point's cell and wherever in the cell's list the one that
+// holds the point deepest lies, the point meets it: the point (50, 50) is the corner of the first
+// body, and the others are equilateral triangles centred on it, turned 7 degrees apart, which
+// hold it as deep as half their size: 4 px for those of size 8, 5 px for the one of size 10. A
+// corner of one lies at most 1 px inside another.
+TEST(ContactSolverTest, APointMeetsTheTriangleThatHoldsItWhereverItLiesInItsCell) {
+    const double pi = std::acos(-1.0);
+    for (int others = 1; others <= 9; ++others) {
+        for (int deep = 0; deep < others; ++deep) {
+            std::vector<KORVEparticle> particles;
+            particles.reserve(3 * (static_cast<std::size_t>(others) + 1));
+            std::vector<KORVEparticleList> bodies;
+            auto add = [&](std::initializer_list<KORVEvector> corners) {
+                KORVEparticleList body;
+                for (const KORVEvector& at : corners) {
+                    particles.emplace_back(at, 1.0);
+                    body.push_back(&particles.back());
+                }
+                bodies.push_back(body);
+            };
+            add({{50, 50, 0}, {50.1, 50, 0}, {50, 50.1, 0}});
+            for (int i = 0; i < others; ++i) {
+                const double size = i == deep ? 10 : 8;
+                const double turn = 7 * i * pi / 180;
+                auto corner = [&](int k) {
+                    const double angle = turn + 2 * pi * k / 3;
+                    return KORVEvector(50 + size * std::cos(angle), 50 + size * std::sin(angle), 0);
+                };
+                add({corner(0), corner(1), corner(2)});
+            }
+            KORVEcontactSolver solver;
+            for (const KORVEparticleList& body : bodies) {
+                solver.addBody(body);
+            }
+            EXPECT_NEAR(solver.deepestPenetration(), 5, 0.15) << others << " others, the deepest at " << deep;
+        }
+    }
+}
+
 // The same bodies in the same order give the same numbers, bit for bit.
 TEST(ContactSolverTest, IsTheSameOnEveryRun) {
     auto run = [] {
