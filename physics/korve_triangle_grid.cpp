@@ -100,6 +100,7 @@ void KORVEtriangleGrid::build(const std::vector<const KORVEparticleList*>& bodie
     const double reach = cellSize / 2 + cellSize / 100;
     filed.clear();
     edges.resize(triangles.size());
+    filedEnd.resize(triangles.size());
     for (std::uint32_t i = 0; i < triangles.size(); ++i) {
         const Triangle& t = triangles[i];
         const double inward = t.area > 0 ? 1.0 : -1.0;
@@ -108,15 +109,16 @@ void KORVEtriangleGrid::build(const std::vector<const KORVEparticleList*>& bodie
             const int j = (k + 1) % 3;
             const double ex = t.x[j] - t.x[k];
             const double ey = t.y[j] - t.y[k];
-            const double length = std::sqrt(ex * ex + ey * ey);
-            lineX[k] = -inward * ey / length;
-            lineY[k] = inward * ex / length;
+            const double perLength = inward / std::sqrt(ex * ex + ey * ey);
+            lineX[k] = -ey * perLength;
+            lineY[k] = ex * perLength;
             offset[k] = -(lineX[k] * (t.x[k] - extent.left) + lineY[k] * (t.y[k] - extent.top));
             farthest[k] = reach * (std::fabs(lineX[k]) + std::fabs(lineY[k]));
             edges[i].nx[k] = static_cast<float>(lineX[k]);
             edges[i].ny[k] = static_cast<float>(lineY[k]);
             edges[i].c[k] = static_cast<float>(offset[k]);
         }
+        edges[i].body = static_cast<std::int32_t>(t.body);
         const KORVEbox& box = boxes[i];
         const int c1 = column(box.right);
         const int r1 = row(box.bottom);
@@ -131,11 +133,12 @@ void KORVEtriangleGrid::build(const std::vector<const KORVEparticleList*>& bodie
                 if (!outside) {
                     const std::size_t cell =
                         static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c);
-                    filed.push_back({static_cast<std::uint32_t>(cell), i});
+                    filed.push_back(static_cast<std::uint32_t>(cell));
                     ++cellStarts[cell + 1];
                 }
             }
         }
+        filedEnd[i] = static_cast<std::uint32_t>(filed.size());
     }
     for (std::size_t cell = 0; cell < cells; ++cell) {
         cellStarts[cell + 1] += cellStarts[cell];
@@ -153,8 +156,11 @@ void KORVEtriangleGrid::build(const std::vector<const KORVEparticleList*>& bodie
     growTo(triangle, entries);
     makeRoom(fill, cells);
     fill.assign(cellStarts.begin(), cellStarts.end() - 1);
-    for (const Filed& note : filed) {
-        triangle[fill[note.cell]++] = note.triangle;
+    std::size_t note = 0;
+    for (std::uint32_t i = 0; i < triangles.size(); ++i) {
+        for (; note < filedEnd[i]; ++note) {
+            triangle[fill[filed[note]]++] = i;
+        }
     }
     for (std::size_t e = 0; e < filed.size(); ++e) {
         const Edges& lines = edges[triangle[e]];
@@ -163,6 +169,6 @@ void KORVEtriangleGrid::build(const std::vector<const KORVEparticleList*>& bodie
             ny[k][e] = lines.ny[k];
             c[k][e] = lines.c[k];
         }
-        body[e] = static_cast<std::int32_t>(triangles[triangle[e]].body);
+        body[e] = lines.body;
     }
 }

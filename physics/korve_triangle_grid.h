@@ -28,9 +28,10 @@ public:
     void build(const std::vector<const KORVEparticleList*>& bodies, const std::vector<char>& taking);
 
     // Calls meet(body, corners, point) for each triangle filed under the cell that holds `point`
-    // (its three corner particles at corners[0..2]), in the cell's order, that is not of body `own` and whose corners
-    // as filed hold the point (or come within a rounding margin of it: a first look, which never misses a triangle that
-    // holds it). `meet` returns where the point is after it, and the rest of the cell is looked at there.
+    // (its three corner particles at corners[0..2]), in the cell's order, that is not of body
+    // `own` and whose corners as filed hold the point (or come within a rounding margin of it: a
+    // first look, which never misses a triangle that holds it). `meet` returns where the point is
+    // after it, and the rest of the cell is looked at there.
     template <typename Meet>
     void eachHolding(KORVEvector point, std::uint32_t own, Meet&& meet) const;
 
@@ -46,9 +47,8 @@ private:
     int column(double x) const;
     int row(double y) const;
     // The lanes of entries e .. e + 3 whose triangle may hold the point (x, y) (relative to the
-    // grid's corner) and is not of body `own`: -1 in those lanes, 0 in the others, and 0 past
-    // `end`.
-    Ints mayHold(std::size_t e, std::size_t end, float x, float y, std::int32_t own) const;
+    // grid's corner) and is not of body `own`: -1 in those lanes, 0 in the others.
+    Ints mayHold(std::size_t e, float x, float y, std::int32_t own) const;
 
     // A triangle to file: its body, its corner particles and where they are; `area` is twice its
     // signed area, never 0.
@@ -58,9 +58,10 @@ private:
         double x[3], y[3];
         double area;
     };
-    // A triangle's edge lines as the entries keep them (see below).
+    // A triangle's edge lines and body as the entries keep them (see below).
     struct Edges {
         float nx[3], ny[3], c[3];
+        std::int32_t body;
     };
     std::vector<Triangle> triangles;
     std::vector<KORVEbox> boxes;            // boxes[i] belongs to triangles[i]
@@ -75,11 +76,9 @@ private:
     std::vector<float> nx[3], ny[3], c[3];
     std::vector<std::int32_t> body;
     std::vector<std::uint32_t> triangle;
-    struct Filed {
-        std::uint32_t cell, triangle;
-    };
-    std::vector<Filed> filed;         // every cell of every triangle, in triangle order
-    std::vector<std::uint32_t> fill;  // per cell, the next free entry while filing
+    std::vector<std::uint32_t> filed;     // every cell of every triangle, triangle by triangle
+    std::vector<std::uint32_t> filedEnd;  // per triangle, where its cells in `filed` end
+    std::vector<std::uint32_t> fill;      // per cell, the next free entry while filing
     KORVEbox extent;
     double cellSize = CELL_SIZE;
     double inverseCellSize = 1 / CELL_SIZE;
@@ -90,8 +89,7 @@ private:
     int rows = 0;
 };
 
-inline KORVEtriangleGrid::Ints KORVEtriangleGrid::mayHold(std::size_t e, std::size_t end, float x, float y,
-                                                          std::int32_t own) const {
+inline KORVEtriangleGrid::Ints KORVEtriangleGrid::mayHold(std::size_t e, float x, float y, std::int32_t own) const {
     auto load = [e](const auto& list) {
         using Lane = typename std::remove_reference_t<decltype(list)>::value_type;
         using Vector = std::conditional_t<std::is_same_v<Lane, float>, Floats, Ints>;
@@ -107,10 +105,7 @@ inline KORVEtriangleGrid::Ints KORVEtriangleGrid::mayHold(std::size_t e, std::si
     for (int i = 0; i < 3; ++i) {
         inside &= load(nx[i]) * xs + load(ny[i]) * ys + load(c[i]) > least;
     }
-    const std::int32_t left = static_cast<std::int32_t>(end - e);
-    const Ints lane = {0, 1, 2, 3};
-    const Ints lanesLeft = {left, left, left, left};
-    return inside & (lane < lanesLeft);
+    return inside;
 }
 
 template <typename Meet>
@@ -124,13 +119,21 @@ void KORVEtriangleGrid::eachHolding(KORVEvector point, std::uint32_t own, Meet&&
     const std::int32_t ownBody = static_cast<std::int32_t>(own);
     float x = static_cast<float>(point.x - extent.left);
     float y = static_cast<float>(point.y - extent.top);
-    // The lanes that may hold the point as bits, lane k as bit k: one branch per four
-    // triangles, which almost never holds (most points lie inside no other body).
-    auto bits = [](const Ints& lanes) {
-        return static_cast<unsigned>((lanes[0] & 1) | (lanes[1] & 2) | (lanes[2] & 4) | (lanes[3] & 8));
+    // The lanes that may hold the point as bits, lane k as bit k, those at or past the cell's end
+    // left out. Most points lie inside no other body: a block of four with no lane set is told
+    // by one test of its two halves, before its bits are gathered.
+    auto holdingIn = [&](std::size_t e) -> unsigned {
+        const Ints lanes = mayHold(e, x, y, ownBody);
+        std::uint64_t halves[2];
+        __builtin_memcpy(halves, &lanes, sizeof halves);
+        if ((halves[0] | halves[1]) == 0) {
+            return 0;
+        }
+        const unsigned bits = static_cast<unsigned>((lanes[0] & 1) | (lanes[1] & 2) | (lanes[2] & 4) | (lanes[3] & 8));
+        return end - e >= LANES ? bits : bits & ((1u << (end - e)) - 1);
     };
     for (std::size_t e = cellStarts[cell]; e < end; e += LANES) {
-        unsigned holding = bits(mayHold(e, end, x, y, ownBody));
+        unsigned holding = holdingIn(e);
         while (holding != 0) {
             const int k = __builtin_ctz(holding);
             const std::size_t at = e + static_cast<std::size_t>(k);
@@ -138,7 +141,7 @@ void KORVEtriangleGrid::eachHolding(KORVEvector point, std::uint32_t own, Meet&&
             x = static_cast<float>(point.x - extent.left);
             y = static_cast<float>(point.y - extent.top);
             // Moved: the lanes after this one are looked at again, where the point is now.
-            holding = bits(mayHold(e, end, x, y, ownBody)) & ~((2u << k) - 1);
+            holding = holdingIn(e) & ~((2u << k) - 1);
         }
     }
 }
