@@ -71,8 +71,8 @@ private:
     // edge i of the entry's triangle, with the corners taken relative to the grid's corner, the
     // inward unit normal (nx, ny) and offset c, so that nx x + ny y + c is how far (x, y) lies
     // inside the edge's line, in pixels (inside all three is inside the triangle, whatever its
-    // winding); and the triangle's body and index in `triangles`. LANES - 1
-    // entries past the last are kept, so that the last lanes of a cell can always be loaded.
+    // winding); and the triangle's body and index in `triangles`. LANES - 1 entries past the last
+    // are kept, so that the last lanes of a cell can always be loaded.
     std::vector<float> nx[3], ny[3], c[3];
     std::vector<std::int32_t> body;
     std::vector<std::uint32_t> triangle;
