@@ -30,15 +30,19 @@ void KORVEcontactSolver::addBody(const KORVEparticleList& corners, const KORVEou
     boxes.push_back(boxOf(corners));
 }
 
+KORVEvector KORVEcontactSolver::wayOut(std::uint32_t own, std::uint32_t other) const {
+    const KORVEbox& from = boxes[other];
+    const KORVEbox& to = boxes[own];
+    return KORVEvector((to.left + to.right) - (from.left + from.right), (to.top + to.bottom) - (from.top + from.bottom),
+                       0);
+}
+
 std::size_t KORVEcontactSolver::meetTriangles(const KORVEcontactPoint& point, std::uint32_t body, Mode mode) {
     std::size_t inside = 0;
-    const KORVEbox& own = boxes[body];
-    // The point leaves toward its own body's side: from the centre of the other body's box toward
-    // the centre of its own. Measuring takes the shortest way out, whichever side.
+    // The point leaves toward its own body's side (wayOut); measuring takes the shortest way out,
+    // whichever side.
     auto meet = [&](std::uint32_t otherBody, KORVEparticle* const* three, const KORVEvector& at) {
-        const KORVEbox& other = boxes[otherBody];
-        const KORVEvector away((own.left + own.right) - (other.left + other.right),
-                               (own.top + own.bottom) - (other.top + other.bottom), 0);
+        const KORVEvector away = wayOut(body, otherBody);
         KORVEpenetration found;
         if (!findPenetration(at, three[0]->position, three[1]->position, three[2]->position, found,
                              mode == Mode::resolve ? &away : nullptr)) {
@@ -61,12 +65,9 @@ std::size_t KORVEcontactSolver::meetTriangles(const KORVEcontactPoint& point, st
 
 void KORVEcontactSolver::meetAgain(const KORVEcontactPoint& point, std::uint32_t body, const MetTriangle* begin,
                                    const MetTriangle* end) {
-    const KORVEbox& own = boxes[body];
     for (const MetTriangle* triangle = begin; triangle != end; ++triangle) {
         KORVEparticle* const* three = triangle->corners;
-        const KORVEbox& other = boxes[triangle->body];
-        const KORVEvector away((own.left + own.right) - (other.left + other.right),
-                               (own.top + own.bottom) - (other.top + other.bottom), 0);
+        const KORVEvector away = wayOut(body, triangle->body);
         KORVEpenetration found;
         if (findPenetration(point.position(), three[0]->position, three[1]->position, three[2]->position, found,
                             &away)) {

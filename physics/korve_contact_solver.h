@@ -68,6 +68,9 @@ private:
     // Found inside: resolve, or only measure.
     enum class Mode { resolve, measure };
 
+    // The way a point of body `own` leaves a triangle of body `other`: from the centre of the
+    // other body's box toward the centre of its own.
+    KORVEvector wayOut(std::uint32_t own, std::uint32_t other) const;
     // Marks in `touching` the bodies whose box overlaps another body's box.
     void findTouching();
     // The first sweep over every point; in resolve mode it notes the points that met a triangle.
