@@ -9,6 +9,7 @@
 #include <limits>
 #include <sstream>
 
+#include "platform/utf8.h"
 #include "platform/win32.h"
 
 namespace quillmote {
@@ -81,45 +82,6 @@ bool isBlank(char c) { return c == ' ' || c == '\t'; }
 constexpr char32_t FIRST_LATIN1_CHARACTER = 0xA0;
 constexpr char32_t LAST_LATIN1_CHARACTER = 0xFF;
 
-// The character that starts at text[*at] in UTF-8, moving *at past it; nothing, with *at left
-// where it was, when no well-formed sequence starts there (a stray or missing continuation byte,
-// an overlong form, a surrogate or a code past U+10FFFF).
-std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t* at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(*at);
-    std::size_t length = 0;
-    char32_t character = 0;
-    char32_t smallest = 0;
-    if (lead < 0x80) {
-        ++*at;
-        return lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        character = lead & 0x1F;
-        smallest = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        character = lead & 0x0F;
-        smallest = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        character = lead & 0x07;
-        smallest = 0x10000;
-    } else {
-        return std::nullopt;
-    }
-    if (text.size() - *at < length) return std::nullopt;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(*at + i) & 0xC0) != 0x80) return std::nullopt;
-        character = (character << 6) | (byte(*at + i) & 0x3F);
-    }
-    if (character < smallest || character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF)) {
-        return std::nullopt;
-    }
-    *at += length;
-    return character;
-}
-
 // A Latin-1 code (0 to 255) in UTF-8.
 std::string encodeUtf8(std::int32_t code) {
     if (code < 0x80) return std::string(1, static_cast<char>(code));
@@ -185,7 +147,7 @@ std::string parseLine(std::string_view line, std::vector<InputEvent>* events) {
         if (rest.size() < 2) return "type needs the text to type";
         const std::string_view text = rest.substr(1);
         for (std::size_t at = 0; at < text.size();) {
-            const std::optional<char32_t> character = decodeUtf8(text, &at);
+            const std::optional<char32_t> character = platform::decodeUtf8(text, &at);
             char code[16];
             if (!character) {
                 std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(text[at]));
@@ -363,7 +325,7 @@ std::optional<InputEvent> keyNamed(std::string_view name) {
         return keyTyping(name[0]);
     }
     std::size_t end = 0;
-    if (const std::optional<char32_t> character = decodeUtf8(name, &end); character && end == name.size()) {
+    if (const std::optional<char32_t> character = platform::decodeUtf8(name, &end); character && end == name.size()) {
         // A single Latin-1 character, "é", as `type` would type it.
         return keyTypingCharacter(*character);
     }
