@@ -1,18 +1,14 @@
 // Runs of the real quillmote executable against hostile files: outputs that are devices, FIFOs or
 // links, inputs that never end or arrive through pipes, files that are not what they claim, and
 // signals in the middle of a run. Every run is bounded in time, so a hang fails instead of stalling.
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -20,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/cli/run_program.h"
 #include "tests/cli/temp_dir.h"
 #include "tests/cli/trace_reader.h"
 #include "tests/support/test_font.h"
@@ -64,49 +61,22 @@ bool isCharacterDevice(const std::string& path) {
 }
 
 RunResult runQuillmote(const RunRequest& request, const TempDir& directory) {
-    const std::string in = request.standardInput ? directory.write("stdin.bin", *request.standardInput) : "/dev/null";
-    const std::string err = directory.file("stderr.txt");
-    std::vector<std::string> argvStrings{QUILLMOTE_EXECUTABLE};
-    argvStrings.insert(argvStrings.end(), request.args.begin(), request.args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : argvStrings) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::chdir(directory.path().c_str()) != 0) ::_exit(126);
-        const int inFd = ::open(in.c_str(), O_RDONLY);
-        const int outFd = ::open("/dev/null", O_WRONLY);
-        const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (inFd < 0 || outFd < 0 || errFd < 0 || ::dup2(inFd, 0) < 0 || ::dup2(outFd, 1) < 0 || ::dup2(errFd, 2) < 0) {
-            ::_exit(126);
-        }
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
+    ProgramRun run;
+    run.program = QUILLMOTE_EXECUTABLE;
+    run.args = request.args;
+    run.directory = directory.path().string();
+    if (request.standardInput) run.standardInput = directory.write("stdin.bin", *request.standardInput);
+    run.standardError = directory.file("stderr.txt");
+    run.timeLimit = RUN_TIME_LIMIT;
+    if (request.signalNumber != 0) {
+        run.signalNumber = request.signalNumber;
+        run.signalWhen = [&] { return somethingWritten(directory, request.waitFor); };
     }
+    const ProgramExit exit = runProgram(run);
     RunResult result;
-    if (child < 0) {
-        ADD_FAILURE() << "could not run " << QUILLMOTE_EXECUTABLE;
-        return result;
-    }
-    const auto deadline = std::chrono::steady_clock::now() + RUN_TIME_LIMIT;
-    bool signalled = request.signalNumber == 0;
-    int status = 0;
-    while (::waitpid(child, &status, WNOHANG) == 0) {
-        if (!signalled && somethingWritten(directory, request.waitFor)) {
-            ::kill(child, request.signalNumber);
-            signalled = true;
-        }
-        if (std::chrono::steady_clock::now() > deadline) {
-            result.timedOut = true;
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.standardError = readFile(err);
+    result.exitCode = exit.exitCode;
+    result.timedOut = exit.timedOut;
+    result.standardError = readFile(run.standardError);
     return result;
 }
 

@@ -1,11 +1,7 @@
 // End-to-end runs of the real quillmote executable, headless, driven by small scripts and checked
 // through the trace, the pictures and the exit code.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/screen.h"
+#include "tests/cli/run_program.h"
 #include "tests/cli/temp_dir.h"
 #include "tests/cli/trace_reader.h"
 
@@ -34,40 +31,22 @@ using Environment = std::vector<std::pair<std::string, std::optional<std::string
 // Runs quillmote with `args` in `directory`, its environment changed by `environment`.
 RunResult runQuillmote(const std::vector<std::string>& args, const TempDir& directory,
                        const Environment& environment = {}) {
-    const std::string out = directory.file("stdout.txt");
-    const std::string err = directory.file("stderr.txt");
-    std::vector<std::string> argvStrings{QUILLMOTE_EXECUTABLE};
-    argvStrings.insert(argvStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : argvStrings) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
-    const pid_t child = ::fork();
-    if (child == 0) {
-        // In the child only async-signal-safe calls until exec.
-        if (::chdir(directory.path().c_str()) != 0) ::_exit(126);
-        const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (outFd < 0 || errFd < 0 || ::dup2(outFd, 1) < 0 || ::dup2(errFd, 2) < 0) ::_exit(126);
-        for (const auto& [name, value] : environment) {
-            if (value) {
-                ::setenv(name.c_str(), value->c_str(), 1);
-            } else {
-                ::unsetenv(name.c_str());
-            }
-        }
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
+    ProgramRun run;
+    run.program = QUILLMOTE_EXECUTABLE;
+    run.args = args;
+    run.directory = directory.path().string();
+    run.standardOutput = directory.file("stdout.txt");
+    run.standardError = directory.file("stderr.txt");
+    run.environment = environment;
+    // The longest runs here (a hundred frames and more, with pictures) take seconds even under the
+    // sanitizers; the limit only turns a hang into a failure.
+    run.timeLimit = std::chrono::minutes(2);
+    const ProgramExit exit = runProgram(run);
+    EXPECT_FALSE(exit.timedOut) << "quillmote ran past its time limit";
     RunResult result;
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child) {
-        ADD_FAILURE() << "could not run " << QUILLMOTE_EXECUTABLE;
-        return result;
-    }
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.standardOutput = readFile(out);
-    result.standardError = readFile(err);
+    result.exitCode = exit.exitCode;
+    result.standardOutput = readFile(run.standardOutput);
+    result.standardError = readFile(run.standardError);
     return result;
 }
 
