@@ -1,10 +1,12 @@
 // The host that shows the program on a real display, and a wrapper that lets the command see each
-// frame that host shows.
+// frame a host shows.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/host.h"
 
@@ -18,26 +20,34 @@ std::unique_ptr<platform::Host> makeDisplayHost(std::string* reason,
 // Passes every call to `inner`, and hands each presented frame to a listener afterwards.
 class FrameTapHost : public platform::Host {
 public:
-    FrameTapHost(platform::Host* inner, std::function<void(const platform::Frame&)> listener);
+    FrameTapHost(platform::Host* inner, std::function<void(const platform::Frame&)> listener)
+        : inner(inner), listener(std::move(listener)) {}
 
-    int screenWidth() const override;
-    int screenHeight() const override;
-    platform::Millis now() override;
-    void waitForInput(platform::Millis deadline) override;
-    void pollInput(platform::Millis due) override;
-    bool windowCreated(const char* title, bool fullScreen, int width, int height) override;
-    void windowDestroyed() override;
-    POINT clientOrigin() const override;
-    HRESULT setDisplayMode(int width, int height, int bitsPerPixel) override;
-    void present(const platform::Frame& frame) override;
-    void messageBox(const char* text, const char* caption) override;
-    void setCursor(bool crosshair) override;
-    void showCursor(bool visible) override;
-    void setScript(std::vector<platform::InputEvent> events) override;
+    int screenWidth() const override { return inner->screenWidth(); }
+    int screenHeight() const override { return inner->screenHeight(); }
+    platform::Millis now() override { return inner->now(); }
+    void waitForInput(platform::Millis deadline) override { inner->waitForInput(deadline); }
+    void pollInput(platform::Millis due) override { inner->pollInput(due); }
+    bool windowCreated(const char* title, bool fullScreen, int width, int height) override {
+        return inner->windowCreated(title, fullScreen, width, height);
+    }
+    void windowDestroyed() override { inner->windowDestroyed(); }
+    POINT clientOrigin() const override { return inner->clientOrigin(); }
+    HRESULT setDisplayMode(int width, int height, int bitsPerPixel) override {
+        return inner->setDisplayMode(width, height, bitsPerPixel);
+    }
+    void present(const platform::Frame& frame) override {
+        inner->present(frame);
+        if (listener) listener(frame);
+    }
+    void messageBox(const char* text, const char* caption) override { inner->messageBox(text, caption); }
+    void setCursor(bool crosshair) override { inner->setCursor(crosshair); }
+    void showCursor(bool visible) override { inner->showCursor(visible); }
+    void setScript(std::vector<platform::InputEvent> events) override { inner->setScript(std::move(events)); }
 
 private:
-    platform::Host* inner_;
-    std::function<void(const platform::Frame&)> listener_;
+    platform::Host* inner;
+    std::function<void(const platform::Frame&)> listener;
 };
 
 }  // namespace quillmote

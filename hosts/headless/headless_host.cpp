@@ -4,7 +4,6 @@
 #include "platform/screen.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 namespace hosts {
@@ -12,8 +11,6 @@ namespace {}  // namespace
 
 HeadlessHost::HeadlessHost() = default;
 
-int HeadlessHost::screenWidth() const { return SCREEN_WIDTH; }
-int HeadlessHost::screenHeight() const { return SCREEN_HEIGHT; }
 platform::Millis HeadlessHost::now() { return clock_; }
 
 void HeadlessHost::runTick(platform::Millis deadline) {
@@ -86,8 +83,7 @@ POINT HeadlessHost::clientOrigin() const { return clientOrigin_; }
 
 HRESULT HeadlessHost::setDisplayMode(int width, int height, int bitsPerPixel) {
     requestedDisplayMode_ = DisplayMode{width, height, bitsPerPixel};
-    const bool supported = width == SCREEN_WIDTH && height == SCREEN_HEIGHT && bitsPerPixel == SCREEN_BITS_PER_PIXEL;
-    return supported ? DD_OK : DDERR_INVALIDMODE;
+    return ScreenHost::setDisplayMode(width, height, bitsPerPixel);
 }
 
 void HeadlessHost::present(const platform::Frame& frame) {
@@ -98,11 +94,8 @@ void HeadlessHost::present(const platform::Frame& frame) {
 }
 
 void HeadlessHost::messageBox(const char* text, const char* caption) {
-    const std::string shownText = text;
-    const bool endsLine = !shownText.empty() && shownText.back() == '\n';
-    std::fprintf(stderr, "%s: %s%s", caption, text, endsLine ? "" : "\n");
-    std::fflush(stderr);
-    messageBoxes_.push_back(MessageBoxRecord{shownText, caption});
+    writeMessageBoxLine(text, caption);
+    messageBoxes_.push_back(MessageBoxRecord{text != nullptr ? text : "", caption != nullptr ? caption : ""});
 }
 
 void HeadlessHost::setCursor(bool crosshair) { cursorCrosshair_ = crosshair; }

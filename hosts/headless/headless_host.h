@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "hosts/screen_host.h"
 #include "platform/host.h"
 
 namespace hosts {
 
-class HeadlessHost final : public platform::Host {
+class HeadlessHost final : public ScreenHost {
 public:
     struct MessageBoxRecord {
         std::string text;
@@ -22,8 +23,6 @@ public:
 
     HeadlessHost();
 
-    int screenWidth() const override;
-    int screenHeight() const override;
     platform::Millis now() override;
     // Delivers the next queued step: an input event is posted; a Tick moves the clock to
     // `deadline` (the timer's next tick) and counts it; a call runs. With nothing queued, ticks go on
@@ -36,7 +35,7 @@ public:
     bool windowCreated(const char* title, bool fullScreen, int width, int height) override;
     void windowDestroyed() override;
     POINT clientOrigin() const override;
-    // The screen has one mode, 640 by 480 at 8 bits per pixel; any other is DDERR_INVALIDMODE.
+    // Noted for requestedDisplayMode, and answered as every host of the screen answers it.
     HRESULT setDisplayMode(int width, int height, int bitsPerPixel) override;
     void present(const platform::Frame& frame) override;
     // Written to standard error as "CAPTION: TEXT" (a line break added when the text has none),

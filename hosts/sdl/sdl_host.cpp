@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
-#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "hosts/sdl/sdl_desktop.h"
 #include "hosts/sdl/sdl_keys.h"
 #include "hosts/sdl/sdl_mouse.h"
+#include "hosts/screen_host.h"
 #include "platform/screen.h"
 
 namespace hosts {
@@ -29,22 +29,19 @@ namespace {
 // server without a window manager), full screen is a borderless window over the whole display,
 // moved and sized by the host itself. F9 and Print Screen hand the frame on screen to the
 // screenshot handler, when there is one, and never reach the program.
-class SdlHost final : public platform::Host {
+class SdlHost final : public ScreenHost {
 public:
     explicit SdlHost(ScreenshotHandler screenshot) : screenshot_(std::move(screenshot)) {}
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
     ~SdlHost() override;
 
-    int screenWidth() const override { return SCREEN_WIDTH; }
-    int screenHeight() const override { return SCREEN_HEIGHT; }
     platform::Millis now() override { return SDL_GetTicks64(); }
     void waitForInput(platform::Millis deadline) override;
     void pollInput(platform::Millis due) override;
     bool windowCreated(const char* title, bool fullScreen, int width, int height) override;
     void windowDestroyed() override;
     POINT clientOrigin() const override { return POINT{0, 0}; }
-    HRESULT setDisplayMode(int width, int height, int bitsPerPixel) override;
     void present(const platform::Frame& frame) override;
     void messageBox(const char* text, const char* caption) override;
     void setCursor(bool crosshair) override;
@@ -203,13 +200,6 @@ void SdlHost::destroyWindow() {
     hasFrame_ = false;
 }
 
-// The display keeps its own mode, into which the screen is scaled; the mode granted is the
-// screen's own: 640 by 480 at 8 bits per pixel.
-HRESULT SdlHost::setDisplayMode(int width, int height, int bitsPerPixel) {
-    const bool supported = width == SCREEN_WIDTH && height == SCREEN_HEIGHT && bitsPerPixel == 8;
-    return supported ? DD_OK : DDERR_INVALIDMODE;
-}
-
 bool SdlHost::prepareTexture(int width, int height) {
     if (texture_ != nullptr && textureWidth_ == width && textureHeight_ == height) return true;
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
@@ -289,13 +279,9 @@ bool SdlHost::showFullScreen(bool fullScreen) {
 }
 
 void SdlHost::messageBox(const char* text, const char* caption) {
-    const char* shownText = text != nullptr ? text : "";
-    const char* shownCaption = caption != nullptr ? caption : "";
-    const std::size_t length = std::strlen(shownText);
-    const bool endsLine = length > 0 && shownText[length - 1] == '\n';
-    std::fprintf(stderr, "%s: %s%s", shownCaption, shownText, endsLine ? "" : "\n");
-    std::fflush(stderr);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, shownCaption, shownText, window_);
+    writeMessageBoxLine(text, caption);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption != nullptr ? caption : "", text != nullptr ? text : "",
+                             window_);
 }
 
 void SdlHost::setCursor(bool crosshair) {
