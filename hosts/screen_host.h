@@ -17,7 +17,8 @@ public:
     // The screen has one mode, 640 by 480 at 8 bits per pixel (a display that has another keeps
     // it, and the host scales the screen into it); any other mode is DDERR_INVALIDMODE.
     HRESULT setDisplayMode(int width, int height, int bitsPerPixel) override {
-        const bool supported = width == SCREEN_WIDTH && height == SCREEN_HEIGHT && bitsPerPixel == SCREEN_BITS_PER_PIXEL;
+        const bool supported =
+            width == SCREEN_WIDTH && height == SCREEN_HEIGHT && bitsPerPixel == SCREEN_BITS_PER_PIXEL;
         return supported ? DD_OK : DDERR_INVALIDMODE;
     }
 

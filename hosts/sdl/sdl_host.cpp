@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "hosts/screen_host.h"
 #include "hosts/sdl/sdl_desktop.h"
 #include "hosts/sdl/sdl_keys.h"
 #include "hosts/sdl/sdl_mouse.h"
-#include "hosts/screen_host.h"
 #include "platform/screen.h"
 
 namespace hosts {

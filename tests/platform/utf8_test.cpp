@@ -66,10 +66,16 @@ const Utf8Case utf8Cases[] = {
     {"TruncatedTwoByte", "\xC3", std::nullopt, 0},
     {"TruncatedThreeByte", "\xE2\x82", std::nullopt, 0},
     {"TruncatedFourByte", "\xF0\x9F\x98", std::nullopt, 0},
-    {"InterruptedByAscii", "\xE2\x82" "A", std::nullopt, 0},
+    {"InterruptedByAscii",
+     "\xE2\x82"
+     "A",
+     std::nullopt, 0},
     {"InterruptedByLeadByte", "\xC3\xC3\xA9", std::nullopt, 0},
     {"StrayContinuation", "\x80", std::nullopt, 0},
-    {"LastContinuationValue", "\xBF" "A", std::nullopt, 0},
+    {"LastContinuationValue",
+     "\xBF"
+     "A",
+     std::nullopt, 0},
     {"FiveByteLead", "\xF8\x88\x80\x80\x80", std::nullopt, 0},
     {"InvalidLead", "\xFF", std::nullopt, 0},
 };
