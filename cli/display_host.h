@@ -21,33 +21,33 @@ std::unique_ptr<platform::Host> makeDisplayHost(std::string* reason,
 class FrameTapHost : public platform::Host {
 public:
     FrameTapHost(platform::Host* inner, std::function<void(const platform::Frame&)> listener)
-        : inner(inner), listener(std::move(listener)) {}
+        : wrapped(inner), frameListener(std::move(listener)) {}
 
-    int screenWidth() const override { return inner->screenWidth(); }
-    int screenHeight() const override { return inner->screenHeight(); }
-    platform::Millis now() override { return inner->now(); }
-    void waitForInput(platform::Millis deadline) override { inner->waitForInput(deadline); }
-    void pollInput(platform::Millis due) override { inner->pollInput(due); }
+    int screenWidth() const override { return wrapped->screenWidth(); }
+    int screenHeight() const override { return wrapped->screenHeight(); }
+    platform::Millis now() override { return wrapped->now(); }
+    void waitForInput(platform::Millis deadline) override { wrapped->waitForInput(deadline); }
+    void pollInput(platform::Millis due) override { wrapped->pollInput(due); }
     bool windowCreated(const char* title, bool fullScreen, int width, int height) override {
-        return inner->windowCreated(title, fullScreen, width, height);
+        return wrapped->windowCreated(title, fullScreen, width, height);
     }
-    void windowDestroyed() override { inner->windowDestroyed(); }
-    POINT clientOrigin() const override { return inner->clientOrigin(); }
+    void windowDestroyed() override { wrapped->windowDestroyed(); }
+    POINT clientOrigin() const override { return wrapped->clientOrigin(); }
     HRESULT setDisplayMode(int width, int height, int bitsPerPixel) override {
-        return inner->setDisplayMode(width, height, bitsPerPixel);
+        return wrapped->setDisplayMode(width, height, bitsPerPixel);
     }
     void present(const platform::Frame& frame) override {
-        inner->present(frame);
-        if (listener) listener(frame);
+        wrapped->present(frame);
+        if (frameListener) frameListener(frame);
     }
-    void messageBox(const char* text, const char* caption) override { inner->messageBox(text, caption); }
-    void setCursor(bool crosshair) override { inner->setCursor(crosshair); }
-    void showCursor(bool visible) override { inner->showCursor(visible); }
-    void setScript(std::vector<platform::InputEvent> events) override { inner->setScript(std::move(events)); }
+    void messageBox(const char* text, const char* caption) override { wrapped->messageBox(text, caption); }
+    void setCursor(bool crosshair) override { wrapped->setCursor(crosshair); }
+    void showCursor(bool visible) override { wrapped->showCursor(visible); }
+    void setScript(std::vector<platform::InputEvent> events) override { wrapped->setScript(std::move(events)); }
 
 private:
-    platform::Host* inner;
-    std::function<void(const platform::Frame&)> listener;
+    platform::Host* wrapped;
+    std::function<void(const platform::Frame&)> frameListener;
 };
 
 }  // namespace quillmote

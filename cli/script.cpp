@@ -366,21 +366,22 @@ bool parseScript(std::string_view text, std::vector<InputEvent>* events, ScriptE
     return true;
 }
 
-ScriptWriter::ScriptWriter(std::ostream& out) : out_(out) {}
+ScriptWriter::ScriptWriter(std::ostream& out) : script(out) {}
 
 void ScriptWriter::add(const InputEvent& event) {
     using Kind = InputEvent::Kind;
-    if (pendingPress_ && event.kind == Kind::ButtonUp && event.button == pendingPress_->button &&
-        event.x == pendingPress_->x && event.y == pendingPress_->y) {
-        out_ << (event.button == InputEvent::Button::Left ? "click " : "rclick ") << event.x << ' ' << event.y << '\n';
-        pendingPress_.reset();
+    if (pendingPress && event.kind == Kind::ButtonUp && event.button == pendingPress->button &&
+        event.x == pendingPress->x && event.y == pendingPress->y) {
+        script << (event.button == InputEvent::Button::Left ? "click " : "rclick ") << event.x << ' ' << event.y
+               << '\n';
+        pendingPress.reset();
         return;
     }
     switch (event.kind) {
     case Kind::Tick:
         flushPress();
         flushText();
-        pendingTicks_ += static_cast<std::uint64_t>(event.count > 0 ? event.count : 0);
+        pendingTicks += static_cast<std::uint64_t>(event.count > 0 ? event.count : 0);
         return;
     case Kind::KeyDown: {
         flushPress();
@@ -388,82 +389,82 @@ void ScriptWriter::add(const InputEvent& event) {
         if (event.character >= ' ' && event.character <= static_cast<std::int32_t>(LAST_LATIN1_CHARACTER)) {
             const char32_t character = static_cast<char32_t>(event.character);
             if (std::optional<InputEvent> typed = keyTypingCharacter(character); typed && sameKey(*typed, event)) {
-                pendingText_ += encodeUtf8(event.character);
+                pendingText += encodeUtf8(event.character);
                 return;
             }
         }
         flushText();
         for (const NamedKey& key : NAMED_KEYS) {
             if (sameKey(InputEvent::keyDown(key.virtualKey, key.character), event)) {
-                out_ << "key " << key.name << '\n';
+                script << "key " << key.name << '\n';
                 return;
             }
         }
         if (event.character >= 1 && event.character <= 26 &&
             event.virtualKey == static_cast<UINT>('A' + event.character - 1)) {
-            out_ << "key ctrl+" << static_cast<char>('a' + event.character - 1) << '\n';
+            script << "key ctrl+" << static_cast<char>('a' + event.character - 1) << '\n';
             return;
         }
         char line[40];
         std::snprintf(line, sizeof line, "keycode 0x%02X ", event.virtualKey);
-        out_ << line;
+        script << line;
         if (event.character == NO_TYPED_CHARACTER) {
-            out_ << "none\n";
+            script << "none\n";
         } else {
-            out_ << event.character << '\n';
+            script << event.character << '\n';
         }
         return;
     }
     case Kind::ButtonDown:
         flushAll();
-        pendingPress_ = event;
+        pendingPress = event;
         return;
     case Kind::ButtonUp:
         flushAll();
-        out_ << "release " << buttonName(event.button) << ' ' << event.x << ' ' << event.y << '\n';
+        script << "release " << buttonName(event.button) << ' ' << event.x << ' ' << event.y << '\n';
         return;
     case Kind::MouseMove:
         flushAll();
-        out_ << "move " << event.x << ' ' << event.y << '\n';
+        script << "move " << event.x << ' ' << event.y << '\n';
         return;
     }
 }
 
 void ScriptWriter::finish() {
     flushAll();
-    out_.flush();
+    script.flush();
 }
 
 void ScriptWriter::flushTicks() {
-    while (pendingTicks_ > 0) {
-        const std::uint64_t count = pendingTicks_ < MAX_TICKS ? pendingTicks_ : MAX_TICKS;
+    while (pendingTicks > 0) {
+        const std::uint64_t count = pendingTicks < MAX_TICKS ? pendingTicks : MAX_TICKS;
         if (count == 1) {
-            out_ << "tick\n";
+            script << "tick\n";
         } else {
-            out_ << "tick " << count << '\n';
+            script << "tick " << count << '\n';
         }
-        pendingTicks_ -= count;
+        pendingTicks -= count;
     }
 }
 
 void ScriptWriter::flushText() {
-    if (pendingText_.empty()) return;
+    if (pendingText.empty()) return;
     // Trailing blanks would be lost by any editor that trims lines, so they become `key space`.
-    std::size_t body = pendingText_.find_last_not_of(' ');
+    std::size_t body = pendingText.find_last_not_of(' ');
     body = body == std::string::npos ? 0 : body + 1;
     if (body == 1) {
-        out_ << "key " << pendingText_[0] << '\n';
+        script << "key " << pendingText[0] << '\n';
     } else if (body > 1) {
-        out_ << "type " << pendingText_.substr(0, body) << '\n';
+        script << "type " << pendingText.substr(0, body) << '\n';
     }
-    for (std::size_t i = body; i < pendingText_.size(); ++i) out_ << "key space\n";
-    pendingText_.clear();
+    for (std::size_t i = body; i < pendingText.size(); ++i) script << "key space\n";
+    pendingText.clear();
 }
 
 void ScriptWriter::flushPress() {
-    if (!pendingPress_) return;
-    out_ << "press " << buttonName(pendingPress_->button) << ' ' << pendingPress_->x << ' ' << pendingPress_->y << '\n';
-    pendingPress_.reset();
+    if (!pendingPress) return;
+    script << "press " << buttonName(pendingPress->button) << ' ' << pendingPress->x << ' ' << pendingPress->y << '\n';
+    pendingPress.reset();
 }
 
 void ScriptWriter::flushAll() {
