@@ -205,45 +205,45 @@ void KeyTextPairer::keyDown(SDL_Keycode key, SDL_Scancode scancode, Uint16 modif
     event.character = controlCharacterFor(key, modifiers);
     const bool hasText = keyHasText(key, modifiers);
     if (hasText && event.character == NO_TYPED_CHARACTER && !isShortcutModifier(modifiers)) {
-        held_ = event;
-        state_ = State::HoldingKey;
-        waitEnd_ = now + TEXT_WAIT_MS;
+        held = event;
+        state = State::HoldingKey;
+        waitEnd = now + TEXT_WAIT_MS;
         return;
     }
     out->push_back(event);
     if (hasText) {
-        state_ = State::DroppingText;
-        waitEnd_ = now + TEXT_WAIT_MS;
+        state = State::DroppingText;
+        waitEnd = now + TEXT_WAIT_MS;
     }
 }
 
 void KeyTextPairer::text(const char* utf8, platform::Millis now, std::vector<platform::InputEvent>* out) {
     expire(now, out);
-    if (state_ == State::DroppingText) {
-        state_ = State::Idle;
+    if (state == State::DroppingText) {
+        state = State::Idle;
         return;
     }
     std::vector<std::int32_t> characters = charactersFromText(utf8);
     std::size_t next = 0;
-    if (state_ == State::HoldingKey) {
-        if (!characters.empty()) held_.character = characters[next++];
-        out->push_back(held_);
-        state_ = State::Idle;
+    if (state == State::HoldingKey) {
+        if (!characters.empty()) held.character = characters[next++];
+        out->push_back(held);
+        state = State::Idle;
     }
     for (; next < characters.size(); ++next) out->push_back(keyDownForCharacter(characters[next]));
 }
 
 void KeyTextPairer::expire(platform::Millis now, std::vector<platform::InputEvent>* out) {
-    if (state_ != State::Idle && now >= waitEnd_) flush(out);
+    if (state != State::Idle && now >= waitEnd) flush(out);
 }
 
 void KeyTextPairer::flush(std::vector<platform::InputEvent>* out) {
-    if (state_ == State::HoldingKey) out->push_back(held_);
-    state_ = State::Idle;
+    if (state == State::HoldingKey) out->push_back(held);
+    state = State::Idle;
 }
 
 platform::Millis KeyTextPairer::heldUntil() const {
-    return state_ == State::HoldingKey ? waitEnd_ : platform::NO_DEADLINE;
+    return state == State::HoldingKey ? waitEnd : platform::NO_DEADLINE;
 }
 
 }  // namespace hosts

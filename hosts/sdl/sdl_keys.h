@@ -69,13 +69,13 @@ public:
 private:
     enum class State {
         Idle,
-        HoldingKey,    // `held_` waits for its text
+        HoldingKey,    // `held` waits for its text
         DroppingText,  // a shortcut was pressed: its text, if any comes, is dropped
     };
 
-    State state_ = State::Idle;
-    platform::InputEvent held_;
-    platform::Millis waitEnd_ = 0;
+    State state = State::Idle;
+    platform::InputEvent held;
+    platform::Millis waitEnd = 0;
 };
 
 }  // namespace hosts
