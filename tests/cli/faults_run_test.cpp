@@ -101,17 +101,17 @@ bool isCompleteGif(const std::string& path, int* frames) {
 
 class QuillmoteFaults : public ::testing::Test {
 protected:
-    TempDir dir_;
+    TempDir dir;
 };
 
 // A failed or refused output leaves what its path named as it was: a device node, /dev/null, a
 // symbolic link and the file it points to, an older file of the same name.
 TEST_F(QuillmoteFaults, AFailedOutputNeverRemovesWhatItsPathNames) {
-    const std::string node = dir_.file("full");
+    const std::string node = dir.file("full");
     const bool haveNode = ::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;  // /dev/full: writes fail
-    const std::string older = dir_.write("older.png", "older");
-    const std::string target = dir_.write("target.png", "target");
-    std::filesystem::create_symlink(target, dir_.file("link.png"));
+    const std::string older = dir.write("older.png", "older");
+    const std::string target = dir.write("target.png", "target");
+    std::filesystem::create_symlink(target, dir.file("link.png"));
     struct Case {
         const char* name;
         std::vector<std::string> args;
@@ -122,7 +122,7 @@ TEST_F(QuillmoteFaults, AFailedOutputNeverRemovesWhatItsPathNames) {
         {"DevNullBesideAnOutputThatCannotBeMade", headless(3, {"--png", "/dev/null", "--gif", "no/such/x.gif"}), 2,
          "quillmote: --gif: cannot write"},
         {"OlderFileAndLinkBesideAnOutputThatCannotBeMade",
-         headless(3, {"--png", older, "--trace", dir_.file("link.png"), "--gif", "no/such/x.gif"}), 2,
+         headless(3, {"--png", older, "--trace", dir.file("link.png"), "--gif", "no/such/x.gif"}), 2,
          "quillmote: --gif: cannot write"},
     };
     if (haveNode)
@@ -130,7 +130,7 @@ TEST_F(QuillmoteFaults, AFailedOutputNeverRemovesWhatItsPathNames) {
             {"DeviceThatFailsEveryWrite", headless(3, {"--png", node}), 1, "quillmote: --png: write error"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const RunResult result = runQuillmote(RunRequest(c.args), dir_);
+        const RunResult result = runQuillmote(RunRequest(c.args), dir);
         ASSERT_FALSE(result.timedOut);
         EXPECT_EQ(result.exitCode, c.exitCode);
         EXPECT_EQ(result.standardError.rfind(c.messageStart, 0), 0u) << result.standardError;
@@ -139,10 +139,10 @@ TEST_F(QuillmoteFaults, AFailedOutputNeverRemovesWhatItsPathNames) {
             EXPECT_TRUE(isCharacterDevice(node));
         }
         EXPECT_EQ(readFile(older), "older");
-        EXPECT_TRUE(std::filesystem::is_symlink(dir_.file("link.png")));
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.png")));
         EXPECT_EQ(readFile(target), "target");
         // No temporary file is left beside the outputs.
-        for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
             EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
         }
     }
@@ -150,12 +150,12 @@ TEST_F(QuillmoteFaults, AFailedOutputNeverRemovesWhatItsPathNames) {
 
 // A successful output through a symbolic link writes the link's target and keeps the link.
 TEST_F(QuillmoteFaults, AnOutputThroughALinkWritesItsTarget) {
-    const std::string target = dir_.write("target.jsonl", "old");
-    std::filesystem::create_symlink("target.jsonl", dir_.file("link.jsonl"));
+    const std::string target = dir.write("target.jsonl", "old");
+    std::filesystem::create_symlink("target.jsonl", dir.file("link.jsonl"));
     const RunResult result =
-        runQuillmote(RunRequest(headless(4, {"--trace", "link.jsonl", "--png", "/dev/null"})), dir_);
+        runQuillmote(RunRequest(headless(4, {"--trace", "link.jsonl", "--png", "/dev/null"})), dir);
     EXPECT_EQ(result.exitCode, 0) << result.standardError;
-    EXPECT_TRUE(std::filesystem::is_symlink(dir_.file("link.jsonl")));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.jsonl")));
     std::string problem;
     EXPECT_EQ(readTrace(readFile(target), &problem).size(), 4u) << problem;
 }
@@ -163,11 +163,11 @@ TEST_F(QuillmoteFaults, AnOutputThroughALinkWritesItsTarget) {
 // Inputs that used to hang the program or flood its memory, and inputs through pipes, which used to
 // lose their first byte to a readability probe: each run ends in time with the right result.
 TEST_F(QuillmoteFaults, InputsAreReadOnceWithinTheirBoundsAndNeverHang) {
-    const std::string fifo = dir_.file("fifo");
+    const std::string fifo = dir.file("fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-    const std::string trace = dir_.file("t.jsonl");
-    const std::string clickAndTick = dir_.write("click.script", "click 20 100\ntick 3\n");
-    const std::string typeAndTick = dir_.write("type.script", "tick\ntype A\ntick 2\n");
+    const std::string trace = dir.file("t.jsonl");
+    const std::string clickAndTick = dir.write("click.script", "click 20 100\ntick 3\n");
+    const std::string typeAndTick = dir.write("type.script", "tick\ntype A\ntick 2\n");
     struct Case {
         const char* name;
         RunRequest request;
@@ -230,7 +230,7 @@ TEST_F(QuillmoteFaults, InputsAreReadOnceWithinTheirBoundsAndNeverHang) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(trace);
-        const RunResult result = runQuillmote(c.request, dir_);
+        const RunResult result = runQuillmote(c.request, dir);
         ASSERT_FALSE(result.timedOut);
         EXPECT_EQ(result.exitCode, c.exitCode) << result.standardError;
         if (c.messageStart.empty()) {
@@ -252,15 +252,15 @@ TEST_F(QuillmoteFaults, InputsAreReadOnceWithinTheirBoundsAndNeverHang) {
 // A font that is no font, and word files that give no words or are no text: the message, the exit
 // code, and whether the run goes on.
 TEST_F(QuillmoteFaults, FontsAndWordFilesThatAreNotWhatTheyClaimAreNamed) {
-    const std::string notes = dir_.write("notes.txt", "a note, not a font\n");
-    const std::string empty = dir_.write("empty.txt", "");
-    const std::string digits = dir_.write("digits.txt", "12 34 -- 56\n");
-    const std::string binary = dir_.write("binary.bin", std::string("\x7f"
-                                                                    "ELF\0\0\0 ",
-                                                                    8) +
-                                                            "words inside\n");
-    const std::string type = dir_.write("type.script", "tick\ntype A\ntick 2\n");
-    const std::string trace = dir_.file("t.jsonl");
+    const std::string notes = dir.write("notes.txt", "a note, not a font\n");
+    const std::string empty = dir.write("empty.txt", "");
+    const std::string digits = dir.write("digits.txt", "12 34 -- 56\n");
+    const std::string binary = dir.write("binary.bin", std::string("\x7f"
+                                                                   "ELF\0\0\0 ",
+                                                                   8) +
+                                                           "words inside\n");
+    const std::string type = dir.write("type.script", "tick\ntype A\ntick 2\n");
+    const std::string trace = dir.file("t.jsonl");
     struct Case {
         const char* name;
         std::vector<std::string> args;
@@ -281,8 +281,8 @@ TEST_F(QuillmoteFaults, FontsAndWordFilesThatAreNotWhatTheyClaimAreNamed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.localArialIsNoFont) dir_.write("arial.ttf", "not a font either");
-        const RunResult result = runQuillmote(RunRequest(c.args), dir_);
+        if (c.localArialIsNoFont) dir.write("arial.ttf", "not a font either");
+        const RunResult result = runQuillmote(RunRequest(c.args), dir);
         ASSERT_FALSE(result.timedOut);
         EXPECT_EQ(result.exitCode, c.exitCode);
         EXPECT_EQ(result.standardError.rfind(c.messageStart, 0), 0u) << result.standardError;
@@ -297,28 +297,28 @@ TEST_F(QuillmoteFaults, FontsAndWordFilesThatAreNotWhatTheyClaimAreNamed) {
 
 // SIGTERM and SIGINT end a run as Escape would: every output complete, the exit code 128 + signal.
 TEST_F(QuillmoteFaults, AStopSignalLeavesCompleteOutputs) {
-    const std::string script = dir_.write("long.script", "tick\ntype abc\ntick 5\nclick 100 100\n");
+    const std::string script = dir.write("long.script", "tick\ntype abc\ntick 5\nclick 100 100\n");
     for (const auto& [signalNumber, exitCode] : {std::pair{SIGTERM, 143}, std::pair{SIGINT, 130}}) {
         SCOPED_TRACE(signalNumber);
-        const std::string trace = dir_.file("t.jsonl");
+        const std::string trace = dir.file("t.jsonl");
         std::filesystem::remove(trace);
         RunRequest request(headless(
             1'000'000'000, {"--script", script, "--gif", "run.gif", "--trace", trace, "--record", "run.script"}));
         request.signalNumber = signalNumber;
         request.waitFor = ".t.jsonl.";
-        const RunResult result = runQuillmote(request, dir_);
+        const RunResult result = runQuillmote(request, dir);
         ASSERT_FALSE(result.timedOut);
         EXPECT_EQ(result.exitCode, exitCode) << result.standardError;
         EXPECT_EQ(result.standardError, "");
         int gifFrames = 0;
-        EXPECT_TRUE(isCompleteGif(dir_.file("run.gif"), &gifFrames));
+        EXPECT_TRUE(isCompleteGif(dir.file("run.gif"), &gifFrames));
         EXPECT_GT(gifFrames, 0);
         std::string problem;
         const std::vector<TraceFrame> frames = readTrace(readFile(trace), &problem);
         EXPECT_FALSE(frames.empty()) << problem;
         // The recording holds the input and its last ticks: "tick N", or a bare "tick" when the
         // signal came one frame after the click.
-        const std::string recording = readFile(dir_.file("run.script"));
+        const std::string recording = readFile(dir.file("run.script"));
         EXPECT_NE(recording.find("type abc\n"), std::string::npos) << recording;
         EXPECT_GT(recording.rfind("\ntick"), recording.rfind("\nclick 100 100\n")) << recording;
     }
