@@ -1,13 +1,10 @@
 // The headless host: a virtual 640 by 480 screen and clock, scripted input, kept frames and boxes.
 #include "hosts/headless/headless_host.h"
 
-#include "platform/screen.h"
-
 #include <algorithm>
 #include <utility>
 
 namespace hosts {
-namespace {}  // namespace
 
 HeadlessHost::HeadlessHost() = default;
 

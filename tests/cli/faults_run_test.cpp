@@ -160,8 +160,8 @@ TEST_F(QuillmoteFaults, AnOutputThroughALinkWritesItsTarget) {
     EXPECT_EQ(readTrace(readFile(target), &problem).size(), 4u) << problem;
 }
 
-// Inputs that used to hang the program or flood its memory, and inputs through pipes, which used to
-// lose their first byte to a readability probe: each run ends in time with the right result.
+// Inputs that could hang the program or flood its memory, and inputs through pipes, whose first
+// byte a probe for readability would take: each run ends in time with the right result.
 TEST_F(QuillmoteFaults, InputsAreReadOnceWithinTheirBoundsAndNeverHang) {
     const std::string fifo = dir.file("fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
