@@ -1,10 +1,12 @@
 // The host that shows the program on a real display, and a wrapper that lets the command see each
-// frame that host shows.
+// frame a host shows.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/host.h"
 
@@ -18,26 +20,34 @@ std::unique_ptr<platform::Host> makeDisplayHost(std::string* reason,
 // Passes every call to `inner`, and hands each presented frame to a listener afterwards.
 class FrameTapHost : public platform::Host {
 public:
-    FrameTapHost(platform::Host* inner, std::function<void(const platform::Frame&)> listener);
+    FrameTapHost(platform::Host* inner, std::function<void(const platform::Frame&)> listener)
+        : wrapped(inner), frameListener(std::move(listener)) {}
 
-    int screenWidth() const override;
-    int screenHeight() const override;
-    platform::Millis now() override;
-    void waitForInput(platform::Millis deadline) override;
-    void pollInput(platform::Millis due) override;
-    bool windowCreated(const char* title, bool fullScreen, int width, int height) override;
-    void windowDestroyed() override;
-    POINT clientOrigin() const override;
-    HRESULT setDisplayMode(int width, int height, int bitsPerPixel) override;
-    void present(const platform::Frame& frame) override;
-    void messageBox(const char* text, const char* caption) override;
-    void setCursor(bool crosshair) override;
-    void showCursor(bool visible) override;
-    void setScript(std::vector<platform::InputEvent> events) override;
+    int screenWidth() const override { return wrapped->screenWidth(); }
+    int screenHeight() const override { return wrapped->screenHeight(); }
+    platform::Millis now() override { return wrapped->now(); }
+    void waitForInput(platform::Millis deadline) override { wrapped->waitForInput(deadline); }
+    void pollInput(platform::Millis due) override { wrapped->pollInput(due); }
+    bool windowCreated(const char* title, bool fullScreen, int width, int height) override {
+        return wrapped->windowCreated(title, fullScreen, width, height);
+    }
+    void windowDestroyed() override { wrapped->windowDestroyed(); }
+    POINT clientOrigin() const override { return wrapped->clientOrigin(); }
+    HRESULT setDisplayMode(int width, int height, int bitsPerPixel) override {
+        return wrapped->setDisplayMode(width, height, bitsPerPixel);
+    }
+    void present(const platform::Frame& frame) override {
+        wrapped->present(frame);
+        if (frameListener) frameListener(frame);
+    }
+    void messageBox(const char* text, const char* caption) override { wrapped->messageBox(text, caption); }
+    void setCursor(bool crosshair) override { wrapped->setCursor(crosshair); }
+    void showCursor(bool visible) override { wrapped->showCursor(visible); }
+    void setScript(std::vector<platform::InputEvent> events) override { wrapped->setScript(std::move(events)); }
 
 private:
-    platform::Host* inner_;
-    std::function<void(const platform::Frame&)> listener_;
+    platform::Host* wrapped;
+    std::function<void(const platform::Frame&)> frameListener;
 };
 
 }  // namespace quillmote

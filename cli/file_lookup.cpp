@@ -2,10 +2,9 @@
 // directory, then the copies that come with the program).
 #include "cli/file_lookup.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <fontconfig/fontconfig.h>
+#include "cli/font_lookup.h"
 
 namespace quillmote {
 
@@ -27,44 +26,11 @@ std::string describeWorkingDirectoryFile(const std::string& workingDirectory, co
 
 }  // namespace
 
-bool isReadableFile(const std::string& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && ::access(path.c_str(), R_OK) == 0;
-}
-
-std::optional<std::string> systemFontFile(const std::string& family) {
-    if (!FcInit()) return std::nullopt;
-    std::optional<std::string> found;
-    FcPattern* pattern = FcPatternCreate();
-    if (pattern != nullptr) {
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-        if (match != nullptr) {
-            FcChar8* file = nullptr;
-            FcBool scalable = FcFalse;
-            // Only an outline font can be cut into triangles; a bitmap font is no match.
-            if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-                FcPatternGetBool(match, FC_SCALABLE, 0, &scalable) == FcResultMatch && scalable &&
-                isReadableFile(reinterpret_cast<const char*>(file))) {
-                found = reinterpret_cast<const char*>(file);
-            }
-            FcPatternDestroy(match);
-        }
-        FcPatternDestroy(pattern);
-    }
-    FcFini();
-    return found;
-}
-
 std::vector<std::string> fontCandidates(const std::string& workingDirectory, std::string* tried) {
     std::vector<std::string> candidates;
     const std::string local = inDirectory(workingDirectory, FONT_FILE);
     if (isReadableFile(local)) candidates.push_back(local);
-    if (std::optional<std::string> system = systemFontFile(FONT_FAMILY)) candidates.push_back(*system);
+    if (std::optional<SystemFont> system = systemFont(FONT_FAMILY)) candidates.push_back(system->file);
     if (tried != nullptr) {
         *tried = describeWorkingDirectoryFile(workingDirectory, FONT_FILE) + " and fontconfig's font for the family " +
                  FONT_FAMILY;

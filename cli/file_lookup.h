@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/font_lookup.h"
+
 namespace quillmote {
 
 struct FileSearch {
@@ -19,9 +21,6 @@ FileSearch findFont(const std::string& workingDirectory);
 // description of all places looked at goes to `tried` when it is not null.
 std::vector<std::string> fontCandidates(const std::string& workingDirectory, std::string* tried);
 
-// The fontconfig match for `family` among scalable fonts, if its file can be read.
-std::optional<std::string> systemFontFile(const std::string& family);
-
 // Where the word file is looked for, in order: Tollivane.txt in `workingDirectory`, the copy next
 // to the executable (data/ beside it, or ../share/quillmote as installed), the installed data
 // folder, and the data folder of the source tree the program was built from.
@@ -31,7 +30,5 @@ FileSearch findWordFile(const std::string& workingDirectory, const std::string& 
 
 // The folder of the running executable, from /proc/self/exe; "" when it cannot be told.
 std::string executableDirectory();
-
-bool isReadableFile(const std::string& path);
 
 }  // namespace quillmote

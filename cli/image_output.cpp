@@ -52,40 +52,40 @@ bool writePng(std::FILE* file, const Frame& frame) {
     return std::fflush(file) == 0 && !std::ferror(file);
 }
 
-GifPacer::GifPacer(Millis lastFrameMs) : lastFrameMs_(lastFrameMs) {}
+GifPacer::GifPacer(Millis lastFrameMs) : finalFrameMs(lastFrameMs) {}
 
 std::optional<int> GifPacer::frameShown(Millis shownAt) {
-    if (!holding_) {
-        holding_ = true;
-        heldFrom_ = shownAt;
-        lastShownAt_ = shownAt;
+    if (!holding) {
+        holding = true;
+        heldFrom = shownAt;
+        lastShownAt = shownAt;
         return std::nullopt;
     }
-    lastShownAt_ = shownAt;
-    const Millis due = shownAt > heldFrom_ ? shownAt - heldFrom_ : 0;
+    lastShownAt = shownAt;
+    const Millis due = shownAt > heldFrom ? shownAt - heldFrom : 0;
     if (due < static_cast<Millis>(MIN_DELAY_CS) * 10) return std::nullopt;
     // Whole centiseconds now; the rest of the time due stays with the next frame.
     const Millis delayCs = due / 10;
-    heldFrom_ += delayCs * 10;
+    heldFrom += delayCs * 10;
     return static_cast<int>(std::min<Millis>(delayCs, static_cast<Millis>(std::numeric_limits<int>::max())));
 }
 
 std::optional<int> GifPacer::finish() {
-    if (!holding_) return std::nullopt;
-    holding_ = false;
-    const Millis end = lastShownAt_ + lastFrameMs_;
-    const Millis due = end > heldFrom_ ? end - heldFrom_ : 0;
+    if (!holding) return std::nullopt;
+    holding = false;
+    const Millis end = lastShownAt + finalFrameMs;
+    const Millis due = end > heldFrom ? end - heldFrom : 0;
     // Rounded to the nearest centisecond: the total stays within 5 ms of the time shown.
     const Millis delayCs = std::max<Millis>((due + 5) / 10, MIN_DELAY_CS);
     return static_cast<int>(std::min<Millis>(delayCs, static_cast<Millis>(std::numeric_limits<int>::max())));
 }
 
-GifWriter::GifWriter(std::FILE* file, Millis lastFrameMs) : file_(file), pacer_(lastFrameMs) {}
+GifWriter::GifWriter(std::FILE* file, Millis lastFrameMs) : output(file), pacer(lastFrameMs) {}
 
 GifWriter::~GifWriter() {
-    if (gif_ != nullptr) {
+    if (gifFile != nullptr) {
         int error = 0;
-        EGifCloseFile(gif_, &error);
+        EGifCloseFile(gifFile, &error);
     }
 }
 
@@ -95,86 +95,86 @@ int GifWriter::writeBytes(GifFileType* gif, const unsigned char* bytes, int leng
 }
 
 void GifWriter::addFrame(const Frame& frame, Millis shownAt) {
-    if (!ok_) return;
-    if (std::optional<int> delay = pacer_.frameShown(shownAt); delay && held_) emit(heldFrame_, *delay);
-    heldFrame_ = frame;
-    held_ = true;
+    if (!ok) return;
+    if (std::optional<int> delay = pacer.frameShown(shownAt); delay && holdingFrame) emit(heldFrame, *delay);
+    heldFrame = frame;
+    holdingFrame = true;
 }
 
 bool GifWriter::finish() {
-    std::optional<int> delay = pacer_.finish();
-    if (delay && held_ && ok_) emit(heldFrame_, *delay);
-    held_ = false;
-    if (gif_ == nullptr) return false;
+    std::optional<int> delay = pacer.finish();
+    if (delay && holdingFrame && ok) emit(heldFrame, *delay);
+    holdingFrame = false;
+    if (gifFile == nullptr) return false;
     int error = 0;
-    if (EGifCloseFile(gif_, &error) == GIF_ERROR) ok_ = false;
-    gif_ = nullptr;
-    if (std::fflush(file_) != 0 || std::ferror(file_)) ok_ = false;
-    return ok_ && started_;
+    if (EGifCloseFile(gifFile, &error) == GIF_ERROR) ok = false;
+    gifFile = nullptr;
+    if (std::fflush(output) != 0 || std::ferror(output)) ok = false;
+    return ok && started;
 }
 
 bool GifWriter::start(const Frame& frame) {
     int error = 0;
-    gif_ = EGifOpen(file_, &GifWriter::writeBytes, &error);
-    if (gif_ == nullptr) return false;
-    EGifSetGifVersion(gif_, true);
+    gifFile = EGifOpen(output, &GifWriter::writeBytes, &error);
+    if (gifFile == nullptr) return false;
+    EGifSetGifVersion(gifFile, true);
     GifColorType colors[256];
     for (std::size_t i = 0; i < 256; ++i) {
         colors[i] = {frame.palette[i].peRed, frame.palette[i].peGreen, frame.palette[i].peBlue};
     }
     ColorMapObject* map = GifMakeMapObject(256, colors);
     if (map == nullptr) return false;
-    const bool described = EGifPutScreenDesc(gif_, frame.width, frame.height, 8, 0, map) != GIF_ERROR;
+    const bool described = EGifPutScreenDesc(gifFile, frame.width, frame.height, 8, 0, map) != GIF_ERROR;
     GifFreeMapObject(map);
     if (!described) return false;
     // The Netscape application extension: loop count 0, play for ever.
     static const GifByteType NETSCAPE[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
     static const GifByteType LOOP_FOREVER[] = {1, 0, 0};
-    if (EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
-        EGifPutExtensionBlock(gif_, sizeof NETSCAPE, NETSCAPE) == GIF_ERROR ||
-        EGifPutExtensionBlock(gif_, sizeof LOOP_FOREVER, LOOP_FOREVER) == GIF_ERROR ||
-        EGifPutExtensionTrailer(gif_) == GIF_ERROR) {
+    if (EGifPutExtensionLeader(gifFile, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
+        EGifPutExtensionBlock(gifFile, sizeof NETSCAPE, NETSCAPE) == GIF_ERROR ||
+        EGifPutExtensionBlock(gifFile, sizeof LOOP_FOREVER, LOOP_FOREVER) == GIF_ERROR ||
+        EGifPutExtensionTrailer(gifFile) == GIF_ERROR) {
         return false;
     }
-    canvas_.width = frame.width;
-    canvas_.height = frame.height;
-    canvas_.pixels.clear();
-    canvas_.palette = frame.palette;
-    globalPalette_ = frame.palette;
-    started_ = true;
+    canvas.width = frame.width;
+    canvas.height = frame.height;
+    canvas.pixels.clear();
+    canvas.palette = frame.palette;
+    globalPalette = frame.palette;
+    started = true;
     return true;
 }
 
 void GifWriter::emit(const Frame& frame, int delayCs) {
     // The delay field holds 16 bits; a longer stay is the same picture written again.
     constexpr int MAX_DELAY_CS = 65535;
-    while (ok_ && delayCs > MAX_DELAY_CS) {
+    while (ok && delayCs > MAX_DELAY_CS) {
         emitOnce(frame, MAX_DELAY_CS);
         delayCs -= MAX_DELAY_CS;
     }
-    if (ok_) emitOnce(frame, std::max(delayCs, GifPacer::MIN_DELAY_CS));
+    if (ok) emitOnce(frame, std::max(delayCs, GifPacer::MIN_DELAY_CS));
 }
 
 void GifWriter::emitOnce(const Frame& frame, int delayCs) {
     const std::size_t size = static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height);
     if (frame.width <= 0 || frame.height <= 0 || frame.pixels.size() != size) {
-        ok_ = false;
+        ok = false;
         return;
     }
-    if (!started_ && !start(frame)) {
-        ok_ = false;
+    if (!started && !start(frame)) {
+        ok = false;
         return;
     }
-    if (frame.width != canvas_.width || frame.height != canvas_.height) {
-        ok_ = false;  // a GIF has one screen size
+    if (frame.width != canvas.width || frame.height != canvas.height) {
+        ok = false;  // a GIF has one screen size
         return;
     }
 
     // The rectangle that differs from what is on the GIF's canvas; all of it when the palette
     // changed or nothing was written yet.
-    const bool samePalette = std::memcmp(frame.palette.data(), canvas_.palette.data(), sizeof(canvas_.palette)) == 0;
+    const bool samePalette = std::memcmp(frame.palette.data(), canvas.palette.data(), sizeof(canvas.palette)) == 0;
     int left = 0, top = 0, right = frame.width, bottom = frame.height;  // right and bottom exclusive
-    if (samePalette && canvas_.pixels.size() == size) {
+    if (samePalette && canvas.pixels.size() == size) {
         left = frame.width;
         top = frame.height;
         right = 0;
@@ -183,7 +183,7 @@ void GifWriter::emitOnce(const Frame& frame, int delayCs) {
             const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width);
             for (int x = 0; x < frame.width; ++x) {
                 if (frame.pixels[row + static_cast<std::size_t>(x)] !=
-                    canvas_.pixels[row + static_cast<std::size_t>(x)]) {
+                    canvas.pixels[row + static_cast<std::size_t>(x)]) {
                     left = std::min(left, x);
                     right = std::max(right, x + 1);
                     top = std::min(top, y);
@@ -207,41 +207,42 @@ void GifWriter::emitOnce(const Frame& frame, int delayCs) {
     control.TransparentColor = NO_TRANSPARENT_COLOR;
     GifByteType extension[4];
     EGifGCBToExtension(&control, extension);
-    if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension) == GIF_ERROR) {
-        ok_ = false;
+    if (EGifPutExtension(gifFile, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension) == GIF_ERROR) {
+        ok = false;
         return;
     }
 
     // A frame whose palette is not the file's own carries its palette with it.
     ColorMapObject* localMap = nullptr;
-    if (std::memcmp(frame.palette.data(), globalPalette_.data(), sizeof(globalPalette_)) != 0) {
+    if (std::memcmp(frame.palette.data(), globalPalette.data(), sizeof(globalPalette)) != 0) {
         GifColorType colors[256];
         for (std::size_t i = 0; i < 256; ++i) {
             colors[i] = {frame.palette[i].peRed, frame.palette[i].peGreen, frame.palette[i].peBlue};
         }
         localMap = GifMakeMapObject(256, colors);
         if (localMap == nullptr) {
-            ok_ = false;
+            ok = false;
             return;
         }
     }
-    const bool described = EGifPutImageDesc(gif_, left, top, right - left, bottom - top, false, localMap) != GIF_ERROR;
+    const bool described =
+        EGifPutImageDesc(gifFile, left, top, right - left, bottom - top, false, localMap) != GIF_ERROR;
     if (localMap != nullptr) GifFreeMapObject(localMap);
     if (!described) {
-        ok_ = false;
+        ok = false;
         return;
     }
-    row_.resize(static_cast<std::size_t>(right - left));
+    rowIndices.resize(static_cast<std::size_t>(right - left));
     for (int y = top; y < bottom; ++y) {
         const auto first = frame.pixels.begin() + static_cast<std::ptrdiff_t>(y) * frame.width + left;
-        std::copy(first, first + (right - left), row_.begin());
-        if (EGifPutLine(gif_, row_.data(), right - left) == GIF_ERROR) {
-            ok_ = false;
+        std::copy(first, first + (right - left), rowIndices.begin());
+        if (EGifPutLine(gifFile, rowIndices.data(), right - left) == GIF_ERROR) {
+            ok = false;
             return;
         }
     }
-    canvas_.pixels = frame.pixels;
-    canvas_.palette = frame.palette;
+    canvas.pixels = frame.pixels;
+    canvas.palette = frame.palette;
 }
 
 }  // namespace quillmote

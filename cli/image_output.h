@@ -37,10 +37,10 @@ public:
     std::optional<int> finish();
 
 private:
-    platform::Millis lastFrameMs_;
-    bool holding_ = false;
-    platform::Millis heldFrom_ = 0;  // where the held frame starts on the GIF's own clock
-    platform::Millis lastShownAt_ = 0;
+    platform::Millis finalFrameMs;
+    bool holding = false;
+    platform::Millis heldFrom = 0;  // where the held frame starts on the GIF's own clock
+    platform::Millis lastShownAt = 0;
 };
 
 // Streams frames into a looping animated GIF: one frame held back until its delay is known, and
@@ -64,16 +64,16 @@ private:
     bool start(const platform::Frame& frame);
     static int writeBytes(GifFileType* gif, const unsigned char* bytes, int length);
 
-    std::FILE* file_;
-    GifPacer pacer_;
-    GifFileType* gif_ = nullptr;
-    bool ok_ = true;
-    bool held_ = false;
-    platform::Frame heldFrame_;
-    bool started_ = false;
-    platform::Frame canvas_;  // what a viewer shows after the frames written so far
-    std::array<PALETTEENTRY, 256> globalPalette_{};
-    std::vector<unsigned char> row_;
+    std::FILE* output;
+    GifPacer pacer;
+    GifFileType* gifFile = nullptr;
+    bool ok = true;
+    bool holdingFrame = false;
+    platform::Frame heldFrame;
+    bool started = false;
+    platform::Frame canvas;  // what a viewer shows after the frames written so far
+    std::array<PALETTEENTRY, 256> globalPalette{};
+    std::vector<unsigned char> rowIndices;
 };
 
 }  // namespace quillmote

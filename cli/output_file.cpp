@@ -53,7 +53,7 @@ OutputFile::~OutputFile() { discard(); }
 
 bool OutputFile::open(const std::string& path, std::string* why) {
     discard();
-    path_ = path;
+    namedPath = path;
     struct stat status {};
     const bool exists = ::stat(path.c_str(), &status) == 0;
     if (exists && S_ISDIR(status.st_mode)) {
@@ -61,9 +61,9 @@ bool OutputFile::open(const std::string& path, std::string* why) {
         return false;
     }
     if (exists && !S_ISREG(status.st_mode)) {
-        target_ = path;
-        file_ = std::fopen(path.c_str(), "wb");
-        if (file_ == nullptr) {
+        target = path;
+        stream = std::fopen(path.c_str(), "wb");
+        if (stream == nullptr) {
             *why = std::strerror(errno);
             return false;
         }
@@ -71,12 +71,12 @@ bool OutputFile::open(const std::string& path, std::string* why) {
     }
     if (exists) {
         char* resolved = ::realpath(path.c_str(), nullptr);
-        target_ = resolved != nullptr ? resolved : path;
+        target = resolved != nullptr ? resolved : path;
         std::free(resolved);
     } else {
-        target_ = followLinks(path);
+        target = followLinks(path);
     }
-    std::string pattern = folderOf(target_) + "/." + baseOf(target_) + ".XXXXXX";
+    std::string pattern = folderOf(target) + "/." + baseOf(target) + ".XXXXXX";
     const int descriptor = ::mkstemp(pattern.data());
     if (descriptor < 0) {
         *why = std::strerror(errno);
@@ -93,39 +93,39 @@ bool OutputFile::open(const std::string& path, std::string* why) {
         mode = 0666 & ~mask;
     }
     ::fchmod(descriptor, mode);
-    file_ = ::fdopen(descriptor, "wb");
-    if (file_ == nullptr) {
+    stream = ::fdopen(descriptor, "wb");
+    if (stream == nullptr) {
         *why = std::strerror(errno);
         ::close(descriptor);
         ::unlink(pattern.c_str());
         return false;
     }
-    written_ = pattern;
+    temporaryPath = pattern;
     return true;
 }
 
 bool OutputFile::commit(bool keep) {
-    if (file_ == nullptr) return false;
-    const bool flushed = std::fflush(file_) == 0 && !std::ferror(file_);
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
+    if (stream == nullptr) return false;
+    const bool flushed = std::fflush(stream) == 0 && !std::ferror(stream);
+    const bool closed = std::fclose(stream) == 0;
+    stream = nullptr;
     bool ok = flushed && closed;
-    if (!written_.empty()) {
-        if (ok && keep) ok = std::rename(written_.c_str(), target_.c_str()) == 0;
-        if (!ok || !keep) ::unlink(written_.c_str());
-        written_.clear();
+    if (!temporaryPath.empty()) {
+        if (ok && keep) ok = std::rename(temporaryPath.c_str(), target.c_str()) == 0;
+        if (!ok || !keep) ::unlink(temporaryPath.c_str());
+        temporaryPath.clear();
     }
     return ok;
 }
 
 void OutputFile::discard() {
-    if (file_ != nullptr) {
-        std::fclose(file_);
-        file_ = nullptr;
+    if (stream != nullptr) {
+        std::fclose(stream);
+        stream = nullptr;
     }
-    if (!written_.empty()) {
-        ::unlink(written_.c_str());
-        written_.clear();
+    if (!temporaryPath.empty()) {
+        ::unlink(temporaryPath.c_str());
+        temporaryPath.clear();
     }
 }
 

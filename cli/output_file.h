@@ -18,9 +18,9 @@ public:
 
     // Opens `path` for writing. Returns false, with `why` set and nothing created, when it cannot.
     bool open(const std::string& path, std::string* why);
-    bool isOpen() const { return file_ != nullptr; }
-    std::FILE* file() const { return file_; }
-    const std::string& path() const { return path_; }
+    bool isOpen() const { return stream != nullptr; }
+    std::FILE* file() const { return stream; }
+    const std::string& path() const { return namedPath; }
 
     // Flushes and closes; true when everything reached the file. The temporary file then takes
     // the target's place, or is removed when `keep` is false or anything failed. A file written
@@ -30,10 +30,10 @@ public:
     void discard();
 
 private:
-    std::string path_;     // as the command line named it
-    std::string target_;   // what the path names once symbolic links are followed
-    std::string written_;  // the temporary file; empty when the target is written directly
-    std::FILE* file_ = nullptr;
+    std::string namedPath;      // as the command line named it
+    std::string target;         // what the path names once symbolic links are followed
+    std::string temporaryPath;  // the temporary file; empty when the target is written directly
+    std::FILE* stream = nullptr;
 };
 
 }  // namespace quillmote

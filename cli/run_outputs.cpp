@@ -9,73 +9,73 @@ namespace quillmote {
 // Unbuffered here: the FILE underneath buffers, and its error flag tells whether all was written.
 class RunOutputs::FileStreamBuffer final : public std::streambuf {
 public:
-    explicit FileStreamBuffer(std::FILE* file) : file_(file) {}
+    explicit FileStreamBuffer(std::FILE* file) : destination(file) {}
 
 protected:
     int_type overflow(int_type c) override {
         if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-        return std::fputc(c, file_) == EOF ? traits_type::eof() : c;
+        return std::fputc(c, destination) == EOF ? traits_type::eof() : c;
     }
     std::streamsize xsputn(const char* text, std::streamsize count) override {
-        return static_cast<std::streamsize>(std::fwrite(text, 1, static_cast<std::size_t>(count), file_));
+        return static_cast<std::streamsize>(std::fwrite(text, 1, static_cast<std::size_t>(count), destination));
     }
 
 private:
-    std::FILE* file_;
+    std::FILE* destination;
 };
 
 RunOutputs::RunOutputs() = default;
 
 // An output that finish() did not reach is incomplete: each OutputFile drops what it wrote.
 RunOutputs::~RunOutputs() {
-    scriptWriter_.reset();
-    gifWriter_.reset();
+    scriptWriter.reset();
+    gifWriter.reset();
 }
 
 std::string RunOutputs::open(const Options& options, Snapshot snapshot) {
-    snapshot_ = std::move(snapshot);
+    takeSnapshot = std::move(snapshot);
     const std::pair<Output*, std::pair<const char*, const std::optional<std::string>*>> files[] = {
-        {&png_, {"--png", &options.pngFile}},
-        {&gif_, {"--gif", &options.gifFile}},
-        {&trace_, {"--trace", &options.traceFile}},
-        {&record_, {"--record", &options.recordFile}},
+        {&pngOutput, {"--png", &options.pngFile}},
+        {&gifOutput, {"--gif", &options.gifFile}},
+        {&traceOutput, {"--trace", &options.traceFile}},
+        {&recordOutput, {"--record", &options.recordFile}},
     };
     for (const auto& [target, named] : files) {
         const auto& [option, path] = named;
         if (!*path) continue;
         target->option = option;
         if (std::string why; !target->file.open(**path, &why)) {
-            for (Output* output : {&png_, &gif_, &trace_, &record_}) output->file.discard();
+            for (Output* output : {&pngOutput, &gifOutput, &traceOutput, &recordOutput}) output->file.discard();
             return std::string("quillmote: ") + option + ": cannot write '" + **path + "': " + why;
         }
     }
-    if (record_.file.isOpen()) {
-        recordBuffer_ = std::make_unique<FileStreamBuffer>(record_.file.file());
-        recordStream_ = std::make_unique<std::ostream>(recordBuffer_.get());
-        *recordStream_ << "# Input recorded by quillmote; replay it with --script.\n";
-        scriptWriter_ = std::make_unique<ScriptWriter>(*recordStream_);
+    if (recordOutput.file.isOpen()) {
+        recordBuffer = std::make_unique<FileStreamBuffer>(recordOutput.file.file());
+        recordStream = std::make_unique<std::ostream>(recordBuffer.get());
+        *recordStream << "# Input recorded by quillmote; replay it with --script.\n";
+        scriptWriter = std::make_unique<ScriptWriter>(*recordStream);
     }
-    if (gif_.file.isOpen()) gifWriter_ = std::make_unique<GifWriter>(gif_.file.file());
+    if (gifOutput.file.isOpen()) gifWriter = std::make_unique<GifWriter>(gifOutput.file.file());
     return {};
 }
 
-bool RunOutputs::wantsInput() const { return scriptWriter_ != nullptr; }
+bool RunOutputs::wantsInput() const { return scriptWriter != nullptr; }
 
 void RunOutputs::frameShown(const platform::Frame& frame, platform::Millis shownAt) {
-    ++framesShown_;
-    if (png_.file.isOpen()) lastFrame_ = frame;
-    if (gifWriter_) gifWriter_->addFrame(frame, shownAt);
-    if (trace_.file.isOpen() && !traceFailed_) {
-        TraceRecord record = snapshot_ ? snapshot_() : TraceRecord{};
-        record.frame = framesShown_;
+    ++shownFrameCount;
+    if (pngOutput.file.isOpen()) lastFrame = frame;
+    if (gifWriter) gifWriter->addFrame(frame, shownAt);
+    if (traceOutput.file.isOpen() && !traceFailed) {
+        TraceRecord record = takeSnapshot ? takeSnapshot() : TraceRecord{};
+        record.frame = shownFrameCount;
         record.ink = countInk(frame);
         const std::string line = formatTraceLine(record);
-        if (std::fwrite(line.data(), 1, line.size(), trace_.file.file()) != line.size()) traceFailed_ = true;
+        if (std::fwrite(line.data(), 1, line.size(), traceOutput.file.file()) != line.size()) traceFailed = true;
     }
 }
 
 void RunOutputs::inputReceived(const platform::InputEvent& event) {
-    if (scriptWriter_) scriptWriter_->add(event);
+    if (scriptWriter) scriptWriter->add(event);
 }
 
 std::vector<std::string> RunOutputs::finish() {
@@ -88,29 +88,29 @@ std::vector<std::string> RunOutputs::finish() {
         errors.push_back(std::string("quillmote: ") + output.option + ": " + (written ? "write error" : why) + "; '" +
                          path + "' not written");
     };
-    if (png_.file.isOpen()) {
-        if (!lastFrame_) {
-            complete(png_, false, "no frame was shown");
+    if (pngOutput.file.isOpen()) {
+        if (!lastFrame) {
+            complete(pngOutput, false, "no frame was shown");
         } else {
-            complete(png_, writePng(png_.file.file(), *lastFrame_), "write error");
+            complete(pngOutput, writePng(pngOutput.file.file(), *lastFrame), "write error");
         }
     }
-    if (gif_.file.isOpen()) {
-        const bool written = gifWriter_->finish();
-        gifWriter_.reset();
-        if (framesShown_ == 0) {
-            complete(gif_, false, "no frame was shown");
+    if (gifOutput.file.isOpen()) {
+        const bool written = gifWriter->finish();
+        gifWriter.reset();
+        if (shownFrameCount == 0) {
+            complete(gifOutput, false, "no frame was shown");
         } else {
-            complete(gif_, written, "write error");
+            complete(gifOutput, written, "write error");
         }
     }
-    complete(trace_, !traceFailed_, "write error");
-    if (scriptWriter_) {
-        scriptWriter_->finish();
-        scriptWriter_.reset();
-        complete(record_, static_cast<bool>(*recordStream_), "write error");
-        recordStream_.reset();
-        recordBuffer_.reset();
+    complete(traceOutput, !traceFailed, "write error");
+    if (scriptWriter) {
+        scriptWriter->finish();
+        scriptWriter.reset();
+        complete(recordOutput, static_cast<bool>(*recordStream), "write error");
+        recordStream.reset();
+        recordBuffer.reset();
     }
     return errors;
 }

@@ -55,15 +55,15 @@ private:
     // A stream over the recording's file, for the script writer.
     class FileStreamBuffer;
 
-    Snapshot snapshot_;
-    Output png_, gif_, trace_, record_;
-    std::unique_ptr<FileStreamBuffer> recordBuffer_;
-    std::unique_ptr<std::ostream> recordStream_;
-    std::unique_ptr<GifWriter> gifWriter_;
-    std::unique_ptr<ScriptWriter> scriptWriter_;
-    std::optional<platform::Frame> lastFrame_;
-    std::uint64_t framesShown_ = 0;
-    bool traceFailed_ = false;
+    Snapshot takeSnapshot;
+    Output pngOutput, gifOutput, traceOutput, recordOutput;
+    std::unique_ptr<FileStreamBuffer> recordBuffer;
+    std::unique_ptr<std::ostream> recordStream;
+    std::unique_ptr<GifWriter> gifWriter;
+    std::unique_ptr<ScriptWriter> scriptWriter;
+    std::optional<platform::Frame> lastFrame;
+    std::uint64_t shownFrameCount = 0;
+    bool traceFailed = false;
 };
 
 }  // namespace quillmote

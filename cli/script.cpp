@@ -9,6 +9,7 @@
 #include <limits>
 #include <sstream>
 
+#include "platform/utf8.h"
 #include "platform/win32.h"
 
 namespace quillmote {
@@ -81,45 +82,6 @@ bool isBlank(char c) { return c == ' ' || c == '\t'; }
 constexpr char32_t FIRST_LATIN1_CHARACTER = 0xA0;
 constexpr char32_t LAST_LATIN1_CHARACTER = 0xFF;
 
-// The character that starts at text[*at] in UTF-8, moving *at past it; nothing, with *at left
-// where it was, when no well-formed sequence starts there (a stray or missing continuation byte,
-// an overlong form, a surrogate or a code past U+10FFFF).
-std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t* at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(*at);
-    std::size_t length = 0;
-    char32_t character = 0;
-    char32_t smallest = 0;
-    if (lead < 0x80) {
-        ++*at;
-        return lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        character = lead & 0x1F;
-        smallest = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        character = lead & 0x0F;
-        smallest = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        character = lead & 0x07;
-        smallest = 0x10000;
-    } else {
-        return std::nullopt;
-    }
-    if (text.size() - *at < length) return std::nullopt;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(*at + i) & 0xC0) != 0x80) return std::nullopt;
-        character = (character << 6) | (byte(*at + i) & 0x3F);
-    }
-    if (character < smallest || character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF)) {
-        return std::nullopt;
-    }
-    *at += length;
-    return character;
-}
-
 // A Latin-1 code (0 to 255) in UTF-8.
 std::string encodeUtf8(std::int32_t code) {
     if (code < 0x80) return std::string(1, static_cast<char>(code));
@@ -185,7 +147,7 @@ std::string parseLine(std::string_view line, std::vector<InputEvent>* events) {
         if (rest.size() < 2) return "type needs the text to type";
         const std::string_view text = rest.substr(1);
         for (std::size_t at = 0; at < text.size();) {
-            const std::optional<char32_t> character = decodeUtf8(text, &at);
+            const std::optional<char32_t> character = platform::decodeUtf8(text, &at);
             char code[16];
             if (!character) {
                 std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(text[at]));
@@ -363,7 +325,7 @@ std::optional<InputEvent> keyNamed(std::string_view name) {
         return keyTyping(name[0]);
     }
     std::size_t end = 0;
-    if (const std::optional<char32_t> character = decodeUtf8(name, &end); character && end == name.size()) {
+    if (const std::optional<char32_t> character = platform::decodeUtf8(name, &end); character && end == name.size()) {
         // A single Latin-1 character, "é", as `type` would type it.
         return keyTypingCharacter(*character);
     }
@@ -404,21 +366,22 @@ bool parseScript(std::string_view text, std::vector<InputEvent>* events, ScriptE
     return true;
 }
 
-ScriptWriter::ScriptWriter(std::ostream& out) : out_(out) {}
+ScriptWriter::ScriptWriter(std::ostream& out) : script(out) {}
 
 void ScriptWriter::add(const InputEvent& event) {
     using Kind = InputEvent::Kind;
-    if (pendingPress_ && event.kind == Kind::ButtonUp && event.button == pendingPress_->button &&
-        event.x == pendingPress_->x && event.y == pendingPress_->y) {
-        out_ << (event.button == InputEvent::Button::Left ? "click " : "rclick ") << event.x << ' ' << event.y << '\n';
-        pendingPress_.reset();
+    if (pendingPress && event.kind == Kind::ButtonUp && event.button == pendingPress->button &&
+        event.x == pendingPress->x && event.y == pendingPress->y) {
+        script << (event.button == InputEvent::Button::Left ? "click " : "rclick ") << event.x << ' ' << event.y
+               << '\n';
+        pendingPress.reset();
         return;
     }
     switch (event.kind) {
     case Kind::Tick:
         flushPress();
         flushText();
-        pendingTicks_ += static_cast<std::uint64_t>(event.count > 0 ? event.count : 0);
+        pendingTicks += static_cast<std::uint64_t>(event.count > 0 ? event.count : 0);
         return;
     case Kind::KeyDown: {
         flushPress();
@@ -426,82 +389,82 @@ void ScriptWriter::add(const InputEvent& event) {
         if (event.character >= ' ' && event.character <= static_cast<std::int32_t>(LAST_LATIN1_CHARACTER)) {
             const char32_t character = static_cast<char32_t>(event.character);
             if (std::optional<InputEvent> typed = keyTypingCharacter(character); typed && sameKey(*typed, event)) {
-                pendingText_ += encodeUtf8(event.character);
+                pendingText += encodeUtf8(event.character);
                 return;
             }
         }
         flushText();
         for (const NamedKey& key : NAMED_KEYS) {
             if (sameKey(InputEvent::keyDown(key.virtualKey, key.character), event)) {
-                out_ << "key " << key.name << '\n';
+                script << "key " << key.name << '\n';
                 return;
             }
         }
         if (event.character >= 1 && event.character <= 26 &&
             event.virtualKey == static_cast<UINT>('A' + event.character - 1)) {
-            out_ << "key ctrl+" << static_cast<char>('a' + event.character - 1) << '\n';
+            script << "key ctrl+" << static_cast<char>('a' + event.character - 1) << '\n';
             return;
         }
         char line[40];
         std::snprintf(line, sizeof line, "keycode 0x%02X ", event.virtualKey);
-        out_ << line;
+        script << line;
         if (event.character == NO_TYPED_CHARACTER) {
-            out_ << "none\n";
+            script << "none\n";
         } else {
-            out_ << event.character << '\n';
+            script << event.character << '\n';
         }
         return;
     }
     case Kind::ButtonDown:
         flushAll();
-        pendingPress_ = event;
+        pendingPress = event;
         return;
     case Kind::ButtonUp:
         flushAll();
-        out_ << "release " << buttonName(event.button) << ' ' << event.x << ' ' << event.y << '\n';
+        script << "release " << buttonName(event.button) << ' ' << event.x << ' ' << event.y << '\n';
         return;
     case Kind::MouseMove:
         flushAll();
-        out_ << "move " << event.x << ' ' << event.y << '\n';
+        script << "move " << event.x << ' ' << event.y << '\n';
         return;
     }
 }
 
 void ScriptWriter::finish() {
     flushAll();
-    out_.flush();
+    script.flush();
 }
 
 void ScriptWriter::flushTicks() {
-    while (pendingTicks_ > 0) {
-        const std::uint64_t count = pendingTicks_ < MAX_TICKS ? pendingTicks_ : MAX_TICKS;
+    while (pendingTicks > 0) {
+        const std::uint64_t count = pendingTicks < MAX_TICKS ? pendingTicks : MAX_TICKS;
         if (count == 1) {
-            out_ << "tick\n";
+            script << "tick\n";
         } else {
-            out_ << "tick " << count << '\n';
+            script << "tick " << count << '\n';
         }
-        pendingTicks_ -= count;
+        pendingTicks -= count;
     }
 }
 
 void ScriptWriter::flushText() {
-    if (pendingText_.empty()) return;
+    if (pendingText.empty()) return;
     // Trailing blanks would be lost by any editor that trims lines, so they become `key space`.
-    std::size_t body = pendingText_.find_last_not_of(' ');
+    std::size_t body = pendingText.find_last_not_of(' ');
     body = body == std::string::npos ? 0 : body + 1;
     if (body == 1) {
-        out_ << "key " << pendingText_[0] << '\n';
+        script << "key " << pendingText[0] << '\n';
     } else if (body > 1) {
-        out_ << "type " << pendingText_.substr(0, body) << '\n';
+        script << "type " << pendingText.substr(0, body) << '\n';
     }
-    for (std::size_t i = body; i < pendingText_.size(); ++i) out_ << "key space\n";
-    pendingText_.clear();
+    for (std::size_t i = body; i < pendingText.size(); ++i) script << "key space\n";
+    pendingText.clear();
 }
 
 void ScriptWriter::flushPress() {
-    if (!pendingPress_) return;
-    out_ << "press " << buttonName(pendingPress_->button) << ' ' << pendingPress_->x << ' ' << pendingPress_->y << '\n';
-    pendingPress_.reset();
+    if (!pendingPress) return;
+    script << "press " << buttonName(pendingPress->button) << ' ' << pendingPress->x << ' ' << pendingPress->y << '\n';
+    pendingPress.reset();
 }
 
 void ScriptWriter::flushAll() {

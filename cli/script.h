@@ -69,10 +69,10 @@ private:
     void flushPress();
     void flushAll();
 
-    std::ostream& out_;
-    std::uint64_t pendingTicks_ = 0;
-    std::string pendingText_;
-    std::optional<platform::InputEvent> pendingPress_;
+    std::ostream& script;
+    std::uint64_t pendingTicks = 0;
+    std::string pendingText;
+    std::optional<platform::InputEvent> pendingPress;
 };
 
 std::string writeScript(const std::vector<platform::InputEvent>& events);

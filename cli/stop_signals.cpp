@@ -31,8 +31,8 @@ SignalStopHost::SignalStopHost(platform::Host* inner, std::function<void(const p
     : FrameTapHost(inner, std::move(listener)) {}
 
 bool SignalStopHost::closeOnSignal() {
-    if (closed_ || noted == 0) return false;
-    closed_ = true;
+    if (closed || noted == 0) return false;
+    closed = true;
     platform::postClose();
     return true;
 }

@@ -25,7 +25,7 @@ public:
 private:
     // True when this call posted the close, so the caller returns without waiting.
     bool closeOnSignal();
-    bool closed_ = false;
+    bool closed = false;
 };
 
 }  // namespace quillmote

@@ -30,8 +30,8 @@ void appendInteger(std::string& out, Integer value) {
 // Writes one JSON object's members, each preceded by a comma but the first.
 class ObjectWriter {
 public:
-    explicit ObjectWriter(std::string& out) : out_(out) { out_ += '{'; }
-    ~ObjectWriter() { out_ += '}'; }
+    explicit ObjectWriter(std::string& out) : json(out) { json += '{'; }
+    ~ObjectWriter() { json += '}'; }
     ObjectWriter(const ObjectWriter&) = delete;
     ObjectWriter& operator=(const ObjectWriter&) = delete;
 
@@ -43,17 +43,17 @@ public:
     void boolean(const char* key, bool value) { member(key) += value ? "true" : "false"; }
     // The string to write the member's value into, after its key.
     std::string& member(const char* key) {
-        if (!first_) out_ += ',';
-        first_ = false;
-        out_ += '"';
-        out_ += key;
-        out_ += "\":";
-        return out_;
+        if (!firstMember) json += ',';
+        firstMember = false;
+        json += '"';
+        json += key;
+        json += "\":";
+        return json;
     }
 
 private:
-    std::string& out_;
-    bool first_ = true;
+    std::string& json;
+    bool firstMember = true;
 };
 
 }  // namespace

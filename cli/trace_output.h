@@ -53,9 +53,9 @@ std::uint64_t countInk(const platform::Frame& frame);
 // are written the same way on every machine and in every locale: integers in decimal, doubles in
 // the shortest form that reads back to the same value; a double that is not finite is null. The
 // firm flags, of the record and of each body, and the grabbed flag are written only when true
-// ("firm":true, "grabbed":true), and the contacts only while firm letters play, so that a run with
-// classic letters only traces exactly as it did before firm letters existed; a reader takes a
-// missing flag as false and missing contacts as 0.
+// ("firm":true, "grabbed":true), and the contacts only while firm letters play, so that the trace
+// of a run of classic letters carries none of these keys; a reader takes a missing flag as false
+// and missing contacts as 0.
 std::string formatTraceLine(const TraceRecord& record);
 
 }  // namespace quillmote

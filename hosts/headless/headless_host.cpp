@@ -1,72 +1,66 @@
 // The headless host: a virtual 640 by 480 screen and clock, scripted input, kept frames and boxes.
 #include "hosts/headless/headless_host.h"
 
-#include "platform/screen.h"
-
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 namespace hosts {
-namespace {}  // namespace
 
 HeadlessHost::HeadlessHost() = default;
 
-int HeadlessHost::screenWidth() const { return SCREEN_WIDTH; }
-int HeadlessHost::screenHeight() const { return SCREEN_HEIGHT; }
-platform::Millis HeadlessHost::now() { return clock_; }
+platform::Millis HeadlessHost::now() { return virtualClock; }
 
 void HeadlessHost::runTick(platform::Millis deadline) {
     if (deadline == platform::NO_DEADLINE) return;
-    clock_ = std::max(clock_, deadline);
-    ++ticksRun_;
+    virtualClock = std::max(virtualClock, deadline);
+    ++tickCount;
 }
 
-bool HeadlessHost::tickLimitReached() const { return tickLimit_.has_value() && ticksRun_ >= *tickLimit_; }
+bool HeadlessHost::tickLimitReached() const { return tickLimit.has_value() && tickCount >= *tickLimit; }
 
 // Every call does one thing, so a program that waits again and again always moves on: a step, a
 // tick, the close, and from then on the quit.
 void HeadlessHost::waitForInput(platform::Millis deadline) {
-    if (nextStep_ < steps_.size()) {
-        Step& step = steps_[nextStep_];
+    if (nextStep < steps.size()) {
+        Step& step = steps[nextStep];
         if (step.call) {
             // Copied first: the call may queue further steps, which moves the list.
             const std::function<void()> call = step.call;
-            ++nextStep_;
+            ++nextStep;
             call();
             return;
         }
         if (step.event.kind != platform::InputEvent::Kind::Tick) {
             const platform::InputEvent event = step.event;
-            ++nextStep_;
+            ++nextStep;
             platform::postInput(event);
             return;
         }
-        if (pendingTicks_ == 0) {
+        if (pendingTicks == 0) {
             if (step.event.count <= 0) {
-                ++nextStep_;
+                ++nextStep;
                 return;
             }
-            pendingTicks_ = step.event.count;
+            pendingTicks = step.event.count;
         }
         if (!tickLimitReached() || deadline == platform::NO_DEADLINE) {
             runTick(deadline);
-            if (--pendingTicks_ == 0) ++nextStep_;
+            if (--pendingTicks == 0) ++nextStep;
             return;
         }
-        nextStep_ = steps_.size();
-        pendingTicks_ = 0;
+        nextStep = steps.size();
+        pendingTicks = 0;
     }
     finish(deadline);
 }
 
 void HeadlessHost::finish(platform::Millis deadline) {
-    if (tickLimit_.has_value() && !tickLimitReached() && deadline != platform::NO_DEADLINE && !closeSent_) {
+    if (tickLimit.has_value() && !tickLimitReached() && deadline != platform::NO_DEADLINE && !closeSent) {
         runTick(deadline);
         return;
     }
-    if (!closeSent_) {
-        closeSent_ = true;
+    if (!closeSent) {
+        closeSent = true;
         platform::postClose();
         return;
     }
@@ -74,72 +68,66 @@ void HeadlessHost::finish(platform::Millis deadline) {
 }
 
 bool HeadlessHost::windowCreated(const char* /*title*/, bool fullScreen, int /*width*/, int /*height*/) {
-    windowOpen_ = true;
-    windowFullScreen_ = fullScreen;
-    clientOrigin_ = fullScreen ? POINT{0, 0} : defaultClientOrigin_;
+    windowIsOpen = true;
+    windowIsFullScreen = fullScreen;
+    windowClientOrigin = fullScreen ? POINT{0, 0} : defaultClientOrigin;
     return true;
 }
 
-void HeadlessHost::windowDestroyed() { windowOpen_ = false; }
+void HeadlessHost::windowDestroyed() { windowIsOpen = false; }
 
-POINT HeadlessHost::clientOrigin() const { return clientOrigin_; }
+POINT HeadlessHost::clientOrigin() const { return windowClientOrigin; }
 
 HRESULT HeadlessHost::setDisplayMode(int width, int height, int bitsPerPixel) {
-    requestedDisplayMode_ = DisplayMode{width, height, bitsPerPixel};
-    const bool supported = width == SCREEN_WIDTH && height == SCREEN_HEIGHT && bitsPerPixel == SCREEN_BITS_PER_PIXEL;
-    return supported ? DD_OK : DDERR_INVALIDMODE;
+    lastRequestedMode = DisplayMode{width, height, bitsPerPixel};
+    return ScreenHost::setDisplayMode(width, height, bitsPerPixel);
 }
 
 void HeadlessHost::present(const platform::Frame& frame) {
-    ++framesShown_;
+    ++shownFrameCount;
     // Assigned into the kept frame, whose pixels are reused from the second frame on.
-    if (keepLastFrame_) lastFrame_ = frame;
-    if (frameListener_) frameListener_(frame);
+    if (keepLastFrame) keptFrame = frame;
+    if (frameListener) frameListener(frame);
 }
 
 void HeadlessHost::messageBox(const char* text, const char* caption) {
-    const std::string shownText = text;
-    const bool endsLine = !shownText.empty() && shownText.back() == '\n';
-    std::fprintf(stderr, "%s: %s%s", caption, text, endsLine ? "" : "\n");
-    std::fflush(stderr);
-    messageBoxes_.push_back(MessageBoxRecord{shownText, caption});
+    writeMessageBoxLine(text, caption);
+    shownMessageBoxes.push_back(MessageBoxRecord{text != nullptr ? text : "", caption != nullptr ? caption : ""});
 }
 
-void HeadlessHost::setCursor(bool crosshair) { cursorCrosshair_ = crosshair; }
-void HeadlessHost::showCursor(bool visible) { cursorVisible_ = visible; }
+void HeadlessHost::setCursor(bool crosshair) { cursorCrosshair = crosshair; }
+void HeadlessHost::showCursor(bool visible) { cursorShown = visible; }
 
 void HeadlessHost::setScript(std::vector<platform::InputEvent> events) {
-    for (platform::InputEvent& event : events) steps_.push_back(Step{std::move(event), nullptr});
+    for (platform::InputEvent& event : events) steps.push_back(Step{std::move(event), nullptr});
 }
 
-void HeadlessHost::enqueue(const platform::InputEvent& event) { steps_.push_back(Step{event, nullptr}); }
+void HeadlessHost::enqueue(const platform::InputEvent& event) { steps.push_back(Step{event, nullptr}); }
 
 void HeadlessHost::enqueueCall(std::function<void()> call) {
-    steps_.push_back(Step{platform::InputEvent{}, std::move(call)});
+    steps.push_back(Step{platform::InputEvent{}, std::move(call)});
 }
 
-void HeadlessHost::setTickLimit(std::optional<std::uint64_t> ticks) { tickLimit_ = ticks; }
-std::uint64_t HeadlessHost::ticksRun() const { return ticksRun_; }
+void HeadlessHost::setTickLimit(std::optional<std::uint64_t> ticks) { tickLimit = ticks; }
+std::uint64_t HeadlessHost::ticksRun() const { return tickCount; }
 
-void HeadlessHost::setDefaultClientOrigin(POINT origin) { defaultClientOrigin_ = origin; }
+void HeadlessHost::setDefaultClientOrigin(POINT origin) { defaultClientOrigin = origin; }
 
 void HeadlessHost::setKeepLastFrame(bool keep) {
-    keepLastFrame_ = keep;
-    if (!keep) lastFrame_.reset();
+    keepLastFrame = keep;
+    if (!keep) keptFrame.reset();
 }
-std::size_t HeadlessHost::framesShown() const { return framesShown_; }
-const std::optional<platform::Frame>& HeadlessHost::lastFrame() const { return lastFrame_; }
+std::size_t HeadlessHost::framesShown() const { return shownFrameCount; }
+const std::optional<platform::Frame>& HeadlessHost::lastFrame() const { return keptFrame; }
 void HeadlessHost::setFrameListener(std::function<void(const platform::Frame&)> listener) {
-    frameListener_ = std::move(listener);
+    frameListener = std::move(listener);
 }
 
-const std::vector<HeadlessHost::MessageBoxRecord>& HeadlessHost::messageBoxes() const { return messageBoxes_; }
-bool HeadlessHost::cursorVisible() const { return cursorVisible_; }
-bool HeadlessHost::cursorIsCrosshair() const { return cursorCrosshair_; }
-bool HeadlessHost::windowOpen() const { return windowOpen_; }
-bool HeadlessHost::windowFullScreen() const { return windowFullScreen_; }
-const std::optional<HeadlessHost::DisplayMode>& HeadlessHost::requestedDisplayMode() const {
-    return requestedDisplayMode_;
-}
+const std::vector<HeadlessHost::MessageBoxRecord>& HeadlessHost::messageBoxes() const { return shownMessageBoxes; }
+bool HeadlessHost::cursorVisible() const { return cursorShown; }
+bool HeadlessHost::cursorIsCrosshair() const { return cursorCrosshair; }
+bool HeadlessHost::windowOpen() const { return windowIsOpen; }
+bool HeadlessHost::windowFullScreen() const { return windowIsFullScreen; }
+const std::optional<HeadlessHost::DisplayMode>& HeadlessHost::requestedDisplayMode() const { return lastRequestedMode; }
 
 }  // namespace hosts

@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "hosts/screen_host.h"
 #include "platform/host.h"
 
 namespace hosts {
 
-class HeadlessHost final : public platform::Host {
+class HeadlessHost final : public ScreenHost {
 public:
     struct MessageBoxRecord {
         std::string text;
@@ -22,8 +23,6 @@ public:
 
     HeadlessHost();
 
-    int screenWidth() const override;
-    int screenHeight() const override;
     platform::Millis now() override;
     // Delivers the next queued step: an input event is posted; a Tick moves the clock to
     // `deadline` (the timer's next tick) and counts it; a call runs. With nothing queued, ticks go on
@@ -36,7 +35,7 @@ public:
     bool windowCreated(const char* title, bool fullScreen, int width, int height) override;
     void windowDestroyed() override;
     POINT clientOrigin() const override;
-    // The screen has one mode, 640 by 480 at 8 bits per pixel; any other is DDERR_INVALIDMODE.
+    // Noted for requestedDisplayMode, and answered as every host of the screen answers it.
     HRESULT setDisplayMode(int width, int height, int bitsPerPixel) override;
     void present(const platform::Frame& frame) override;
     // Written to standard error as "CAPTION: TEXT" (a line break added when the text has none),
@@ -91,25 +90,25 @@ private:
     // After the script: ticks up to the limit, then the close, then the quit.
     void finish(platform::Millis deadline);
 
-    std::vector<Step> steps_;
-    std::size_t nextStep_ = 0;
-    int pendingTicks_ = 0;  // ticks left of the Tick step under way; 0 before it starts
-    platform::Millis clock_ = 0;
-    std::optional<std::uint64_t> tickLimit_;
-    std::uint64_t ticksRun_ = 0;
-    bool closeSent_ = false;
-    POINT defaultClientOrigin_{0, 0};
-    POINT clientOrigin_{0, 0};
-    bool windowOpen_ = false;
-    bool windowFullScreen_ = false;
-    std::optional<DisplayMode> requestedDisplayMode_;
-    std::size_t framesShown_ = 0;
-    bool keepLastFrame_ = true;
-    std::optional<platform::Frame> lastFrame_;
-    std::function<void(const platform::Frame&)> frameListener_;
-    std::vector<MessageBoxRecord> messageBoxes_;
-    bool cursorVisible_ = true;
-    bool cursorCrosshair_ = false;
+    std::vector<Step> steps;
+    std::size_t nextStep = 0;
+    int pendingTicks = 0;  // ticks left of the Tick step under way; 0 before it starts
+    platform::Millis virtualClock = 0;
+    std::optional<std::uint64_t> tickLimit;
+    std::uint64_t tickCount = 0;
+    bool closeSent = false;
+    POINT defaultClientOrigin{0, 0};
+    POINT windowClientOrigin{0, 0};
+    bool windowIsOpen = false;
+    bool windowIsFullScreen = false;
+    std::optional<DisplayMode> lastRequestedMode;
+    std::size_t shownFrameCount = 0;
+    bool keepLastFrame = true;
+    std::optional<platform::Frame> keptFrame;
+    std::function<void(const platform::Frame&)> frameListener;
+    std::vector<MessageBoxRecord> shownMessageBoxes;
+    bool cursorShown = true;
+    bool cursorCrosshair = false;
 };
 
 }  // namespace hosts

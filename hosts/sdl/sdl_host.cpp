@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
-#include <cstring>
 #include <utility>
 #include <vector>
 
+#include "hosts/screen_host.h"
 #include "hosts/sdl/sdl_desktop.h"
 #include "hosts/sdl/sdl_keys.h"
 #include "hosts/sdl/sdl_mouse.h"
@@ -29,22 +29,19 @@ namespace {
 // server without a window manager), full screen is a borderless window over the whole display,
 // moved and sized by the host itself. F9 and Print Screen hand the frame on screen to the
 // screenshot handler, when there is one, and never reach the program.
-class SdlHost final : public platform::Host {
+class SdlHost final : public ScreenHost {
 public:
-    explicit SdlHost(ScreenshotHandler screenshot) : screenshot_(std::move(screenshot)) {}
+    explicit SdlHost(ScreenshotHandler screenshot) : screenshotHandler(std::move(screenshot)) {}
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
     ~SdlHost() override;
 
-    int screenWidth() const override { return SCREEN_WIDTH; }
-    int screenHeight() const override { return SCREEN_HEIGHT; }
     platform::Millis now() override { return SDL_GetTicks64(); }
     void waitForInput(platform::Millis deadline) override;
     void pollInput(platform::Millis due) override;
     bool windowCreated(const char* title, bool fullScreen, int width, int height) override;
     void windowDestroyed() override;
     POINT clientOrigin() const override { return POINT{0, 0}; }
-    HRESULT setDisplayMode(int width, int height, int bitsPerPixel) override;
     void present(const platform::Frame& frame) override;
     void messageBox(const char* text, const char* caption) override;
     void setCursor(bool crosshair) override;
@@ -56,7 +53,7 @@ private:
     void handleKeyDown(const SDL_KeyboardEvent& key);
     bool isScreenshotKey(const SDL_Keysym& keysym) const;
     void handleMouseButton(const SDL_MouseButtonEvent& button);
-    void handleWindowEvent(const SDL_WindowEvent& window);
+    void handleWindowEvent(const SDL_WindowEvent& windowEvent);
     // Sends the key press that waits for its text before input of another kind.
     void flushKeys();
     void deliver(const std::vector<platform::InputEvent>& events);
@@ -79,46 +76,46 @@ private:
     bool showFullScreen(bool fullScreen);
     void destroyWindow();
 
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;  // ARGB8888, streaming, the frame's size
-    int textureWidth_ = 0;
-    int textureHeight_ = 0;
-    bool hasFrame_ = false;  // the texture holds a presented frame
-    bool showingFullScreen_ = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;  // ARGB8888, streaming, the frame's size
+    int textureWidth = 0;
+    int textureHeight = 0;
+    bool hasFrame = false;  // the texture holds a presented frame
+    bool showingFullScreen = false;
     // False where full screen is the host's own borderless window over the display.
-    bool desktopFullScreen_ = true;
-    SDL_Rect windowedPlace_{};  // the window's place and size before the host's own full screen
-    SDL_Cursor* crosshair_ = nullptr;
+    bool desktopFullScreen = true;
+    SDL_Rect windowedPlace{};  // the window's place and size before the host's own full screen
+    SDL_Cursor* crosshairCursor = nullptr;
 
-    ScreenshotHandler screenshot_;
-    platform::Frame shownFrame_;  // the last presented frame, kept only for the screenshot handler
+    ScreenshotHandler screenshotHandler;
+    platform::Frame shownFrame;  // the last presented frame, kept only for the screenshot handler
 
-    KeyTextPairer keys_;
-    bool delivered_ = false;  // input was posted during this waitForInput
-    bool active_ = true;      // as last told to the program; showing the window makes it active
-    bool closeSent_ = false;
+    KeyTextPairer keys;
+    bool delivered = false;      // input was posted during this waitForInput
+    bool reportedActive = true;  // as last told to the program; showing the window makes it active
+    bool closeSent = false;
 
-    std::vector<platform::InputEvent> script_;
-    std::size_t scriptNext_ = 0;
-    int scriptTicksLeft_ = 0;  // of the Tick step under way
-    platform::Millis lastDeadline_ = platform::NO_DEADLINE;
+    std::vector<platform::InputEvent> script;
+    std::size_t scriptNext = 0;
+    int scriptTicksLeft = 0;  // of the Tick step under way
+    platform::Millis lastDeadline = platform::NO_DEADLINE;
 };
 
 SdlHost::~SdlHost() {
     destroyWindow();
-    if (crosshair_ != nullptr) SDL_FreeCursor(crosshair_);
+    if (crosshairCursor != nullptr) SDL_FreeCursor(crosshairCursor);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
 }
 
 void SdlHost::waitForInput(platform::Millis deadline) {
-    delivered_ = false;
+    delivered = false;
     observeDeadline(deadline);
     if (playScript()) return;
     for (;;) {
         const platform::Millis current = now();
-        const platform::Millis wakeAt = std::min(deadline, keys_.heldUntil());
+        const platform::Millis wakeAt = std::min(deadline, keys.heldUntil());
         SDL_Event event;
         int got = 0;
         if (wakeAt <= current) {
@@ -133,15 +130,15 @@ void SdlHost::waitForInput(platform::Millis deadline) {
             drainEvents();
         } else {
             std::vector<platform::InputEvent> expired;
-            keys_.expire(now(), &expired);
+            keys.expire(now(), &expired);
             deliver(expired);
         }
-        if (delivered_ || now() >= deadline) return;
+        if (delivered || now() >= deadline) return;
     }
 }
 
 void SdlHost::pollInput(platform::Millis due) {
-    delivered_ = false;
+    delivered = false;
     observeDeadline(due);
     if (playScript()) return;
     drainEvents();
@@ -151,12 +148,12 @@ void SdlHost::drainEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) handleEvent(event);
     std::vector<platform::InputEvent> expired;
-    keys_.expire(now(), &expired);
+    keys.expire(now(), &expired);
     deliver(expired);
 }
 
 bool SdlHost::windowCreated(const char* title, bool fullScreen, int width, int height) {
-    if (window_ != nullptr) return false;
+    if (window != nullptr) return false;
     if (width <= 0 || height <= 0) {
         width = SCREEN_WIDTH;
         height = SCREEN_HEIGHT;
@@ -165,26 +162,26 @@ bool SdlHost::windowCreated(const char* title, bool fullScreen, int width, int h
     // screen; `width` by `height` is its size as a window. It is made hidden and shown once its
     // mode is set, which needs the window to find out what the desktop does with full screen.
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
-    window_ = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                               height, flags);
-    if (window_ == nullptr) {
+    window = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                              height, flags);
+    if (window == nullptr) {
         std::fprintf(stderr, "SDL: cannot open a window: %s\n", SDL_GetError());
         return false;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ == nullptr || !prepareTexture(SCREEN_WIDTH, SCREEN_HEIGHT)) {
+    renderer = SDL_CreateRenderer(window, -1, 0);
+    if (renderer == nullptr || !prepareTexture(SCREEN_WIDTH, SCREEN_HEIGHT)) {
         std::fprintf(stderr, "SDL: cannot draw in the window: %s\n", SDL_GetError());
         destroyWindow();
         return false;
     }
-    desktopFullScreen_ = desktopHonoursFullScreen(window_);
-    showingFullScreen_ = false;
+    desktopFullScreen = desktopHonoursFullScreen(window);
+    showingFullScreen = false;
     if (fullScreen) showFullScreen(true);
-    SDL_ShowWindow(window_);
-    active_ = true;
-    closeSent_ = false;
+    SDL_ShowWindow(window);
+    reportedActive = true;
+    closeSent = false;
     SDL_StartTextInput();
-    SDL_RaiseWindow(window_);
+    SDL_RaiseWindow(window);
     redraw();
     return true;
 }
@@ -192,43 +189,36 @@ bool SdlHost::windowCreated(const char* title, bool fullScreen, int width, int h
 void SdlHost::windowDestroyed() { destroyWindow(); }
 
 void SdlHost::destroyWindow() {
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
-    window_ = nullptr;
-    textureWidth_ = 0;
-    textureHeight_ = 0;
-    hasFrame_ = false;
-}
-
-// The display keeps its own mode, into which the screen is scaled; the mode granted is the
-// screen's own: 640 by 480 at 8 bits per pixel.
-HRESULT SdlHost::setDisplayMode(int width, int height, int bitsPerPixel) {
-    const bool supported = width == SCREEN_WIDTH && height == SCREEN_HEIGHT && bitsPerPixel == 8;
-    return supported ? DD_OK : DDERR_INVALIDMODE;
+    if (texture != nullptr) SDL_DestroyTexture(texture);
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    if (window != nullptr) SDL_DestroyWindow(window);
+    texture = nullptr;
+    renderer = nullptr;
+    window = nullptr;
+    textureWidth = 0;
+    textureHeight = 0;
+    hasFrame = false;
 }
 
 bool SdlHost::prepareTexture(int width, int height) {
-    if (texture_ != nullptr && textureWidth_ == width && textureHeight_ == height) return true;
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    hasFrame_ = false;
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (texture_ == nullptr) {
-        textureWidth_ = 0;
-        textureHeight_ = 0;
+    if (texture != nullptr && textureWidth == width && textureHeight == height) return true;
+    if (texture != nullptr) SDL_DestroyTexture(texture);
+    hasFrame = false;
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (texture == nullptr) {
+        textureWidth = 0;
+        textureHeight = 0;
         return false;
     }
-    textureWidth_ = width;
-    textureHeight_ = height;
+    textureWidth = width;
+    textureHeight = height;
     // The logical size letterboxes the texture into the window, and makes SDL report mouse
     // positions in the texture's pixels.
-    return SDL_RenderSetLogicalSize(renderer_, width, height) == 0;
+    return SDL_RenderSetLogicalSize(renderer, width, height) == 0;
 }
 
 void SdlHost::present(const platform::Frame& frame) {
-    if (renderer_ == nullptr || frame.width <= 0 || frame.height <= 0) return;
+    if (renderer == nullptr || frame.width <= 0 || frame.height <= 0) return;
     const std::size_t count = static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height);
     if (frame.pixels.size() < count || !prepareTexture(frame.width, frame.height)) return;
 
@@ -239,63 +229,59 @@ void SdlHost::present(const platform::Frame& frame) {
     }
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
     const BYTE* source = frame.pixels.data();
     for (int y = 0; y < frame.height; ++y) {
         auto* row =
             reinterpret_cast<Uint32*>(static_cast<unsigned char*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch);
         for (int x = 0; x < frame.width; ++x) row[x] = argb[*source++];
     }
-    SDL_UnlockTexture(texture_);
-    hasFrame_ = true;
-    if (screenshot_) shownFrame_ = frame;
+    SDL_UnlockTexture(texture);
+    hasFrame = true;
+    if (screenshotHandler) shownFrame = frame;
     redraw();
 }
 
 void SdlHost::redraw() {
-    if (renderer_ == nullptr) return;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
-    SDL_RenderClear(renderer_);
-    if (hasFrame_) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+    if (renderer == nullptr) return;
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
+    SDL_RenderClear(renderer);
+    if (hasFrame) SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
 }
 
 void SdlHost::toggleFullScreen() {
-    if (window_ == nullptr) return;
-    if (showFullScreen(!showingFullScreen_)) redraw();
+    if (window == nullptr) return;
+    if (showFullScreen(!showingFullScreen)) redraw();
 }
 
 bool SdlHost::showFullScreen(bool fullScreen) {
-    if (desktopFullScreen_) {
-        if (SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+    if (desktopFullScreen) {
+        if (SDL_SetWindowFullscreen(window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
     } else if (fullScreen) {
         // SDL stays in its windowed mode, in which it follows the size the window really has, so
         // the picture is letterboxed into that and the mouse mapped back through the same scaling.
         SDL_Rect display{};
-        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &display) != 0) return false;
-        SDL_GetWindowPosition(window_, &windowedPlace_.x, &windowedPlace_.y);
-        SDL_GetWindowSize(window_, &windowedPlace_.w, &windowedPlace_.h);
-        SDL_SetWindowBordered(window_, SDL_FALSE);
-        SDL_SetWindowPosition(window_, display.x, display.y);
-        SDL_SetWindowSize(window_, display.w, display.h);
-        SDL_RaiseWindow(window_);
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &display) != 0) return false;
+        SDL_GetWindowPosition(window, &windowedPlace.x, &windowedPlace.y);
+        SDL_GetWindowSize(window, &windowedPlace.w, &windowedPlace.h);
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SDL_SetWindowPosition(window, display.x, display.y);
+        SDL_SetWindowSize(window, display.w, display.h);
+        SDL_RaiseWindow(window);
     } else {
-        SDL_SetWindowBordered(window_, SDL_TRUE);
-        SDL_SetWindowSize(window_, windowedPlace_.w, windowedPlace_.h);
-        SDL_SetWindowPosition(window_, windowedPlace_.x, windowedPlace_.y);
+        SDL_SetWindowBordered(window, SDL_TRUE);
+        SDL_SetWindowSize(window, windowedPlace.w, windowedPlace.h);
+        SDL_SetWindowPosition(window, windowedPlace.x, windowedPlace.y);
     }
-    showingFullScreen_ = fullScreen;
+    showingFullScreen = fullScreen;
     return true;
 }
 
 void SdlHost::messageBox(const char* text, const char* caption) {
-    const char* shownText = text != nullptr ? text : "";
-    const char* shownCaption = caption != nullptr ? caption : "";
-    const std::size_t length = std::strlen(shownText);
-    const bool endsLine = length > 0 && shownText[length - 1] == '\n';
-    std::fprintf(stderr, "%s: %s%s", shownCaption, shownText, endsLine ? "" : "\n");
-    std::fflush(stderr);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, shownCaption, shownText, window_);
+    writeMessageBoxLine(text, caption);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption != nullptr ? caption : "", text != nullptr ? text : "",
+                             window);
 }
 
 void SdlHost::setCursor(bool crosshair) {
@@ -303,24 +289,24 @@ void SdlHost::setCursor(bool crosshair) {
         SDL_SetCursor(SDL_GetDefaultCursor());
         return;
     }
-    if (crosshair_ == nullptr) crosshair_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_CROSSHAIR);
-    if (crosshair_ != nullptr) SDL_SetCursor(crosshair_);
+    if (crosshairCursor == nullptr) crosshairCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_CROSSHAIR);
+    if (crosshairCursor != nullptr) SDL_SetCursor(crosshairCursor);
 }
 
 void SdlHost::showCursor(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
 void SdlHost::setScript(std::vector<platform::InputEvent> events) {
-    script_ = std::move(events);
-    scriptNext_ = 0;
-    scriptTicksLeft_ = 0;
+    script = std::move(events);
+    scriptNext = 0;
+    scriptTicksLeft = 0;
 }
 
 bool SdlHost::playScript() {
     bool posted = false;
-    while (scriptTicksLeft_ == 0 && scriptNext_ < script_.size()) {
-        const platform::InputEvent& event = script_[scriptNext_++];
+    while (scriptTicksLeft == 0 && scriptNext < script.size()) {
+        const platform::InputEvent& event = script[scriptNext++];
         if (event.kind == platform::InputEvent::Kind::Tick) {
-            scriptTicksLeft_ = std::max(event.count, 0);
+            scriptTicksLeft = std::max(event.count, 0);
         } else {
             platform::postInput(event);
             posted = true;
@@ -330,9 +316,9 @@ bool SdlHost::playScript() {
 }
 
 void SdlHost::observeDeadline(platform::Millis deadline) {
-    if (deadline == lastDeadline_) return;
-    if (lastDeadline_ != platform::NO_DEADLINE && lastDeadline_ <= now() && scriptTicksLeft_ > 0) --scriptTicksLeft_;
-    lastDeadline_ = deadline;
+    if (deadline == lastDeadline) return;
+    if (lastDeadline != platform::NO_DEADLINE && lastDeadline <= now() && scriptTicksLeft > 0) --scriptTicksLeft;
+    lastDeadline = deadline;
 }
 
 void SdlHost::handleEvent(const SDL_Event& event) {
@@ -340,7 +326,7 @@ void SdlHost::handleEvent(const SDL_Event& event) {
     case SDL_KEYDOWN: handleKeyDown(event.key); break;
     case SDL_TEXTINPUT: {
         std::vector<platform::InputEvent> typed;
-        keys_.text(event.text.text, now(), &typed);
+        keys.text(event.text.text, now(), &typed);
         deliver(typed);
         break;
     }
@@ -348,7 +334,7 @@ void SdlHost::handleEvent(const SDL_Event& event) {
     case SDL_MOUSEBUTTONUP: handleMouseButton(event.button); break;
     case SDL_MOUSEMOTION: {
         flushKeys();
-        const POINT point = screenPointFromLogical(event.motion.x, event.motion.y, textureWidth_, textureHeight_);
+        const POINT point = screenPointFromLogical(event.motion.x, event.motion.y, textureWidth, textureHeight);
         deliver(platform::InputEvent::mouse(platform::InputEvent::Kind::MouseMove, platform::InputEvent::Button::Left,
                                             point.x, point.y));
         break;
@@ -369,22 +355,22 @@ void SdlHost::handleKeyDown(const SDL_KeyboardEvent& key) {
     if (isScreenshotKey(keysym)) {
         // One picture per press, however long the key is held.
         flushKeys();
-        if (key.repeat == 0 && hasFrame_) screenshot_(shownFrame_);
+        if (key.repeat == 0 && hasFrame) screenshotHandler(shownFrame);
         return;
     }
     std::vector<platform::InputEvent> pressed;
-    keys_.keyDown(keysym.sym, keysym.scancode, keysym.mod, now(), &pressed);
+    keys.keyDown(keysym.sym, keysym.scancode, keysym.mod, now(), &pressed);
     deliver(pressed);
 }
 
 bool SdlHost::isScreenshotKey(const SDL_Keysym& keysym) const {
-    return screenshot_ && (keysym.sym == SDLK_F9 || keysym.sym == SDLK_PRINTSCREEN);
+    return screenshotHandler && (keysym.sym == SDLK_F9 || keysym.sym == SDLK_PRINTSCREEN);
 }
 
 void SdlHost::handleMouseButton(const SDL_MouseButtonEvent& button) {
     if (button.button != SDL_BUTTON_LEFT && button.button != SDL_BUTTON_RIGHT) return;
     flushKeys();
-    const POINT point = screenPointFromLogical(button.x, button.y, textureWidth_, textureHeight_);
+    const POINT point = screenPointFromLogical(button.x, button.y, textureWidth, textureHeight);
     deliver(platform::InputEvent::mouse(
         button.type == SDL_MOUSEBUTTONDOWN ? platform::InputEvent::Kind::ButtonDown
                                            : platform::InputEvent::Kind::ButtonUp,
@@ -392,8 +378,8 @@ void SdlHost::handleMouseButton(const SDL_MouseButtonEvent& button) {
         point.x, point.y));
 }
 
-void SdlHost::handleWindowEvent(const SDL_WindowEvent& window) {
-    switch (window.event) {
+void SdlHost::handleWindowEvent(const SDL_WindowEvent& windowEvent) {
+    switch (windowEvent.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED: activate(true); break;
     case SDL_WINDOWEVENT_FOCUS_LOST: activate(false); break;
     case SDL_WINDOWEVENT_EXPOSED:
@@ -405,7 +391,7 @@ void SdlHost::handleWindowEvent(const SDL_WindowEvent& window) {
 
 void SdlHost::flushKeys() {
     std::vector<platform::InputEvent> held;
-    keys_.flush(&held);
+    keys.flush(&held);
     deliver(held);
 }
 
@@ -415,23 +401,23 @@ void SdlHost::deliver(const std::vector<platform::InputEvent>& events) {
 
 void SdlHost::deliver(const platform::InputEvent& event) {
     postInput(event);
-    delivered_ = true;
+    delivered = true;
 }
 
 void SdlHost::activate(bool active) {
     flushKeys();
-    if (active == active_ || window_ == nullptr) return;
-    active_ = active;
+    if (active == reportedActive || window == nullptr) return;
+    reportedActive = active;
     platform::postActivation(active);
-    delivered_ = true;
+    delivered = true;
 }
 
 void SdlHost::requestClose() {
     flushKeys();
-    if (closeSent_ || window_ == nullptr) return;
-    closeSent_ = true;
+    if (closeSent || window == nullptr) return;
+    closeSent = true;
     platform::postClose();
-    delivered_ = true;
+    delivered = true;
 }
 
 // SDL's drivers that need no display: they would open a window nobody can see.

@@ -2,6 +2,11 @@
 // the pairing of key presses with their text.
 #include "hosts/sdl/sdl_keys.h"
 
+#include <optional>
+#include <string_view>
+
+#include "platform/utf8.h"
+
 namespace hosts {
 
 namespace {
@@ -178,41 +183,14 @@ bool isShortcutModifier(Uint16 modifiers) { return (modifiers & (KMOD_CTRL | KMO
 
 std::vector<std::int32_t> charactersFromText(const char* utf8) {
     std::vector<std::int32_t> characters;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8);
-    std::size_t i = 0;
-    while (bytes[i] != 0) {
-        const unsigned char lead = bytes[i];
-        if (lead < 0x80) {
-            characters.push_back(lead);
-            ++i;
-            continue;
-        }
-        // The length of the sequence from its lead byte; a stray continuation byte or an invalid
-        // lead byte is skipped on its own.
-        std::size_t length = 0;
-        std::uint32_t codePoint = 0;
-        if ((lead & 0xE0) == 0xC0) {
-            length = 2;
-            codePoint = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3;
-            codePoint = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4;
-            codePoint = lead & 0x07;
-        } else {
-            ++i;
-            continue;
-        }
-        std::size_t taken = 1;
-        while (taken < length && (bytes[i + taken] & 0xC0) == 0x80) {
-            codePoint = (codePoint << 6) | (bytes[i + taken] & 0x3F);
-            ++taken;
-        }
-        i += taken;
-        // Overlong forms of ASCII (0xC0 0x80 ...) decode below 0x80 and are malformed.
-        if (taken == length && codePoint >= 0x80 && codePoint <= 0xFF) {
-            characters.push_back(static_cast<std::int32_t>(codePoint));
+    const std::string_view text(utf8);
+    for (std::size_t at = 0; at < text.size();) {
+        const std::optional<char32_t> character = platform::decodeUtf8(text, &at);
+        if (!character) {
+            // A byte that starts no character is dropped on its own; the bytes after it are read anew.
+            ++at;
+        } else if (*character <= 0xFF) {
+            characters.push_back(static_cast<std::int32_t>(*character));
         }
     }
     return characters;
@@ -227,45 +205,45 @@ void KeyTextPairer::keyDown(SDL_Keycode key, SDL_Scancode scancode, Uint16 modif
     event.character = controlCharacterFor(key, modifiers);
     const bool hasText = keyHasText(key, modifiers);
     if (hasText && event.character == NO_TYPED_CHARACTER && !isShortcutModifier(modifiers)) {
-        held_ = event;
-        state_ = State::HoldingKey;
-        waitEnd_ = now + TEXT_WAIT_MS;
+        held = event;
+        state = State::HoldingKey;
+        waitEnd = now + TEXT_WAIT_MS;
         return;
     }
     out->push_back(event);
     if (hasText) {
-        state_ = State::DroppingText;
-        waitEnd_ = now + TEXT_WAIT_MS;
+        state = State::DroppingText;
+        waitEnd = now + TEXT_WAIT_MS;
     }
 }
 
 void KeyTextPairer::text(const char* utf8, platform::Millis now, std::vector<platform::InputEvent>* out) {
     expire(now, out);
-    if (state_ == State::DroppingText) {
-        state_ = State::Idle;
+    if (state == State::DroppingText) {
+        state = State::Idle;
         return;
     }
     std::vector<std::int32_t> characters = charactersFromText(utf8);
     std::size_t next = 0;
-    if (state_ == State::HoldingKey) {
-        if (!characters.empty()) held_.character = characters[next++];
-        out->push_back(held_);
-        state_ = State::Idle;
+    if (state == State::HoldingKey) {
+        if (!characters.empty()) held.character = characters[next++];
+        out->push_back(held);
+        state = State::Idle;
     }
     for (; next < characters.size(); ++next) out->push_back(keyDownForCharacter(characters[next]));
 }
 
 void KeyTextPairer::expire(platform::Millis now, std::vector<platform::InputEvent>* out) {
-    if (state_ != State::Idle && now >= waitEnd_) flush(out);
+    if (state != State::Idle && now >= waitEnd) flush(out);
 }
 
 void KeyTextPairer::flush(std::vector<platform::InputEvent>* out) {
-    if (state_ == State::HoldingKey) out->push_back(held_);
-    state_ = State::Idle;
+    if (state == State::HoldingKey) out->push_back(held);
+    state = State::Idle;
 }
 
 platform::Millis KeyTextPairer::heldUntil() const {
-    return state_ == State::HoldingKey ? waitEnd_ : platform::NO_DEADLINE;
+    return state == State::HoldingKey ? waitEnd : platform::NO_DEADLINE;
 }
 
 }  // namespace hosts

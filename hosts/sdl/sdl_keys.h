@@ -36,7 +36,7 @@ bool isShortcutModifier(Uint16 modifiers);
 
 // The characters of a UTF-8 text as the program's 8-bit codes: an ASCII character as it is, a
 // Latin-1 character (U+0080 to U+00FF) as its byte. Any other character, and any malformed
-// sequence, is dropped.
+// sequence (an overlong form of a Latin-1 character too), is dropped.
 std::vector<std::int32_t> charactersFromText(const char* utf8);
 
 // Pairs SDL's key presses with the text input that follows them, so that each key press becomes
@@ -69,13 +69,13 @@ public:
 private:
     enum class State {
         Idle,
-        HoldingKey,    // `held_` waits for its text
+        HoldingKey,    // `held` waits for its text
         DroppingText,  // a shortcut was pressed: its text, if any comes, is dropped
     };
 
-    State state_ = State::Idle;
-    platform::InputEvent held_;
-    platform::Millis waitEnd_ = 0;
+    State state = State::Idle;
+    platform::InputEvent held;
+    platform::Millis waitEnd = 0;
 };
 
 }  // namespace hosts

@@ -1,18 +1,14 @@
 // Runs of the real quillmote executable against hostile files: outputs that are devices, FIFOs or
 // links, inputs that never end or arrive through pipes, files that are not what they claim, and
 // signals in the middle of a run. Every run is bounded in time, so a hang fails instead of stalling.
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -20,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/cli/run_program.h"
 #include "tests/cli/temp_dir.h"
 #include "tests/cli/trace_reader.h"
 #include "tests/support/test_font.h"
@@ -64,49 +61,22 @@ bool isCharacterDevice(const std::string& path) {
 }
 
 RunResult runQuillmote(const RunRequest& request, const TempDir& directory) {
-    const std::string in = request.standardInput ? directory.write("stdin.bin", *request.standardInput) : "/dev/null";
-    const std::string err = directory.file("stderr.txt");
-    std::vector<std::string> argvStrings{QUILLMOTE_EXECUTABLE};
-    argvStrings.insert(argvStrings.end(), request.args.begin(), request.args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : argvStrings) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::chdir(directory.path().c_str()) != 0) ::_exit(126);
-        const int inFd = ::open(in.c_str(), O_RDONLY);
-        const int outFd = ::open("/dev/null", O_WRONLY);
-        const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (inFd < 0 || outFd < 0 || errFd < 0 || ::dup2(inFd, 0) < 0 || ::dup2(outFd, 1) < 0 || ::dup2(errFd, 2) < 0) {
-            ::_exit(126);
-        }
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
+    ProgramRun run;
+    run.program = QUILLMOTE_EXECUTABLE;
+    run.args = request.args;
+    run.directory = directory.path().string();
+    if (request.standardInput) run.standardInput = directory.write("stdin.bin", *request.standardInput);
+    run.standardError = directory.file("stderr.txt");
+    run.timeLimit = RUN_TIME_LIMIT;
+    if (request.signalNumber != 0) {
+        run.signalNumber = request.signalNumber;
+        run.signalWhen = [&] { return somethingWritten(directory, request.waitFor); };
     }
+    const ProgramExit exit = runProgram(run);
     RunResult result;
-    if (child < 0) {
-        ADD_FAILURE() << "could not run " << QUILLMOTE_EXECUTABLE;
-        return result;
-    }
-    const auto deadline = std::chrono::steady_clock::now() + RUN_TIME_LIMIT;
-    bool signalled = request.signalNumber == 0;
-    int status = 0;
-    while (::waitpid(child, &status, WNOHANG) == 0) {
-        if (!signalled && somethingWritten(directory, request.waitFor)) {
-            ::kill(child, request.signalNumber);
-            signalled = true;
-        }
-        if (std::chrono::steady_clock::now() > deadline) {
-            result.timedOut = true;
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.standardError = readFile(err);
+    result.exitCode = exit.exitCode;
+    result.timedOut = exit.timedOut;
+    result.standardError = readFile(run.standardError);
     return result;
 }
 
@@ -131,17 +101,17 @@ bool isCompleteGif(const std::string& path, int* frames) {
 
 class QuillmoteFaults : public ::testing::Test {
 protected:
-    TempDir dir_;
+    TempDir dir;
 };
 
 // A failed or refused output leaves what its path named as it was: a device node, /dev/null, a
 // symbolic link and the file it points to, an older file of the same name.
 TEST_F(QuillmoteFaults, AFailedOutputNeverRemovesWhatItsPathNames) {
-    const std::string node = dir_.file("full");
+    const std::string node = dir.file("full");
     const bool haveNode = ::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;  // /dev/full: writes fail
-    const std::string older = dir_.write("older.png", "older");
-    const std::string target = dir_.write("target.png", "target");
-    std::filesystem::create_symlink(target, dir_.file("link.png"));
+    const std::string older = dir.write("older.png", "older");
+    const std::string target = dir.write("target.png", "target");
+    std::filesystem::create_symlink(target, dir.file("link.png"));
     struct Case {
         const char* name;
         std::vector<std::string> args;
@@ -152,7 +122,7 @@ TEST_F(QuillmoteFaults, AFailedOutputNeverRemovesWhatItsPathNames) {
         {"DevNullBesideAnOutputThatCannotBeMade", headless(3, {"--png", "/dev/null", "--gif", "no/such/x.gif"}), 2,
          "quillmote: --gif: cannot write"},
         {"OlderFileAndLinkBesideAnOutputThatCannotBeMade",
-         headless(3, {"--png", older, "--trace", dir_.file("link.png"), "--gif", "no/such/x.gif"}), 2,
+         headless(3, {"--png", older, "--trace", dir.file("link.png"), "--gif", "no/such/x.gif"}), 2,
          "quillmote: --gif: cannot write"},
     };
     if (haveNode)
@@ -160,7 +130,7 @@ TEST_F(QuillmoteFaults, AFailedOutputNeverRemovesWhatItsPathNames) {
             {"DeviceThatFailsEveryWrite", headless(3, {"--png", node}), 1, "quillmote: --png: write error"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const RunResult result = runQuillmote(RunRequest(c.args), dir_);
+        const RunResult result = runQuillmote(RunRequest(c.args), dir);
         ASSERT_FALSE(result.timedOut);
         EXPECT_EQ(result.exitCode, c.exitCode);
         EXPECT_EQ(result.standardError.rfind(c.messageStart, 0), 0u) << result.standardError;
@@ -169,10 +139,10 @@ TEST_F(QuillmoteFaults, AFailedOutputNeverRemovesWhatItsPathNames) {
             EXPECT_TRUE(isCharacterDevice(node));
         }
         EXPECT_EQ(readFile(older), "older");
-        EXPECT_TRUE(std::filesystem::is_symlink(dir_.file("link.png")));
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.png")));
         EXPECT_EQ(readFile(target), "target");
         // No temporary file is left beside the outputs.
-        for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
             EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
         }
     }
@@ -180,24 +150,24 @@ TEST_F(QuillmoteFaults, AFailedOutputNeverRemovesWhatItsPathNames) {
 
 // A successful output through a symbolic link writes the link's target and keeps the link.
 TEST_F(QuillmoteFaults, AnOutputThroughALinkWritesItsTarget) {
-    const std::string target = dir_.write("target.jsonl", "old");
-    std::filesystem::create_symlink("target.jsonl", dir_.file("link.jsonl"));
+    const std::string target = dir.write("target.jsonl", "old");
+    std::filesystem::create_symlink("target.jsonl", dir.file("link.jsonl"));
     const RunResult result =
-        runQuillmote(RunRequest(headless(4, {"--trace", "link.jsonl", "--png", "/dev/null"})), dir_);
+        runQuillmote(RunRequest(headless(4, {"--trace", "link.jsonl", "--png", "/dev/null"})), dir);
     EXPECT_EQ(result.exitCode, 0) << result.standardError;
-    EXPECT_TRUE(std::filesystem::is_symlink(dir_.file("link.jsonl")));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.jsonl")));
     std::string problem;
     EXPECT_EQ(readTrace(readFile(target), &problem).size(), 4u) << problem;
 }
 
-// Inputs that used to hang the program or flood its memory, and inputs through pipes, which used to
-// lose their first byte to a readability probe: each run ends in time with the right result.
+// Inputs that could hang the program or flood its memory, and inputs through pipes, whose first
+// byte a probe for readability would take: each run ends in time with the right result.
 TEST_F(QuillmoteFaults, InputsAreReadOnceWithinTheirBoundsAndNeverHang) {
-    const std::string fifo = dir_.file("fifo");
+    const std::string fifo = dir.file("fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-    const std::string trace = dir_.file("t.jsonl");
-    const std::string clickAndTick = dir_.write("click.script", "click 20 100\ntick 3\n");
-    const std::string typeAndTick = dir_.write("type.script", "tick\ntype A\ntick 2\n");
+    const std::string trace = dir.file("t.jsonl");
+    const std::string clickAndTick = dir.write("click.script", "click 20 100\ntick 3\n");
+    const std::string typeAndTick = dir.write("type.script", "tick\ntype A\ntick 2\n");
     struct Case {
         const char* name;
         RunRequest request;
@@ -260,7 +230,7 @@ TEST_F(QuillmoteFaults, InputsAreReadOnceWithinTheirBoundsAndNeverHang) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(trace);
-        const RunResult result = runQuillmote(c.request, dir_);
+        const RunResult result = runQuillmote(c.request, dir);
         ASSERT_FALSE(result.timedOut);
         EXPECT_EQ(result.exitCode, c.exitCode) << result.standardError;
         if (c.messageStart.empty()) {
@@ -282,15 +252,15 @@ TEST_F(QuillmoteFaults, InputsAreReadOnceWithinTheirBoundsAndNeverHang) {
 // A font that is no font, and word files that give no words or are no text: the message, the exit
 // code, and whether the run goes on.
 TEST_F(QuillmoteFaults, FontsAndWordFilesThatAreNotWhatTheyClaimAreNamed) {
-    const std::string notes = dir_.write("notes.txt", "a note, not a font\n");
-    const std::string empty = dir_.write("empty.txt", "");
-    const std::string digits = dir_.write("digits.txt", "12 34 -- 56\n");
-    const std::string binary = dir_.write("binary.bin", std::string("\x7f"
-                                                                    "ELF\0\0\0 ",
-                                                                    8) +
-                                                            "words inside\n");
-    const std::string type = dir_.write("type.script", "tick\ntype A\ntick 2\n");
-    const std::string trace = dir_.file("t.jsonl");
+    const std::string notes = dir.write("notes.txt", "a note, not a font\n");
+    const std::string empty = dir.write("empty.txt", "");
+    const std::string digits = dir.write("digits.txt", "12 34 -- 56\n");
+    const std::string binary = dir.write("binary.bin", std::string("\x7f"
+                                                                   "ELF\0\0\0 ",
+                                                                   8) +
+                                                           "words inside\n");
+    const std::string type = dir.write("type.script", "tick\ntype A\ntick 2\n");
+    const std::string trace = dir.file("t.jsonl");
     struct Case {
         const char* name;
         std::vector<std::string> args;
@@ -311,8 +281,8 @@ TEST_F(QuillmoteFaults, FontsAndWordFilesThatAreNotWhatTheyClaimAreNamed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.localArialIsNoFont) dir_.write("arial.ttf", "not a font either");
-        const RunResult result = runQuillmote(RunRequest(c.args), dir_);
+        if (c.localArialIsNoFont) dir.write("arial.ttf", "not a font either");
+        const RunResult result = runQuillmote(RunRequest(c.args), dir);
         ASSERT_FALSE(result.timedOut);
         EXPECT_EQ(result.exitCode, c.exitCode);
         EXPECT_EQ(result.standardError.rfind(c.messageStart, 0), 0u) << result.standardError;
@@ -327,28 +297,28 @@ TEST_F(QuillmoteFaults, FontsAndWordFilesThatAreNotWhatTheyClaimAreNamed) {
 
 // SIGTERM and SIGINT end a run as Escape would: every output complete, the exit code 128 + signal.
 TEST_F(QuillmoteFaults, AStopSignalLeavesCompleteOutputs) {
-    const std::string script = dir_.write("long.script", "tick\ntype abc\ntick 5\nclick 100 100\n");
+    const std::string script = dir.write("long.script", "tick\ntype abc\ntick 5\nclick 100 100\n");
     for (const auto& [signalNumber, exitCode] : {std::pair{SIGTERM, 143}, std::pair{SIGINT, 130}}) {
         SCOPED_TRACE(signalNumber);
-        const std::string trace = dir_.file("t.jsonl");
+        const std::string trace = dir.file("t.jsonl");
         std::filesystem::remove(trace);
         RunRequest request(headless(
             1'000'000'000, {"--script", script, "--gif", "run.gif", "--trace", trace, "--record", "run.script"}));
         request.signalNumber = signalNumber;
         request.waitFor = ".t.jsonl.";
-        const RunResult result = runQuillmote(request, dir_);
+        const RunResult result = runQuillmote(request, dir);
         ASSERT_FALSE(result.timedOut);
         EXPECT_EQ(result.exitCode, exitCode) << result.standardError;
         EXPECT_EQ(result.standardError, "");
         int gifFrames = 0;
-        EXPECT_TRUE(isCompleteGif(dir_.file("run.gif"), &gifFrames));
+        EXPECT_TRUE(isCompleteGif(dir.file("run.gif"), &gifFrames));
         EXPECT_GT(gifFrames, 0);
         std::string problem;
         const std::vector<TraceFrame> frames = readTrace(readFile(trace), &problem);
         EXPECT_FALSE(frames.empty()) << problem;
         // The recording holds the input and its last ticks: "tick N", or a bare "tick" when the
         // signal came one frame after the click.
-        const std::string recording = readFile(dir_.file("run.script"));
+        const std::string recording = readFile(dir.file("run.script"));
         EXPECT_NE(recording.find("type abc\n"), std::string::npos) << recording;
         EXPECT_GT(recording.rfind("\ntick"), recording.rfind("\nclick 100 100\n")) << recording;
     }

@@ -3,6 +3,7 @@
 #include "cli/file_lookup.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -28,6 +29,15 @@ TEST(FontLookupTest, OtherwiseTheSystemFontForArialIsUsed) {
     EXPECT_TRUE(quillmote::isReadableFile(*search.found));
     EXPECT_NE(search.tried.find("arial.ttf"), std::string::npos);
     EXPECT_NE(search.tried.find("Arial"), std::string::npos);
+}
+
+// The tests' font falls back on this match when its Debian path is missing, and tells Liberation
+// Sans by the family the match names.
+TEST(FontLookupTest, TheSystemFontNamesTheFamilyItMatched) {
+    const std::optional<quillmote::SystemFont> font = quillmote::systemFont("Arial");
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->family, "Liberation Sans");
+    EXPECT_TRUE(quillmote::isReadableFile(font->file));
 }
 
 TEST(WordFileLookupTest, CandidatesComeInOrder) {

@@ -35,14 +35,14 @@ class ScreenshotTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const char* zone = std::getenv("TZ");
-        if (zone != nullptr) savedZone_ = zone;
-        hadZone_ = zone != nullptr;
+        if (zone != nullptr) savedZone = zone;
+        hadZone = zone != nullptr;
         ::setenv("TZ", "UTC", 1);
         ::tzset();
     }
     void TearDown() override {
-        if (hadZone_) {
-            ::setenv("TZ", savedZone_.c_str(), 1);
+        if (hadZone) {
+            ::setenv("TZ", savedZone.c_str(), 1);
         } else {
             ::unsetenv("TZ");
         }
@@ -50,8 +50,8 @@ protected:
     }
 
 private:
-    std::string savedZone_;
-    bool hadZone_ = false;
+    std::string savedZone;
+    bool hadZone = false;
 };
 
 TEST_F(ScreenshotTest, NameCarriesTheMomentToTheMillisecond) {

@@ -14,17 +14,17 @@ public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "quillmote-test-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-        path_ = pattern;
+        folder = pattern;
     }
     ~TempDir() {
         std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
+        std::filesystem::remove_all(folder, ignored);
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    const std::filesystem::path& path() const { return path_; }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    const std::filesystem::path& path() const { return folder; }
+    std::string file(const std::string& name) const { return (folder / name).string(); }
 
     // Writes `contents` to `name` in the folder and returns its path.
     std::string write(const std::string& name, const std::string& contents) const {
@@ -34,7 +34,7 @@ public:
     }
 
 private:
-    std::filesystem::path path_;
+    std::filesystem::path folder;
 };
 
 inline std::string readFile(const std::string& path) {

@@ -34,46 +34,46 @@ public:
         JsonReader reader(text);
         std::optional<JsonValue> value = reader.value();
         reader.skipBlanks();
-        if (!value || reader.at_ != text.size()) return std::nullopt;
+        if (!value || reader.at != text.size()) return std::nullopt;
         return value;
     }
 
 private:
-    explicit JsonReader(const std::string& text) : text_(text) {}
+    explicit JsonReader(const std::string& text) : json(text) {}
 
     void skipBlanks() {
-        while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\n' || text_[at_] == '\t')) ++at_;
+        while (at < json.size() && (json[at] == ' ' || json[at] == '\n' || json[at] == '\t')) ++at;
     }
     bool take(char c) {
         skipBlanks();
-        if (at_ < text_.size() && text_[at_] == c) {
-            ++at_;
+        if (at < json.size() && json[at] == c) {
+            ++at;
             return true;
         }
         return false;
     }
     bool takeWord(const char* word) {
         const std::string w(word);
-        if (text_.compare(at_, w.size(), w) != 0) return false;
-        at_ += w.size();
+        if (json.compare(at, w.size(), w) != 0) return false;
+        at += w.size();
         return true;
     }
     std::optional<std::string> string() {
         if (!take('"')) return std::nullopt;
-        const std::size_t end = text_.find('"', at_);
+        const std::size_t end = json.find('"', at);
         if (end == std::string::npos) return std::nullopt;
-        std::string s = text_.substr(at_, end - at_);
+        std::string s = json.substr(at, end - at);
         if (s.find('\\') != std::string::npos) return std::nullopt;
-        at_ = end + 1;
+        at = end + 1;
         return s;
     }
     std::optional<JsonValue> value() {
         skipBlanks();
         JsonValue v;
-        if (at_ >= text_.size()) return std::nullopt;
-        const char c = text_[at_];
+        if (at >= json.size()) return std::nullopt;
+        const char c = json[at];
         if (c == '{') {
-            ++at_;
+            ++at;
             v.type = JsonValue::Type::Object;
             if (take('}')) return v;
             do {
@@ -87,7 +87,7 @@ private:
             return v;
         }
         if (c == '[') {
-            ++at_;
+            ++at;
             v.type = JsonValue::Type::Array;
             if (take(']')) return v;
             do {
@@ -116,27 +116,27 @@ private:
         }
         if (takeWord("null")) return v;
         // A JSON number: -?digits(.digits)?([eE][+-]?digits)?
-        const std::size_t start = at_;
-        if (at_ < text_.size() && text_[at_] == '-') ++at_;
+        const std::size_t start = at;
+        if (at < json.size() && json[at] == '-') ++at;
         auto digits = [&] {
-            const std::size_t from = at_;
-            while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') ++at_;
-            return at_ > from;
+            const std::size_t from = at;
+            while (at < json.size() && json[at] >= '0' && json[at] <= '9') ++at;
+            return at > from;
         };
         if (!digits()) return std::nullopt;
-        if (at_ < text_.size() && text_[at_] == '.' && (++at_, !digits())) return std::nullopt;
-        if (at_ < text_.size() && (text_[at_] == 'e' || text_[at_] == 'E')) {
-            ++at_;
-            if (at_ < text_.size() && (text_[at_] == '+' || text_[at_] == '-')) ++at_;
+        if (at < json.size() && json[at] == '.' && (++at, !digits())) return std::nullopt;
+        if (at < json.size() && (json[at] == 'e' || json[at] == 'E')) {
+            ++at;
+            if (at < json.size() && (json[at] == '+' || json[at] == '-')) ++at;
             if (!digits()) return std::nullopt;
         }
         v.type = JsonValue::Type::Number;
-        v.number = std::strtod(text_.substr(start, at_ - start).c_str(), nullptr);
+        v.number = std::strtod(json.substr(start, at - start).c_str(), nullptr);
         return v;
     }
 
-    const std::string& text_;
-    std::size_t at_ = 0;
+    const std::string& json;
+    std::size_t at = 0;
 };
 
 // One trace line, as far as the tests look at it.

@@ -203,6 +203,14 @@ const TextCase textCases[] = {
      "b",
      {'a', 'b'}},
     {"OverlongAsciiDropped", "\xC1\xA1", {}},
+    // A Latin-1 character is one only in its two-byte form; longer forms of it are malformed.
+    {"ThreeByteOverlongLatin1Dropped", "\xE0\x83\xA9", {}},
+    {"FourByteOverlongLatin1Dropped", "\xF0\x80\x83\xA9", {}},
+    {"OverlongKeepsItsNeighbours",
+     "a\xE0\x83\xA9"
+     "b",
+     {'a', 'b'}},
+    {"SurrogateDropped", "\xED\xA0\x80", {}},
     {"TruncatedSequenceDropped", "\xC3", {}},
     {"TruncatedSequenceBeforeAscii",
      "\xC3"
