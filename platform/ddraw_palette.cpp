@@ -91,10 +91,10 @@ HRESULT PaletteObject::GetEntries(DWORD /*flags*/, DWORD start, DWORD count, PAL
     return DD_OK;
 }
 
-void PaletteObject::addReference() { ++references_; }
+void PaletteObject::addReference() { ++references; }
 
 ULONG PaletteObject::dropReference() {
-    const ULONG left = --references_;
+    const ULONG left = --references;
     if (left == 0) {
         auto& palettes = objects().palettes;
         palettes.erase(std::remove(palettes.begin(), palettes.end(), this), palettes.end());

@@ -14,25 +14,25 @@ constexpr int LARGEST_WIDTH = MAXIMUM_OUTPUT + 1;
 
 class Output {
 public:
-    explicit Output(char* buffer) : buffer_(buffer) {}
+    explicit Output(char* target) : buffer(target) {}
 
     void put(char c) {
-        if (length_ < MAXIMUM_OUTPUT) buffer_[length_++] = c;
+        if (length < MAXIMUM_OUTPUT) buffer[length++] = c;
     }
     void put(const char* text, int count) {
         for (int i = 0; i < count; ++i) put(text[i]);
     }
     void repeat(char c, int count) {
-        for (int i = 0; i < count && length_ < MAXIMUM_OUTPUT; ++i) put(c);
+        for (int i = 0; i < count && length < MAXIMUM_OUTPUT; ++i) put(c);
     }
     int finish() {
-        buffer_[length_] = '\0';
-        return length_;
+        buffer[length] = '\0';
+        return length;
     }
 
 private:
-    char* buffer_;
-    int length_ = 0;
+    char* buffer;
+    int length = 0;
 };
 
 struct Conversion {

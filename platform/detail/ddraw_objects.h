@@ -36,7 +36,7 @@ public:
     PaletteEntries entries{};
 
 private:
-    ULONG references_ = 1;
+    ULONG references = 1;
 };
 
 class SurfaceObject final : public IDirectDrawSurface {

@@ -50,15 +50,15 @@ void FrameworkTest::TearDown() {
     platform::resetForTesting();
     resetFrameworkState();
     registerForTest = nullptr;
-    pane_.reset();
+    heldPane.reset();
 }
 
 Blitpane& FrameworkTest::pane() {
-    if (!pane_) {
-        pane_.emplace(GetModuleHandleA(nullptr), SW_SHOWDEFAULT);
-        theBlitpane = &*pane_;
+    if (!heldPane) {
+        heldPane.emplace(GetModuleHandleA(nullptr), SW_SHOWDEFAULT);
+        theBlitpane = &*heldPane;
     }
-    return *pane_;
+    return *heldPane;
 }
 
 bool FrameworkTest::createDisplay(bool fullScreen) {

@@ -48,5 +48,5 @@ protected:
     hosts::HeadlessHost host;
 
 private:
-    std::optional<Blitpane> pane_;
+    std::optional<Blitpane> heldPane;
 };

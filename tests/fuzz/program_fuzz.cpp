@@ -26,14 +26,14 @@ constexpr char BURST[] = "Quill mote, soft letters! ";
 // Reads the input one byte at a time, 0 past its end.
 class Bytes {
 public:
-    Bytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    bool more() const { return next_ < size_; }
-    unsigned next() { return next_ < size_ ? data_[next_++] : 0u; }
+    Bytes(const std::uint8_t* data, std::size_t size) : bytes(data), count(size) {}
+    bool more() const { return position < count; }
+    unsigned next() { return position < count ? bytes[position++] : 0u; }
 
 private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t next_ = 0;
+    const std::uint8_t* bytes;
+    std::size_t count;
+    std::size_t position = 0;
 };
 
 InputEvent typed(unsigned character) {
