@@ -55,9 +55,6 @@ public:
     // One pass over the bodies added; the number of contacts its first sweep resolved (a point
     // found inside another body's triangle and pushed out).
     std::size_t resolve();
-    // The deepest penetration of any point into another body's triangle now, in pixels (0 when
-    // there is none); moves nothing.
-    double deepestPenetration();
 
 private:
     // A triangle of another body that a point of the first sweep was found inside.
@@ -65,19 +62,16 @@ private:
         std::uint32_t body;
         KORVEparticle* corners[3];
     };
-    // Found inside: resolve, or only measure.
-    enum class Mode { resolve, measure };
-
     // The way a point of body `own` leaves a triangle of body `other`: from the centre of the
     // other body's box toward the centre of its own.
     KORVEvector wayOut(std::uint32_t own, std::uint32_t other) const;
     // Marks in `touching` the bodies whose box overlaps another body's box.
     void findTouching();
-    // The first sweep over every point; in resolve mode it notes the points that met a triangle.
-    void sweep(Mode mode);
+    // The first sweep over every point; it notes the points that met a triangle.
+    void sweep();
     // One point of body `body` against the triangles of other bodies in its cell; the number of
     // triangles it was found inside.
-    std::size_t meetTriangles(const KORVEcontactPoint& point, std::uint32_t body, Mode mode);
+    std::size_t meetTriangles(const KORVEcontactPoint& point, std::uint32_t body);
     // A later sweep: a point of body `body` against the triangles it met in the first one, from
     // begin up to end, where they are now.
     void meetAgain(const KORVEcontactPoint& point, std::uint32_t body, const MetTriangle* begin,
@@ -100,5 +94,4 @@ private:
     std::vector<Met> met;                   // the points of the first sweep that met a triangle, in its order
     std::vector<MetTriangle> metTriangles;  // their triangles, point by point, each point's in the order met
     std::size_t contacts = 0;
-    double deepest = 0;
 };

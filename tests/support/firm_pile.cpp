@@ -7,6 +7,7 @@
 #include "app/letters.h"
 #include "app/play.h"
 #include "platform/screen.h"
+#include "tests/support/deepest_penetration.h"
 #include "tests/support/test_font.h"
 
 namespace {
@@ -68,20 +69,20 @@ void FirmPile::step() {
     }
 }
 
-void FirmPile::addBodies() {
-    contacts.clearBodies();
-    for (std::size_t i = 0; i < bodies.size(); ++i) contacts.addBody(*corners[i], &outlines[i]);
-}
-
 std::size_t FirmPile::collide() {
     contacts.clearBodies();
     for (std::size_t i = 0; i < bodies.size(); ++i) takeIntoContactPass(*bodies[i], *corners[i], outlines[i], contacts);
     return contacts.resolve();
 }
 
-double FirmPile::deepestPenetration() {
-    addBodies();
-    return contacts.deepestPenetration();
+double FirmPile::deepestPenetration() const {
+    std::vector<const KORVEparticleList*> lists;
+    std::vector<const KORVEoutline*> outlinesOf;
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        lists.push_back(corners[i].get());
+        outlinesOf.push_back(&outlines[i]);
+    }
+    return ::deepestPenetration(lists, outlinesOf);
 }
 
 void FirmPile::removeGone() {

@@ -42,11 +42,9 @@ public:
     std::size_t particles() const;
     const KORVEsystem& letter(std::size_t i) const { return *bodies[i]; }
     // The deepest a point of one letter lies inside another letter's triangle now, in pixels.
-    double deepestPenetration();
+    double deepestPenetration() const;
 
 private:
-    void addBodies();
-
     GlyphWireFont font;
     bool loaded = false;
     int size;
