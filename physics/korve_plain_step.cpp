@@ -71,8 +71,8 @@ bool KORVEplan::step(const KORVEparticleList& particles, double dt, int substeps
     // Gathering the particles checks them too: only the arrays are written before the check ends.
     // The thread's arrays looked up once: each use of a thread_local may go through its guard.
     StepArrays& arrays = stepArrays;
-    const KORVEthroughArrays body{arrays.reserve(count, angleSlots)};
-    const KORVEparticleArrays& a = body.arrays;
+    const KORVEparticleArrays a = arrays.reserve(count, angleSlots);
+    const KORVEthroughArrays body{a};
     AngleResult* const angleResults = arrays.angles.data();
     for (std::size_t i = 0; i < count; ++i) {
         const KORVEparticle& p = *list[i];

@@ -202,10 +202,6 @@ bool KORVEplan::findTargets(const KORVEparticleList& particles, Targets& found) 
     return true;
 }
 
-bool KORVEplan::fits(const KORVEparticle& p, const KORVEparticle* listed) {
-    return listed == &p && p.mass == 1.0 && isPositiveZero(p.position.z) && isPositiveZero(p.velocity.z);
-}
-
 bool KORVEplan::applies(const KORVEparticleList& particles) const {
     Targets targets;
     if (!usable || !findTargets(particles, targets)) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "physics/korve_bits.h"
 #include "physics/korve_force.h"
 #include "physics/korve_particle.h"
 
@@ -89,8 +90,11 @@ private:
     void gatherTriangleRuns();
     // False when a global force does not allow the plan now.
     bool findTargets(const KORVEparticleList& particles, Targets& found) const;
-    // Whether particle `p`, listed where the compared list has `listed`, fits the plan.
-    static bool fits(const KORVEparticle& p, const KORVEparticle* listed);
+    // Whether particle `p`, listed where the compared list has `listed`, fits the plan. Inline:
+    // the plain step asks it of every particle it gathers.
+    static bool fits(const KORVEparticle& p, const KORVEparticle* listed) {
+        return listed == &p && p.mass == 1.0 && isPositiveZero(p.position.z) && isPositiveZero(p.velocity.z);
+    }
 
     std::vector<Record> records;
     std::vector<Triangle> triangles;
