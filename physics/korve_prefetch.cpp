@@ -7,8 +7,8 @@
 
 namespace {
 
-// Asks the cache for the line holding `address`. GCC (12) counts a prefetch as no effect at all,
-// so it drops a function made of prefetches, and every call of it; the empty statement, which it
+// Asks the cache for the line holding `address`. GCC counts a prefetch as no effect at all, so
+// it drops a function made of prefetches, and every call of it; the empty statement, which it
 // must keep, keeps the prefetch too.
 inline void fetchLine(const char* address) {
     __builtin_prefetch(address);
@@ -43,9 +43,8 @@ void KORVEplan::fetch() const {
 void KORVEsystem::fetchAhead(const KORVEstepAhead& ahead) {
     // The data of every system named but the last, whose fields are fetched for the step after:
     // each system's fields are fetched a step before what they point to, and its data at the
-    // COUNT - 1 = 2 steps before its own, for after one request alone the step still waits for
-    // some lines. All is asked for at once, before the arithmetic: spread out between the springs,
-    // the same fetches take as long in all.
+    // COUNT - 1 = 2 steps before its own, as one step ahead leaves too little time for some
+    // lines. All is asked for at once, before the arithmetic.
     for (int k = 0; k + 1 < KORVEstepAhead::COUNT; ++k) {
         if (const KORVEsystem* system = ahead.systems[k]) {
             system->fetchStepData();
