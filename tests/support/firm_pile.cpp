@@ -43,6 +43,7 @@ std::size_t FirmPile::drop(std::size_t count) {
                 makeLetterBody(&font, GLYPHS[dropped % GLYPHS.size()], true, GRAVITY, list.get());
             body->translate(KORVEvector(10 + column * spacing + nudge, baseline, 0));
             body->spin(static_cast<double>(dropped % 5) - 2.0);
+            body->plainStep = plainStep;
             outlines.push_back(findOutline(*list));
             bodies.push_back(std::move(body));
             corners.push_back(std::move(list));
