@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -54,7 +53,7 @@ protected:
     KORVEstabilityBound stability;
     std::size_t accountedForces = 0;
 };
-// A system's fields fit in a few cache lines.
+// Fetched ahead in full at every step of a frame of many letters: kept to eight cache lines.
 static_assert(sizeof(KORVEstepFields) <= 8 * 64, "the fields a step reads grew past eight cache lines");
 
 // Stepping: a body that meets the plan's conditions (physics/korve_plan.h) is stepped on arrays
