@@ -32,13 +32,4 @@ struct KORVEbox {
         return left <= point.x && point.x <= right && top <= point.y && point.y <= bottom;
     }
 
-    // The common part of two boxes; empty when they do not overlap.
-    KORVEbox intersection(const KORVEbox& other) const {
-        KORVEbox common;
-        common.left = left > other.left ? left : other.left;
-        common.top = top > other.top ? top : other.top;
-        common.right = right < other.right ? right : other.right;
-        common.bottom = bottom < other.bottom ? bottom : other.bottom;
-        return common;
-    }
 };

@@ -37,24 +37,16 @@ KORVEvector KORVEcontactSolver::wayOut(std::uint32_t own, std::uint32_t other) c
                        0);
 }
 
-std::size_t KORVEcontactSolver::meetTriangles(const KORVEcontactPoint& point, std::uint32_t body, Mode mode) {
+std::size_t KORVEcontactSolver::meetTriangles(const KORVEcontactPoint& point, std::uint32_t body) {
     std::size_t inside = 0;
-    // The point leaves toward its own body's side (wayOut); measuring takes the shortest way out,
-    // whichever side.
+    // The point leaves toward its own body's side (wayOut).
     auto meet = [&](std::uint32_t otherBody, KORVEparticle* const* three, const KORVEvector& at) {
         const KORVEvector away = wayOut(body, otherBody);
         KORVEpenetration found;
-        if (!findPenetration(at, three[0]->position, three[1]->position, three[2]->position, found,
-                             mode == Mode::resolve ? &away : nullptr)) {
+        if (!findPenetration(at, three[0]->position, three[1]->position, three[2]->position, found, &away)) {
             return at;
         }
         ++inside;
-        if (mode == Mode::measure) {
-            if (found.depth > deepest) {
-                deepest = found.depth;
-            }
-            return at;
-        }
         separate(point, three, found, material);
         metTriangles.push_back({otherBody, {three[0], three[1], three[2]}});
         return point.position();
@@ -105,15 +97,15 @@ void KORVEcontactSolver::findTouching() {
     }
 }
 
-void KORVEcontactSolver::sweep(Mode mode) {
+void KORVEcontactSolver::sweep() {
     findTouching();
     grid.build(bodies, touching);
     met.clear();
     metTriangles.clear();
     contacts = 0;
     auto meet = [&](const KORVEcontactPoint& point, std::uint32_t b) {
-        const std::size_t inside = meetTriangles(point, b, mode);
-        if (inside > 0 && mode == Mode::resolve) {
+        const std::size_t inside = meetTriangles(point, b);
+        if (inside > 0) {
             contacts += inside;
             met.push_back({point, b, static_cast<std::uint32_t>(metTriangles.size())});
         }
@@ -135,7 +127,7 @@ void KORVEcontactSolver::sweep(Mode mode) {
 }
 
 std::size_t KORVEcontactSolver::resolve() {
-    sweep(Mode::resolve);
+    sweep();
     for (int i = 1; i < sweeps; ++i) {
         std::uint32_t begin = 0;
         for (const Met& each : met) {
@@ -144,10 +136,4 @@ std::size_t KORVEcontactSolver::resolve() {
         }
     }
     return contacts;
-}
-
-double KORVEcontactSolver::deepestPenetration() {
-    deepest = 0;
-    sweep(Mode::measure);
-    return deepest;
 }

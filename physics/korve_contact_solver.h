@@ -12,30 +12,23 @@
 #include "physics/korve_triangle_contact.h"
 #include "physics/korve_triangle_grid.h"
 
-// A body takes part through its corner list: three particles per triangle, as a letter's body is
-// built. A pass takes the bodies' boxes (made when they were added, or made again when an earlier
-// pass has moved them since) and, sorting them by their left side and sweeping once along x,
-// marks those that overlap another's: only they can meet anything. It files their triangles in a
-// uniform grid and then sweeps Gauss-Seidel fashion over the bodies oldest first (their order in
-// the list), for each its points in the order of its outline (its corners by their first
-// particle's index, then the points along its outline edges; without an outline, its particles by
-// their index) and for each point the triangles of other bodies in its cell that held it where
-// they were filed (see KORVEtriangleGrid::eachHolding), by body, then by triangle. Further sweeps,
-// `sweeps` in all, go over the points that met a triangle in the first one, in the same order,
-// each against the triangles it met there, where they are then: walking a point's whole cell again
-// cost as much as the first sweep's points that met nothing. Every change is applied at once, so
-// later contacts see it.
+// A body takes part through its corner list: three particles per triangle. A pass boxes the
+// bodies (at addBody, or again when an earlier pass has moved them), marks by one sweep along x
+// those whose box overlaps another's, files their triangles in a grid, and then sweeps
+// Gauss-Seidel fashion: bodies oldest first; each body's points in the order of its outline (its
+// particles by index without one); each point against the triangles of other bodies in its cell
+// that held it where they were filed, by body, then by triangle. Each later sweep, up to
+// `sweeps`, takes the points that met a triangle in the first one against the triangles they met
+// there, where those are now. Every change is applied at once, so later contacts see it; the
+// order depends only on the list and the positions, so the same bodies give the same numbers.
 //
-// A point leaves another body's triangle toward its own body's side (see findPenetration's
-// `away`: from the centre of the other body's box toward its own), not simply by the nearest
-// edge. Glyph strokes are a few pixels wide: pushed out by the nearest edge, the points of a
-// stroke that lies across another end up on both sides of it, and the two strokes stay crossed
-// for good, so that a pile slowly sinks into itself. Sent to one side, they come apart. The order
-// depends only on the list and the positions, never on threads or addresses, so the same bodies
-// give the same numbers.
+// A point leaves another body's triangle toward its own body's side (findPenetration's `away`:
+// from the centre of the other body's box toward its own), not by the nearest edge: pushed out
+// by the nearest edge, the points of a stroke that lies across another end up on both sides of
+// it and the strokes stay crossed for good.
 //
-// Buffers are kept from pass to pass: once they have grown to a frame's bodies and triangles, a
-// pass allocates nothing.
+// Buffers are kept from pass to pass: once grown to a frame's bodies and triangles, a pass
+// allocates nothing.
 class KORVEcontactSolver {
 public:
     KORVEcontactMaterial material;
@@ -55,9 +48,6 @@ public:
     // One pass over the bodies added; the number of contacts its first sweep resolved (a point
     // found inside another body's triangle and pushed out).
     std::size_t resolve();
-    // The deepest penetration of any point into another body's triangle now, in pixels (0 when
-    // there is none); moves nothing.
-    double deepestPenetration();
 
 private:
     // A triangle of another body that a point of the first sweep was found inside.
@@ -65,19 +55,16 @@ private:
         std::uint32_t body;
         KORVEparticle* corners[3];
     };
-    // Found inside: resolve, or only measure.
-    enum class Mode { resolve, measure };
-
     // The way a point of body `own` leaves a triangle of body `other`: from the centre of the
     // other body's box toward the centre of its own.
     KORVEvector wayOut(std::uint32_t own, std::uint32_t other) const;
     // Marks in `touching` the bodies whose box overlaps another body's box.
     void findTouching();
-    // The first sweep over every point; in resolve mode it notes the points that met a triangle.
-    void sweep(Mode mode);
+    // The first sweep over every point; it notes the points that met a triangle.
+    void sweep();
     // One point of body `body` against the triangles of other bodies in its cell; the number of
     // triangles it was found inside.
-    std::size_t meetTriangles(const KORVEcontactPoint& point, std::uint32_t body, Mode mode);
+    std::size_t meetTriangles(const KORVEcontactPoint& point, std::uint32_t body);
     // A later sweep: a point of body `body` against the triangles it met in the first one, from
     // begin up to end, where they are now.
     void meetAgain(const KORVEcontactPoint& point, std::uint32_t body, const MetTriangle* begin,
@@ -100,5 +87,4 @@ private:
     std::vector<Met> met;                   // the points of the first sweep that met a triangle, in its order
     std::vector<MetTriangle> metTriangles;  // their triangles, point by point, each point's in the order met
     std::size_t contacts = 0;
-    double deepest = 0;
 };

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "physics/korve_force_formulas.h"
+
 void KORVEforce::reportDamping(KORVEdampingSink&) const {}
 
 void KORVEforce::reportStiffness(KORVEstiffnessSink&) const {}
@@ -17,8 +19,7 @@ void KORVEforceGlobal::apply() {
     }
     const std::size_t count = targets->size();
     for (std::size_t i = 0; i < count; ++i) {
-        KORVEparticle& target = *(*targets)[i];
-        target.acceleration = gravity - target.velocity * drag;
+        setGlobalAcceleration(KORVEthroughRecords{}, (*targets)[i], gravity, drag);
     }
 }
 
@@ -35,21 +36,7 @@ KORVEforceSpring::KORVEforceSpring(KORVEparticle* first, KORVEparticle* second, 
                                    double damping)
     : restLength(restLength), stiffness(stiffness), damping(damping), first(first), second(second) {}
 
-void KORVEforceSpring::apply() {
-    const KORVEvector d = first->position - second->position;
-    const double length = std::sqrt(d.dot(d));
-    // Coinciding ends give the spring no direction to push along.
-    if (length == 0) {
-        return;
-    }
-    double f = (restLength - length) * stiffness;
-    if (damping != 0) {
-        f = f - ((first->velocity - second->velocity).dot(d) / length) * damping;
-    }
-    const KORVEvector push = d * (f / length);
-    first->acceleration += push * (1.0 / first->mass);
-    second->acceleration = second->acceleration - push * (1.0 / second->mass);
-}
+void KORVEforceSpring::apply() { applySpring(KORVEthroughRecords{}, first, second, restLength, stiffness, damping); }
 
 bool KORVEforceSpring::isSame(const KORVEforce* other) const {
     return dynamic_cast<const KORVEforceSpring*>(other) == this;
@@ -75,29 +62,13 @@ KORVEforceAngleSpring::KORVEforceAngleSpring(KORVEparticle* first, KORVEparticle
     : restAngle(restAngle), stiffness(stiffness), damping(damping), first(first), pivot(pivot), last(last) {}
 
 void KORVEforceAngleSpring::apply() {
-    KORVEvector u = first->position - pivot->position;
-    KORVEvector w = last->position - pivot->position;
-    // An edge of length 0 has no direction: there is no angle to restore.
-    if (u.dot(u) == 0 || w.dot(w) == 0) {
-        return;
+    KORVEvector firstGets;
+    KORVEvector lastGets;
+    if (angleSpringPushes(KORVEthroughRecords{}, first, pivot, last, restAngle, stiffness, damping, firstGets,
+                          lastGets)) {
+        first->acceleration += firstGets;
+        last->acceleration += lastGets;
     }
-    u.normalize();
-    w.normalize();
-    const double torque = (u.angleTo(w) - restAngle) * stiffness;
-    // u turned a quarter turn clockwise and w a quarter turn counter-clockwise (on the screen):
-    // pushing first along t1 or last along t2 makes the angle smaller.
-    KORVEvector t1(-u.y, u.x, 0);
-    KORVEvector t2(w.y, -w.x, 0);
-    double s1 = torque;
-    double s2 = torque;
-    if (damping != 0) {
-        s1 = torque - first->velocity.dot(t1) * damping;
-        s2 = torque - last->velocity.dot(t2) * damping;
-    }
-    t1 *= s1;
-    t2 *= s2;
-    first->acceleration += t1 * (1.0 / first->mass);
-    last->acceleration += t2 * (1.0 / last->mass);
 }
 
 bool KORVEforceAngleSpring::isSame(const KORVEforce* other) const {

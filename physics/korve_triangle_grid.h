@@ -14,8 +14,8 @@ class KORVEtriangleGrid {
 public:
     // Pixels: the side of a cell, unless the bodies spread so wide that the grid would pass
     // MOST_CELLS_PER_SIDE cells a side, when the cells grow to fit. About two strokes of a letter
-    // at 24 points: in a pile, a point then meets a third fewer triangles than in cells twice as
-    // wide, which pays for filing each triangle in more cells.
+    // at 24 points: smaller cells give a point fewer triangles to look at, and file each triangle
+    // in more cells.
     static constexpr double CELL_SIZE = 6;
     static constexpr int MOST_CELLS_PER_SIDE = 256;
 

@@ -13,6 +13,7 @@
 #include "physics/korve_triangle_contact.h"
 #include "physics/korve_walls.h"
 #include "tests/physics/firm_world.h"
+#include "tests/support/deepest_penetration.h"
 
 namespace {
 
@@ -285,7 +286,7 @@ TEST(ContactSolverTest, ABodyDroppedOntoARestingBodyStaysOnTop) {
     double deepest = 0;
     for (int frame = 0; frame < 300; ++frame) {
         world.frame();
-        deepest = std::max(deepest, world.contacts.deepestPenetration());
+        deepest = std::max(deepest, world.deepestPenetration());
     }
     double slabTop = 1e9;
     for (const KORVEparticle* p : slab.particles) {
@@ -315,14 +316,15 @@ TEST(ContactSolverTest, TwoBarsLaidAcrossEachOtherComeApart) {
         uprightBottom = std::max(uprightBottom, p->position.y);
     }
     EXPECT_LE(uprightBottom, lyingTop + 0.5);
-    EXPECT_LT(world.contacts.deepestPenetration(), 0.5);
+    EXPECT_LT(world.deepestPenetration(), 0.5);
 }
 
-// A point meets the triangles of every other body in its cell, those of bodies older than its
-// own and those of newer ones. Three one-triangle bodies over the point (50, 50): the oldest holds
-// it 1 px deep, the middle one has it as a corner, the newest holds it 5 px deep (and the oldest
-// one's corners at most 4 px deep). Only the middle body's corners reach 5 px.
-TEST(ContactSolverTest, APointMeetsTheTrianglesOfOlderAndNewerBodiesInItsCell) {
+// The grid gives a point the triangles of every other body in its cell, those of bodies older
+// than its own and those of newer ones (measured by what it gives: see deepestPenetration).
+// Three one-triangle bodies over the point (50, 50): the oldest holds it 1 px deep, the middle
+// one has it as a corner, the newest holds it 5 px deep (and the oldest one's corners at most
+// 4 px deep). Only the middle body's corners reach 5 px.
+TEST(TriangleGridTest, APointMeetsTheTrianglesOfOlderAndNewerBodiesInItsCell) {
     std::vector<KORVEparticle> particles;
     particles.reserve(9);
     auto triangle = [&](KORVEvector a, KORVEvector b, KORVEvector c) {
@@ -336,19 +338,15 @@ TEST(ContactSolverTest, APointMeetsTheTrianglesOfOlderAndNewerBodiesInItsCell) {
     const KORVEparticleList oldest = triangle({49, 49, 0}, {60, 49, 0}, {49, 60, 0});
     const KORVEparticleList middle = triangle({50, 50, 0}, {50.1, 50, 0}, {50, 50.1, 0});
     const KORVEparticleList newest = triangle({45, 45, 0}, {65, 45, 0}, {45, 65, 0});
-    KORVEcontactSolver solver;
-    for (const KORVEparticleList* body : {&oldest, &middle, &newest}) {
-        solver.addBody(*body);
-    }
-    EXPECT_DOUBLE_EQ(solver.deepestPenetration(), 5);
+    EXPECT_DOUBLE_EQ(deepestPenetration({&oldest, &middle, &newest}), 5);
 }
 
 // However many triangles share the point's cell and wherever in the cell's list the one that
-// holds the point deepest lies, the point meets it: the point (50, 50) is the corner of the first
+// holds the point deepest lies, the grid gives the point that triangle: the point (50, 50) is the corner of the first
 // body, and the others are equilateral triangles centred on it, turned 7 degrees apart, which
 // hold it as deep as half their size: 4 px for those of size 8, 5 px for the one of size 10. A
 // corner of one lies at most 1 px inside another.
-TEST(ContactSolverTest, APointMeetsTheTriangleThatHoldsItWhereverItLiesInItsCell) {
+TEST(TriangleGridTest, APointMeetsTheTriangleThatHoldsItWhereverItLiesInItsCell) {
     const double pi = std::acos(-1.0);
     for (int others = 1; others <= 9; ++others) {
         for (int deep = 0; deep < others; ++deep) {
@@ -373,11 +371,11 @@ TEST(ContactSolverTest, APointMeetsTheTriangleThatHoldsItWhereverItLiesInItsCell
                 };
                 add({corner(0), corner(1), corner(2)});
             }
-            KORVEcontactSolver solver;
+            std::vector<const KORVEparticleList*> lists;
             for (const KORVEparticleList& body : bodies) {
-                solver.addBody(body);
+                lists.push_back(&body);
             }
-            EXPECT_NEAR(solver.deepestPenetration(), 5, 0.15) << others << " others, the deepest at " << deep;
+            EXPECT_NEAR(deepestPenetration(lists), 5, 0.15) << others << " others, the deepest at " << deep;
         }
     }
 }

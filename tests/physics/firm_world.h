@@ -12,6 +12,7 @@
 #include "physics/korve_outline.h"
 #include "physics/korve_system.h"
 #include "physics/korve_walls.h"
+#include "tests/support/deepest_penetration.h"
 
 namespace firm {
 
@@ -103,6 +104,17 @@ struct World {
             contacts.addBody(bodies[i]->particles, &outlines[i]);
         }
         lastContacts = contacts.resolve();
+    }
+
+    // The deepest a point of one body lies inside another body's triangle now, in pixels.
+    double deepestPenetration() const {
+        std::vector<const KORVEparticleList*> lists;
+        std::vector<const KORVEoutline*> outlinesOf;
+        for (std::size_t i = 0; i < bodies.size(); ++i) {
+            lists.push_back(&bodies[i]->particles);
+            outlinesOf.push_back(&outlines[i]);
+        }
+        return ::deepestPenetration(lists, outlinesOf);
     }
 
     void frame() {

@@ -1,8 +1,13 @@
-// Tests of the global force, the spring and the angle spring, each applied once on its own.
+// Tests of the global force, the spring and the angle spring, each applied once on its own, and of
+// what each reports of its damping and stiffness.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <functional>
 #include <limits>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -49,7 +54,23 @@ TEST(GlobalForceTest, ReadsItsTargetListAfreshAtEveryApply) {
     expectVector(p.acceleration, KORVEvector(0, 100, 0));
 }
 
-TEST(GlobalForceTest, WithoutATargetListDoesNothing) { KORVEforceGlobal(nullptr, KORVEvector(0, 100, 0), 0).apply(); }
+// A global force with no target list, or an empty one, acts on nothing: in a system, the step
+// leaves its particle's acceleration as it cleared it, stepped force by force or on the plan.
+TEST(GlobalForceTest, WithoutTargetsActsOnNothing) {
+    for (const bool plainStep : {false, true}) {
+        for (const bool emptyList : {false, true}) {
+            KORVEparticleList empty;
+            KORVEsystem system(0.4);
+            system.plainStep = plainStep;
+            system.addForce(new KORVEforceGlobal(emptyList ? &empty : nullptr, KORVEvector(0, 100, 0), 2));
+            KORVEparticle* p = system.addParticle(KORVEvector(5, 5, 0), 1);
+            p->velocity = KORVEvector(3, 0, 0);
+            system.step(0.01);
+            expectVector(p->acceleration, KORVEvector(0, 0, 0));
+            expectVector(p->velocity, KORVEvector(3, 0, 0));
+        }
+    }
+}
 
 struct SpringCase {
     const char* name;
@@ -184,104 +205,114 @@ TEST(IsSameTest, TrueOnlyForTheVeryObject) {
     }
 }
 
-// Records what a force reports about its damping.
-class RecordingSink : public KORVEdampingSink {
+// Records what a force reports about its damping and its stiffness.
+class RecordingSink : public KORVEdampingSink, public KORVEstiffnessSink {
 public:
-    struct Entry {
-        const KORVEparticle* particle;
-        double rate;
-    };
-    std::vector<Entry> entries;
+    using Entries = std::vector<std::pair<const KORVEparticle*, double>>;
+    Entries damped;
+    Entries stiffened;
     std::vector<const double*> everyTarget;
 
-    void dampsParticle(const KORVEparticle* particle, double rate) override { entries.push_back({particle, rate}); }
+    void dampsParticle(const KORVEparticle* particle, double rate) override { damped.emplace_back(particle, rate); }
     void dampsEveryTarget(const double* rate) override { everyTarget.push_back(rate); }
+    void stiffensParticle(const KORVEparticle* particle, double rate) override {
+        stiffened.emplace_back(particle, rate);
+    }
+    void stiffensEveryTarget(const double*) override { ADD_FAILURE() << "no every-target stiffness"; }
 };
 
-TEST(ReportDampingTest, SpringDampsBothEndsTwiceItsDampingOverTheirMass) {
-    KORVEparticle a = at(0, 0, 1);
+// The particles the reporting forces act on: edges of 2 and 4 pixels from the pivot to a and c.
+struct ReportParticles {
+    KORVEparticle a = at(2, 0, 1);
+    KORVEparticle pivot = at(0, 0, 1);
     KORVEparticle b = at(1, 0, 4);
+    KORVEparticle c = at(0, 4, 2);
+    KORVEparticleList targets{&a};
+};
+
+struct ReportCase {
+    const char* name;
+    bool stiffness;  // the stiffness report, else the damping report
+    std::function<std::unique_ptr<KORVEforce>(ReportParticles&)> make;
+    // The particles named ('a', 'p' for the pivot, 'b', 'c') and their rates, in order.
+    std::vector<std::pair<char, double>> expected;
+};
+
+class ReportTest : public testing::TestWithParam<ReportCase> {};
+
+TEST_P(ReportTest, NamesEachParticleItActsOnWithItsRate) {
+    const ReportCase& c = GetParam();
+    ReportParticles particles;
+    const std::unique_ptr<KORVEforce> force = c.make(particles);
     RecordingSink sink;
-    KORVEforceSpring(&a, &b, 1, 5, 3).reportDamping(sink);
-    ASSERT_EQ(sink.entries.size(), 2u);
-    EXPECT_EQ(sink.entries[0].particle, &a);
-    EXPECT_EQ(sink.entries[0].rate, 6);
-    EXPECT_EQ(sink.entries[1].particle, &b);
-    EXPECT_EQ(sink.entries[1].rate, 1.5);
+    if (c.stiffness) {
+        force->reportStiffness(sink);
+    } else {
+        force->reportDamping(sink);
+    }
+    const RecordingSink::Entries& entries = c.stiffness ? sink.stiffened : sink.damped;
+    EXPECT_TRUE((c.stiffness ? sink.damped : sink.stiffened).empty());
     EXPECT_TRUE(sink.everyTarget.empty());
+    ASSERT_EQ(entries.size(), c.expected.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const char name = c.expected[i].first;
+        const KORVEparticle* expected = name == 'a'   ? &particles.a
+                                        : name == 'p' ? &particles.pivot
+                                        : name == 'b' ? &particles.b
+                                                      : &particles.c;
+        EXPECT_EQ(entries[i].first, expected) << "entry " << i;
+        EXPECT_EQ(entries[i].second, c.expected[i].second) << "entry " << i;
+    }
 }
 
-TEST(ReportDampingTest, AngleSpringDampsTheEndsItPushesNotThePivot) {
-    KORVEparticle a = at(1, 0, 1);
-    KORVEparticle pivot = at(0, 0, 1);
-    KORVEparticle c = at(0, 1, 2);
-    RecordingSink sink;
-    KORVEforceAngleSpring(&a, &pivot, &c, 1, 5, 3).reportDamping(sink);
-    ASSERT_EQ(sink.entries.size(), 2u);
-    EXPECT_EQ(sink.entries[0].particle, &a);
-    EXPECT_EQ(sink.entries[0].rate, 3);
-    EXPECT_EQ(sink.entries[1].particle, &c);
-    EXPECT_EQ(sink.entries[1].rate, 1.5);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Forces, ReportTest,
+    testing::Values(
+        // Each end's acceleration depends on both ends' velocities, with weight damping / mass.
+        ReportCase{"SpringDampsBothEndsTwiceItsDampingOverTheirMass",
+                   false,
+                   [](ReportParticles& p) { return std::make_unique<KORVEforceSpring>(&p.a, &p.b, 1, 5, 3); },
+                   {{'a', 6}, {'b', 1.5}}},
+        ReportCase{
+            "AngleSpringDampsTheEndsItPushesNotThePivot",
+            false,
+            [](ReportParticles& p) { return std::make_unique<KORVEforceAngleSpring>(&p.a, &p.pivot, &p.c, 1, 5, 3); },
+            {{'a', 3}, {'c', 1.5}}},
+        ReportCase{"SpringStiffensBothEndsTwiceItsStiffnessOverTheirMass",
+                   true,
+                   [](ReportParticles& p) { return std::make_unique<KORVEforceSpring>(&p.a, &p.b, 1, 5, 3); },
+                   {{'a', 10}, {'b', 2.5}}},
+        // The global force does not depend on positions.
+        ReportCase{"GlobalForceStiffensNothing",
+                   true,
+                   [](ReportParticles& p) {
+                       return std::make_unique<KORVEforceGlobal>(&p.targets, KORVEvector(0, 100, 0), 2);
+                   },
+                   {}},
+        // Each pushed end gets 2 * 5 * (1/2 + 1/4) = 7.5 over its mass; the pivot is never pushed.
+        ReportCase{
+            "AngleSpringStiffensTheEndsItPushesByTheEdgesLengths",
+            true,
+            [](ReportParticles& p) { return std::make_unique<KORVEforceAngleSpring>(&p.a, &p.pivot, &p.c, 1, 5, 0); },
+            {{'a', 7.5}, {'c', 3.75}}},
+        // An edge of length 0 gives no force and so no stiffness.
+        ReportCase{"AngleSpringWithAnEdgeOfLengthZeroStiffensNothing",
+                   true,
+                   [](ReportParticles& p) {
+                       return std::make_unique<KORVEforceAngleSpring>(&p.pivot, &p.pivot, &p.c, 1, 5, 0);
+                   },
+                   {}}),
+    [](const testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
 
 TEST(ReportDampingTest, GlobalForceDampsEveryTargetAtItsLiveDrag) {
     KORVEparticleList targets;
     KORVEforceGlobal global(&targets, KORVEvector(0, 100, 0), 2);
     RecordingSink sink;
     global.reportDamping(sink);
-    EXPECT_TRUE(sink.entries.empty());
+    EXPECT_TRUE(sink.damped.empty());
     ASSERT_EQ(sink.everyTarget.size(), 1u);
     global.drag = 7;
     EXPECT_EQ(*sink.everyTarget[0], 7);
-}
-
-// Records what a force reports about its stiffness.
-class RecordingStiffnessSink : public KORVEstiffnessSink {
-public:
-    std::vector<std::pair<const KORVEparticle*, double>> entries;
-
-    void stiffensParticle(const KORVEparticle* particle, double rate) override { entries.emplace_back(particle, rate); }
-    void stiffensEveryTarget(const double*) override { ADD_FAILURE() << "no every-target stiffness"; }
-};
-
-TEST(ReportStiffnessTest, SpringStiffensBothEndsTwiceItsStiffnessOverTheirMass) {
-    KORVEparticle a = at(0, 0, 1);
-    KORVEparticle b = at(1, 0, 4);
-    RecordingStiffnessSink sink;
-    KORVEforceSpring(&a, &b, 1, 5, 3).reportStiffness(sink);
-    ASSERT_EQ(sink.entries.size(), 2u);
-    EXPECT_EQ(sink.entries[0].first, &a);
-    EXPECT_EQ(sink.entries[0].second, 10);
-    EXPECT_EQ(sink.entries[1].first, &b);
-    EXPECT_EQ(sink.entries[1].second, 2.5);
-}
-
-// The global force does not depend on positions.
-TEST(ReportStiffnessTest, GlobalForceReportsNone) {
-    KORVEparticle a = at(1, 0);
-    KORVEparticleList targets = {&a};
-    RecordingStiffnessSink sink;
-    KORVEforceGlobal(&targets, KORVEvector(0, 100, 0), 2).reportStiffness(sink);
-    EXPECT_TRUE(sink.entries.empty());
-}
-
-// Edges of 2 and 4 pixels: each pushed end gets 2 * 5 * (1/2 + 1/4) = 7.5 over its mass; the
-// pivot is never pushed. An edge of length 0 gives no force and so no stiffness.
-TEST(ReportStiffnessTest, AngleSpringStiffensTheEndsItPushesByTheEdgesLengths) {
-    KORVEparticle a = at(2, 0, 1);
-    KORVEparticle pivot = at(0, 0, 1);
-    KORVEparticle c = at(0, 4, 2);
-    RecordingStiffnessSink sink;
-    KORVEforceAngleSpring(&a, &pivot, &c, 1, 5, 0).reportStiffness(sink);
-    ASSERT_EQ(sink.entries.size(), 2u);
-    EXPECT_EQ(sink.entries[0].first, &a);
-    EXPECT_EQ(sink.entries[0].second, 7.5);
-    EXPECT_EQ(sink.entries[1].first, &c);
-    EXPECT_EQ(sink.entries[1].second, 3.75);
-
-    RecordingStiffnessSink onPivot;
-    KORVEforceAngleSpring(&pivot, &pivot, &c, 1, 5, 0).reportStiffness(onPivot);
-    EXPECT_TRUE(onPivot.entries.empty());
 }
 
 }  // namespace

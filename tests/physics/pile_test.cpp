@@ -1,10 +1,12 @@
 // A pile of firm letters as the program makes one: letters dropped in rows onto the floor come to
-// rest on one another, quietly, without sinking into one another, while the pile sinks away.
+// rest on one another, quietly, without sinking into one another, while the pile sinks away; and
+// they move the same whether they are stepped on their plans or force by force.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "tests/support/firm_pile.h"
@@ -108,5 +110,40 @@ TEST_P(FirmPileTest, TwoHundredLettersRestQuietlyOnOneAnother) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LaidOutApart, FirmPileTest, testing::Values(0.0, 0.37, 0.74));
+
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Firm letters as the program builds them, dropped, met in the contact pass, bounced on the
+// walls and the floor for 200 frames: stepped on their plans, they end with the same bits in
+// every position and velocity as the same letters whose forces apply themselves one by one.
+TEST(FirmPileStepTest, LettersSteppedOnTheirPlansMoveAsTheirForcesOneByOne) {
+    FirmPile fast(24);
+    FirmPile plain(24);
+    ASSERT_TRUE(fast.ok()) << "Liberation Sans is not installed";
+    plain.plainStep = false;
+    ASSERT_EQ(fast.drop(40), 40u);
+    ASSERT_EQ(plain.drop(40), 40u);
+    for (std::size_t i = 0; i < fast.letters(); ++i) ASSERT_TRUE(fast.letter(i).planApplies()) << "letter " << i;
+    std::size_t contacts = 0;
+    for (int f = 0; f < 200; ++f) {
+        contacts += fast.frame();
+        plain.frame();
+    }
+    EXPECT_GT(contacts, 0u);
+    ASSERT_EQ(fast.letters(), plain.letters());
+    for (std::size_t i = 0; i < fast.letters(); ++i) {
+        const KORVEparticleList& expected = plain.letter(i).particles;
+        const KORVEparticleList& actual = fast.letter(i).particles;
+        ASSERT_EQ(actual.size(), expected.size());
+        for (std::size_t k = 0; k < actual.size(); ++k) {
+            const KORVEparticle& a = *actual[k];
+            const KORVEparticle& e = *expected[k];
+            ASSERT_TRUE(sameBits(a.position.x, e.position.x) && sameBits(a.position.y, e.position.y) &&
+                        sameBits(a.position.z, e.position.z) && sameBits(a.velocity.x, e.velocity.x) &&
+                        sameBits(a.velocity.y, e.velocity.y) && sameBits(a.velocity.z, e.velocity.z))
+                << "letter " << i << ", particle " << k;
+        }
+    }
+}
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Tests that a body stepped on arrays from its plan of plain force records moves bit for bit as
-// the same body whose forces are applied one by one, and that it falls back to that plain path
-// whenever the arrays could not give the same numbers.
+// the same body with the plain step switched off, whose forces apply themselves one by one, and
+// that the plan does not apply whenever the arrays could not give the same numbers.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,13 +19,6 @@
 namespace {
 
 constexpr double DT = 0.01;
-
-// A force of no kind the plan knows: a system holding one takes the plain path.
-class NoForce : public KORVEforce {
-public:
-    void apply() override {}
-    bool isSame(const KORVEforce* other) const override { return other == this; }
-};
 
 std::uint64_t bitsOf(double value) {
     std::uint64_t bits;
@@ -162,23 +155,21 @@ const BodyCase BODY_CASES[] = {
 
 class PlainStepTest : public testing::TestWithParam<BodyCase> {};
 
-// 300 frames, floor bounce included: the body on arrays and the one stepped force by force end
-// with the same bits in every position, velocity and acceleration.
+// 300 frames, floor bounce included: the body stepped with the plain step on and the one stepped
+// with it off, force by force, end with the same bits in every position, velocity and acceleration.
 TEST_P(PlainStepTest, MovesAsTheForcesAppliedOneByOne) {
     const BodyCase& body = GetParam();
     Letter fast;
     Letter plain;
     body.build(fast);
     body.build(plain);
-    NoForce noForce;
-    plain.system.forces.push_back(&noForce);
+    plain.system.plainStep = false;
     for (int frame = 0; frame < 300; ++frame) {
+        ASSERT_EQ(fast.system.planApplies(), body.onArrays);
         fast.system.step(DT);
         plain.system.step(DT);
         fast.system.bounceFloor(0, 0, 640, 480);
         plain.system.bounceFloor(0, 0, 640, 480);
-        ASSERT_EQ(fast.system.lastStepOnArrays(), body.onArrays);
-        ASSERT_FALSE(plain.system.lastStepOnArrays());
     }
     expectSameParticles(fast.system, plain.system);
 }
@@ -209,7 +200,7 @@ TEST(PlainStepAheadTest, SystemsSteppedNextChangeNoNumber) {
             DT, KORVEstepAhead{{&ahead.system, frame % 2 == 0 ? &fetching.system : nullptr, &ahead.system}});
         ahead.system.step(DT);
         alone.system.step(DT);
-        ASSERT_TRUE(fetching.system.lastStepOnArrays());
+        ASSERT_TRUE(fetching.system.planApplies());
     }
     expectSameParticles(fetching.system, alone.system);
 }
@@ -222,8 +213,7 @@ TEST(PlainStepEditsTest, ChangesBetweenStepsAreSeen) {
     for (Letter* letter : {&fast, &plain}) {
         classicLetter(*letter, 10, 4);
     }
-    NoForce noForce;
-    plain.system.forces.push_back(&noForce);
+    plain.system.plainStep = false;
     auto both = [&](const std::function<void(Letter&)>& edit) {
         edit(fast);
         edit(plain);
@@ -242,20 +232,20 @@ TEST(PlainStepEditsTest, ChangesBetweenStepsAreSeen) {
     });
     both([](Letter& l) { dynamic_cast<KORVEforceGlobal*>(l.system.forces[0])->drag = 30; });
     // An entry of the corner list swapped for another particle: the global force no longer acts
-    // on every particle, so the step takes the plain path, until the entry is put back.
+    // on every particle, so the plan does not apply, until the entry is put back.
     both([](Letter& l) { l.corners[3] = l.system.particle(5); });
-    EXPECT_FALSE(fast.system.lastStepOnArrays());
+    EXPECT_FALSE(fast.system.planApplies());
     both([](Letter& l) { l.corners[3] = l.system.particle(3); });
-    EXPECT_TRUE(fast.system.lastStepOnArrays());
+    EXPECT_TRUE(fast.system.planApplies());
     both([](Letter& l) { l.system.particle(2)->position.z = 0.5; });
-    EXPECT_FALSE(fast.system.lastStepOnArrays());
+    EXPECT_FALSE(fast.system.planApplies());
     both([](Letter& l) {
         for (KORVEparticle* p : l.system.particles) {
             p->position.z = 0;
             p->velocity.z = 0;
         }
     });
-    EXPECT_TRUE(fast.system.lastStepOnArrays());
+    EXPECT_TRUE(fast.system.planApplies());
     for (std::size_t i = 0; i < fast.system.particles.size(); ++i) {
         expectSameBits(fast.system.particles[i]->position, plain.system.particles[i]->position, "position");
         expectSameBits(fast.system.particles[i]->velocity, plain.system.particles[i]->velocity, "velocity");

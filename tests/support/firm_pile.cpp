@@ -7,6 +7,7 @@
 #include "app/letters.h"
 #include "app/play.h"
 #include "platform/screen.h"
+#include "tests/support/deepest_penetration.h"
 #include "tests/support/test_font.h"
 
 namespace {
@@ -42,6 +43,7 @@ std::size_t FirmPile::drop(std::size_t count) {
                 makeLetterBody(&font, GLYPHS[dropped % GLYPHS.size()], true, GRAVITY, list.get());
             body->translate(KORVEvector(10 + column * spacing + nudge, baseline, 0));
             body->spin(static_cast<double>(dropped % 5) - 2.0);
+            body->plainStep = plainStep;
             outlines.push_back(findOutline(*list));
             bodies.push_back(std::move(body));
             corners.push_back(std::move(list));
@@ -68,20 +70,20 @@ void FirmPile::step() {
     }
 }
 
-void FirmPile::addBodies() {
-    contacts.clearBodies();
-    for (std::size_t i = 0; i < bodies.size(); ++i) contacts.addBody(*corners[i], &outlines[i]);
-}
-
 std::size_t FirmPile::collide() {
     contacts.clearBodies();
     for (std::size_t i = 0; i < bodies.size(); ++i) takeIntoContactPass(*bodies[i], *corners[i], outlines[i], contacts);
     return contacts.resolve();
 }
 
-double FirmPile::deepestPenetration() {
-    addBodies();
-    return contacts.deepestPenetration();
+double FirmPile::deepestPenetration() const {
+    std::vector<const KORVEparticleList*> lists;
+    std::vector<const KORVEoutline*> outlinesOf;
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        lists.push_back(corners[i].get());
+        outlinesOf.push_back(&outlines[i]);
+    }
+    return ::deepestPenetration(lists, outlinesOf);
 }
 
 void FirmPile::removeGone() {

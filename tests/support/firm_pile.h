@@ -19,6 +19,9 @@ public:
     // Pixels every letter dropped from now on is moved right: the same pile, laid out a little
     // differently.
     double nudge = 0;
+    // Whether the letters dropped from now on may be stepped on their plans (see
+    // KORVEsystem::plainStep).
+    bool plainStep = true;
     bool ok() const { return loaded; }
 
     // Drops up to `count` letters (a, h, o, ... in a fixed order) in rows across the screen, each
@@ -41,12 +44,11 @@ public:
     std::size_t letters() const { return bodies.size(); }
     std::size_t particles() const;
     const KORVEsystem& letter(std::size_t i) const { return *bodies[i]; }
+    KORVEsystem& letter(std::size_t i) { return *bodies[i]; }
     // The deepest a point of one letter lies inside another letter's triangle now, in pixels.
-    double deepestPenetration();
+    double deepestPenetration() const;
 
 private:
-    void addBodies();
-
     GlyphWireFont font;
     bool loaded = false;
     int size;
