@@ -81,7 +81,7 @@ void stepLetters() {
     }
     if (!appState.running) {
         if (appState.stepRequested) {
-            stepLetter(*appState.letters[count - 1]);
+            stepLetter(*appState.letters[count - 1].system);
             appState.stepRequested = false;
         }
         return;
@@ -98,9 +98,9 @@ void stepLetters() {
         KORVEstepAhead ahead;
         for (std::ptrdiff_t k = 0, next = nextOnThread(i, letters, team); k < KORVEstepAhead::COUNT && next < letters;
              ++k, next = nextOnThread(next, letters, team)) {
-            ahead.systems[k] = appState.letters[static_cast<std::size_t>(next)].get();
+            ahead.systems[k] = appState.letters[static_cast<std::size_t>(next)].system.get();
         }
-        stepLetter(*appState.letters[static_cast<std::size_t>(i)], ahead);
+        stepLetter(*appState.letters[static_cast<std::size_t>(i)].system, ahead);
     }
 }
 
@@ -145,7 +145,7 @@ void onInit(Blitpane* blitpane) {
 void onShutdown(Blitpane* blitpane) { blitpane->release(); }
 
 void onFrame(Blitpane*) {
-    settleScroll();
+    appState.scroll.settle();
     playBeforeStep(FRAME_TIME_STEP);
     const bool stepping = appState.running || (appState.stepRequested && !appState.letters.empty());
     stepLetters();
@@ -169,16 +169,17 @@ void onFrame(Blitpane*) {
     std::int32_t total = 0;
     for (std::size_t i = count; i-- > 0;) {
         starts[i] = total;
-        total += static_cast<std::int32_t>(appState.cornerLists[i]->size());
+        total += static_cast<std::int32_t>(appState.letters[i].cornerList->size());
     }
     const auto letters = static_cast<std::ptrdiff_t>(count);
     const int threads = letterThreads(letters);
 #pragma omp parallel for schedule(static, 4) num_threads(threads) if (threads > 1)
     for (std::ptrdiff_t k = 0; k < letters; ++k) {
         const auto i = static_cast<std::size_t>(k);
-        refreshLetterPoints(*appState.cornerLists[i], starts[i]);
+        const Letter& letter = appState.letters[i];
+        refreshLetterPoints(*letter.cornerList, starts[i]);
         // Its points stay in the buffer, so a letter that leaves is drawn once more.
-        leaving[i] = appState.letters[i]->isOutside(SCREEN_LEFT, SCREEN_TOP, SCREEN_RIGHT, SCREEN_BOTTOM) ? 1 : 0;
+        leaving[i] = letter.system->isOutside(SCREEN_LEFT, SCREEN_TOP, SCREEN_RIGHT, SCREEN_BOTTOM) ? 1 : 0;
     }
     if (std::find(leaving.begin(), leaving.end(), 1) != leaving.end()) removeLetters(leaving);
     appState.pointCount = total;
@@ -209,7 +210,7 @@ void onMouse(Blitpane*, std::uint32_t event, double x, double y) {
     switch (event) {
     case LeftDown: {
         // On a firm letter the button grabs it; elsewhere it drops the next word.
-        settleScrollFor(x);
+        appState.scroll.settleFor(x);
         if (grabAt(x, y)) {
             break;
         }
