@@ -443,14 +443,13 @@ int platform::setDrawingThreads(HDC dc, int threads) {
     return previous;
 }
 
-// With one drawing thread, or with the call log on, each triangle goes through Polygon; else they
-// are drawn at once in bands, straight from `points`, after anything recorded before.
+// With one drawing thread each triangle goes through Polygon; else they are drawn at once in
+// bands, straight from `points`, after anything recorded before, and the call log, when on, then
+// gets the Polygon line of each triangle in order, as the calls it stands for would have logged.
 BOOL platform::drawTriangles(HDC dc, const POINT* points, int count) {
     if (points == nullptr) return FALSE;
     DeviceContext* context = platform::detail::findDeviceContext(dc);
-    const platform::detail::Observer* attached = platform::detail::observer();
-    const bool logging = attached != nullptr && attached->logging();
-    if (context == nullptr || context->drawingThreads <= 1 || logging) {
+    if (context == nullptr || context->drawingThreads <= 1) {
         BOOL drawn = TRUE;
         for (int k = 0; k + 2 < count; k += 3) {
             if (!Polygon(dc, points + k, 3)) drawn = FALSE;
@@ -461,12 +460,18 @@ BOOL platform::drawTriangles(HDC dc, const POINT* points, int count) {
     platform::detail::flushDrawing(surface);
     const TriangleView style{nullptr, context->brushIndex, context->penIndex, !context->brush->isNull,
                              !context->pen->isNull};
-    if (count < 3 || (!style.filled && !style.outlined)) return TRUE;
-    drawInBands(surface, context->drawingThreads, static_cast<std::size_t>(count / 3), [points, style](std::size_t i) {
-        TriangleView triangle = style;
-        triangle.corners = points + 3 * i;
-        return triangle;
-    });
+    if (count >= 3 && (style.filled || style.outlined)) {
+        drawInBands(surface, context->drawingThreads, static_cast<std::size_t>(count / 3),
+                    [points, style](std::size_t i) {
+                        TriangleView triangle = style;
+                        triangle.corners = points + 3 * i;
+                        return triangle;
+                    });
+    }
+    platform::detail::Observer* attached = platform::detail::observer();
+    if (attached != nullptr && attached->logging()) {
+        for (int k = 0; k + 2 < count; k += 3) attached->log(polygonLine(points + k, 3));
+    }
     return TRUE;
 }
 
