@@ -19,8 +19,8 @@ void forEachLetter(std::ptrdiff_t letters, int threads, void (*visit)(void* cont
 template <typename Visit>
 void forEachLetter(std::ptrdiff_t letters, int threads, Visit& visit) {
     forEachLetter(
-        letters, threads,
-        [](void* context, std::ptrdiff_t i, int team) { (*static_cast<Visit*>(context))(i, team); }, &visit);
+        letters, threads, [](void* context, std::ptrdiff_t i, int team) { (*static_cast<Visit*>(context))(i, team); },
+        &visit);
 }
 
 // The letter that the thread visiting letter i visits next in forEachLetter on a team of `team`

@@ -46,9 +46,7 @@ void playLettersLeaving(const std::vector<unsigned char>& leaving) {
                                         [](unsigned char gone) { return gone != 0; }));
 }
 
-Letter* grabbedLetter() {
-    return appState.grabbedLetter ? &appState.letters[*appState.grabbedLetter] : nullptr;
-}
+Letter* grabbedLetter() { return appState.grabbedLetter ? &appState.letters[*appState.grabbedLetter] : nullptr; }
 
 bool grabAt(double x, double y) {
     const KORVEvector point(x, y, 0);

@@ -165,8 +165,8 @@ void LazyScroll::settle() {
         runEnds.clear();
         for (KORVEparticle* particle : letter->particles) {
             KORVEvector& at = particle->position;
-            at.x = addOffsetsInOrder(at.x, shifts.data() + owedFrom, units.data() + owedFrom, noted - owedFrom,
-                                     &runEnds);
+            at.x =
+                addOffsetsInOrder(at.x, shifts.data() + owedFrom, units.data() + owedFrom, noted - owedFrom, &runEnds);
             // Every translation adds +0.0 to y and z: after the first, a -0.0 there is +0.0.
             at.y += 0.0;
             at.z += 0.0;
