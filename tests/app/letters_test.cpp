@@ -55,6 +55,8 @@ TEST(ScreenCoordinateTest, RoundsHalfAwayFromZeroAndClampsIntoRange) {
     }
 }
 
+// Room for at least what is asked, zeroed, and never less than before (how much more it takes
+// is the growth policy, free to change; the frame allocation test covers what matters of it).
 TEST(PointBufferTest, GrowsOnlyWhenMoreRoomIsNeeded) {
     resetAppState();
     growTrianglePoints(0);
@@ -63,27 +65,22 @@ TEST(PointBufferTest, GrowsOnlyWhenMoreRoomIsNeeded) {
 
     growTrianglePoints(6);
     ASSERT_TRUE(appState.trianglePoints);
-    EXPECT_EQ(appState.pointCapacity, 6);
+    EXPECT_GE(appState.pointCapacity, 6);
     const POINT* six = appState.trianglePoints.get();
+    const std::int32_t room = appState.pointCapacity;
 
     growTrianglePoints(3);
     EXPECT_EQ(appState.trianglePoints.get(), six) << "the buffer never shrinks";
-    EXPECT_EQ(appState.pointCapacity, 6);
+    EXPECT_EQ(appState.pointCapacity, room);
 
-    growTrianglePoints(9);
-    EXPECT_EQ(appState.pointCapacity, 12) << "twice the old room, more than asked for";
-    for (int i = 0; i < 12; ++i) {
-        EXPECT_EQ(appState.trianglePoints[i].x, 0);
-        EXPECT_EQ(appState.trianglePoints[i].y, 0);
+    for (const std::int32_t asked : {room + 3, 100}) {
+        growTrianglePoints(asked);
+        EXPECT_GE(appState.pointCapacity, asked);
+        for (std::int32_t i = 0; i < appState.pointCapacity; ++i) {
+            EXPECT_EQ(appState.trianglePoints[i].x, 0);
+            EXPECT_EQ(appState.trianglePoints[i].y, 0);
+        }
     }
-    resetAppState();
-}
-
-TEST(PointBufferTest, GrowsToWhatIsAskedWhenThatIsMoreThanTwice) {
-    resetAppState();
-    growTrianglePoints(3);
-    growTrianglePoints(100);
-    EXPECT_EQ(appState.pointCapacity, 100);
     resetAppState();
 }
 
