@@ -79,9 +79,8 @@ void stepLetters() {
     }
     appState.stepRequested = false;
     const auto letters = static_cast<std::ptrdiff_t>(count);
-    // Small runs of letters dealt round the threads in turn even out the letters' sizes; the same
+    // Each step is told the letters its thread steps next, to fetch their data ahead. The same
     // letters go to the same thread frame after frame, whose step arrays then fit them already.
-    // Each step is told the letters its thread steps next, to fetch their data ahead.
     auto step = [letters](std::ptrdiff_t i, int team) {
         KORVEstepAhead ahead;
         for (std::ptrdiff_t k = 0, next = nextOnThread(i, letters, team); k < KORVEstepAhead::COUNT && next < letters;

@@ -6,7 +6,8 @@
 
 // The letters are dealt in runs of this many: run r (letters r * LETTERS_PER_RUN on) goes to
 // thread r mod team, and each thread takes its runs in order, as OpenMP's static schedule with
-// this chunk size does. The same letters go to the same thread frame after frame.
+// this chunk size does. Small runs dealt in turn even out the letters' sizes, and the same
+// letters go to the same thread frame after frame.
 constexpr std::ptrdiff_t LETTERS_PER_RUN = 4;
 
 // Calls visit(context, i, team) once for every letter i from 0 to letters - 1, dealt as above on

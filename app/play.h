@@ -1,6 +1,6 @@
 // Play with firm letters: grabbing one with the left button, dragging and throwing it, the side
 // walls, and the contacts that make firm letters land on one another. Classic letters take no
-// part: they pass through walls and letters, and a left click on one drops a word as ever.
+// part: they pass through walls and letters, and a left click on one drops a word.
 #pragma once
 
 #include <cstddef>
