@@ -8,9 +8,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "app/scroll.h"
 #include "app/word_list.h"
 #include "glyphs/glyph_wire_font.h"
 #include "physics/korve_contact_solver.h"
@@ -26,6 +27,32 @@
 struct LetterPlay {
     KORVEoutline outline;
     KORVEforceGrab* grab = nullptr;
+};
+
+// One letter on the screen. Its system's global force acts on its corner list, and play's grab
+// spring belongs to the system, so the system goes before the corner list and after play, when
+// the letter is destroyed or overwritten. Each part sits on the heap and keeps its address while
+// the letter moves within `letters`.
+struct Letter {
+    // Three particles per triangle, the targets of the system's global force.
+    std::unique_ptr<KORVEparticleList> cornerList;
+    std::unique_ptr<KORVEsystem> system;
+    // Set for a firm letter, null for a classic one.
+    std::unique_ptr<LetterPlay> play;
+
+    Letter() = default;
+    Letter(std::unique_ptr<KORVEparticleList> cornerList, std::unique_ptr<KORVEsystem> system,
+           std::unique_ptr<LetterPlay> play)
+        : cornerList(std::move(cornerList)), system(std::move(system)), play(std::move(play)) {}
+    Letter(Letter&&) noexcept = default;
+    Letter& operator=(Letter&& other) noexcept {
+        play = std::move(other.play);
+        system = std::move(other.system);
+        cornerList = std::move(other.cornerList);
+        return *this;
+    }
+
+    bool isFirm() const { return play != nullptr; }
 };
 
 struct AppState {
@@ -64,37 +91,22 @@ struct AppState {
     // The words of the word file, made by the first readWordFile (in onInit), none before.
     std::unique_ptr<WordList> words;
 
-    // The letters on screen, oldest first. Declared before cornerLists, so that a letter's system,
-    // whose global force refers to its corner list, always goes first.
-    std::vector<std::unique_ptr<KORVEsystem>> letters;
-    // cornerLists[i] belongs to letters[i]: three particles per triangle, the targets of the
-    // letter's global force. Each list keeps its heap address for as long as its letter lives,
-    // because the global force refers to it.
-    std::vector<std::unique_ptr<KORVEparticleList>> cornerLists;
-    // The total length of all cornerLists entries, kept as letters come and go (a corner list
-    // does not change length once its letter is in the lists).
+    // The letters on screen, oldest first.
+    std::vector<Letter> letters;
+    // The total length of the letters' corner lists, kept as letters come and go (a corner list
+    // does not change length once its letter is in the list).
     std::size_t cornerTotal = 0;
-    // firmLetters[i] is true when letters[i] was spawned firm.
-    std::vector<bool> firmLetters;
-    // letterPlay[i] belongs to letters[i]: set for a firm letter, null for a classic one.
-    std::vector<std::unique_ptr<LetterPlay>> letterPlay;
-    // The letter held by the left button, none while nothing is held; its spring pulls it towards
-    // `pointer`, which the frame moves on from `framePointer` (where it was at the last frame).
-    KORVEsystem* grabbedLetter = nullptr;
-    KORVEforceGrab* grabSpring = nullptr;
+    // The index in `letters` of the letter held by the left button, none while nothing is held;
+    // its grab spring pulls it towards `pointer`, which the frame moves on from `framePointer`
+    // (where it was at the last frame).
+    std::optional<std::size_t> grabbedLetter;
     KORVEvector pointer;
     KORVEvector framePointer;
     // The contacts between firm letters, and how many the last frame resolved.
     KORVEcontactSolver contacts;
     std::size_t frameContacts = 0;
-    // The scroll kept lazily (scroll.h): the offsets of the scrolls since the last settle, in
-    // order; their running sums in 1/64 px, from 0; the letters far left of the screen with the
-    // index of the first offset each is still owed; and the others, while known.
-    std::vector<double> scrollShifts;
-    std::vector<long long> scrollUnits;
-    std::unordered_map<const KORVEsystem*, std::size_t> farLetters;
-    std::vector<KORVEsystem*> nearLetters;
-    bool nearLettersKnown = false;
+    // What the lazily kept scroll still owes the letters far left of the screen.
+    LazyScroll scroll;
     // Scratch of the frame callback, one entry per letter: whether it was found outside the screen
     // (bytes, which threads may write side by side), and where its points start in trianglePoints.
     std::vector<unsigned char> leavingLetters;

@@ -10,6 +10,7 @@
 
 #include "app/app_state.h"
 #include "app/keys.h"
+#include "app/letter_threads.h"
 #include "app/letters.h"
 #include "app/play.h"
 #include "app/random.h"
@@ -55,16 +56,6 @@ int letterThreads(std::ptrdiff_t letters) {
         std::min<std::ptrdiff_t>(frameThreads(), std::max<std::ptrdiff_t>(1, letters / LETTERS_PER_THREAD)));
 }
 
-// The letters a thread steps are dealt in runs of this many.
-constexpr std::ptrdiff_t LETTERS_PER_RUN = 4;
-
-// The letter that the thread stepping letter i steps after it, out of `threads` dealt runs of
-// LETTERS_PER_RUN in turn (the schedule of stepLetters); `letters` when there is none.
-std::ptrdiff_t nextOnThread(std::ptrdiff_t i, std::ptrdiff_t letters, int threads) {
-    const std::ptrdiff_t next = (i + 1) % LETTERS_PER_RUN != 0 ? i + 1 : i + 1 + LETTERS_PER_RUN * (threads - 1);
-    return std::min(next, letters);
-}
-
 void stepLetter(KORVEsystem& letter, const KORVEstepAhead& ahead = {}) {
     letter.step(FRAME_TIME_STEP, ahead);
     letter.bounceFloor(SCREEN_LEFT, SCREEN_TOP, SCREEN_RIGHT, SCREEN_BOTTOM);
@@ -81,27 +72,24 @@ void stepLetters() {
     }
     if (!appState.running) {
         if (appState.stepRequested) {
-            stepLetter(*appState.letters[count - 1]);
+            stepLetter(*appState.letters[count - 1].system);
             appState.stepRequested = false;
         }
         return;
     }
     appState.stepRequested = false;
     const auto letters = static_cast<std::ptrdiff_t>(count);
-    const int threads = letterThreads(letters);
-    // Small runs of letters dealt round the threads in turn even out the letters' sizes; the same
+    // Each step is told the letters its thread steps next, to fetch their data ahead. The same
     // letters go to the same thread frame after frame, whose step arrays then fit them already.
-    // Each step is told the letters its thread steps next, to fetch their data ahead.
-#pragma omp parallel for schedule(static, LETTERS_PER_RUN) num_threads(threads) if (threads > 1 && letters > 1)
-    for (std::ptrdiff_t i = 0; i < letters; ++i) {
-        const int team = omp_get_num_threads();
+    auto step = [letters](std::ptrdiff_t i, int team) {
         KORVEstepAhead ahead;
         for (std::ptrdiff_t k = 0, next = nextOnThread(i, letters, team); k < KORVEstepAhead::COUNT && next < letters;
              ++k, next = nextOnThread(next, letters, team)) {
-            ahead.systems[k] = appState.letters[static_cast<std::size_t>(next)].get();
+            ahead.systems[k] = appState.letters[static_cast<std::size_t>(next)].system.get();
         }
-        stepLetter(*appState.letters[static_cast<std::size_t>(i)], ahead);
-    }
+        stepLetter(*appState.letters[static_cast<std::size_t>(i)].system, ahead);
+    };
+    forEachLetter(letters, letterThreads(letters), step);
 }
 
 }  // namespace
@@ -145,7 +133,7 @@ void onInit(Blitpane* blitpane) {
 void onShutdown(Blitpane* blitpane) { blitpane->release(); }
 
 void onFrame(Blitpane*) {
-    settleScroll();
+    appState.scroll.settle();
     playBeforeStep(FRAME_TIME_STEP);
     const bool stepping = appState.running || (appState.stepRequested && !appState.letters.empty());
     stepLetters();
@@ -169,17 +157,17 @@ void onFrame(Blitpane*) {
     std::int32_t total = 0;
     for (std::size_t i = count; i-- > 0;) {
         starts[i] = total;
-        total += static_cast<std::int32_t>(appState.cornerLists[i]->size());
+        total += static_cast<std::int32_t>(appState.letters[i].cornerList->size());
     }
     const auto letters = static_cast<std::ptrdiff_t>(count);
-    const int threads = letterThreads(letters);
-#pragma omp parallel for schedule(static, 4) num_threads(threads) if (threads > 1)
-    for (std::ptrdiff_t k = 0; k < letters; ++k) {
+    auto refresh = [&starts, &leaving](std::ptrdiff_t k, int) {
         const auto i = static_cast<std::size_t>(k);
-        refreshLetterPoints(*appState.cornerLists[i], starts[i]);
+        const Letter& letter = appState.letters[i];
+        refreshLetterPoints(*letter.cornerList, starts[i]);
         // Its points stay in the buffer, so a letter that leaves is drawn once more.
-        leaving[i] = appState.letters[i]->isOutside(SCREEN_LEFT, SCREEN_TOP, SCREEN_RIGHT, SCREEN_BOTTOM) ? 1 : 0;
-    }
+        leaving[i] = letter.system->isOutside(SCREEN_LEFT, SCREEN_TOP, SCREEN_RIGHT, SCREEN_BOTTOM) ? 1 : 0;
+    };
+    forEachLetter(letters, letterThreads(letters), refresh);
     if (std::find(leaving.begin(), leaving.end(), 1) != leaving.end()) removeLetters(leaving);
     appState.pointCount = total;
 
@@ -209,7 +197,7 @@ void onMouse(Blitpane*, std::uint32_t event, double x, double y) {
     switch (event) {
     case LeftDown: {
         // On a firm letter the button grabs it; elsewhere it drops the next word.
-        settleScrollFor(x);
+        appState.scroll.settleFor(x);
         if (grabAt(x, y)) {
             break;
         }

@@ -64,12 +64,10 @@ std::unique_ptr<KORVEsystem> makeLetterBody(GlyphWireFont* font, char character,
 void spawnLetter(std::int32_t code, double spinValue) {
     const char character = static_cast<char>(code & 0xFF);
 
-    auto ownedCorners = std::make_unique<KORVEparticleList>();
-    KORVEparticleList* corners = ownedCorners.get();
+    auto cornerList = std::make_unique<KORVEparticleList>();
     const bool firm = appState.firmMode;
-    std::unique_ptr<KORVEsystem> ownedSystem =
-        makeLetterBody(appState.glyphFont.get(), character, firm, appState.gravity, corners);
-    KORVEsystem* system = ownedSystem.get();
+    std::unique_ptr<KORVEsystem> system =
+        makeLetterBody(appState.glyphFont.get(), character, firm, appState.gravity, cornerList.get());
     system->translate(appState.pen);
     system->spin(spinValue);
     appState.typingSpin = SPIN_AFTER_SPAWN;
@@ -80,22 +78,22 @@ void spawnLetter(std::int32_t code, double spinValue) {
     // Scroll by the oldest stored widths; the new letter's own width is stored only afterwards.
     while (static_cast<double>(rightMargin()) < appState.pen.x && !appState.advanceWidths.empty()) {
         const KORVEvector shift(-appState.advanceWidths.front(), 0, 0);
-        scrollLetters(appState.advanceWidths.front());
+        const Letter* held = grabbedLetter();
+        appState.scroll.scroll(appState.letters, appState.advanceWidths.front(),
+                               held != nullptr ? held->system.get() : nullptr);
         system->translate(shift);
         appState.pen = appState.pen + shift;
         appState.advanceWidths.pop_front();
     }
 
-    appState.pointCount = static_cast<std::int32_t>(appState.cornerTotal + corners->size());
+    appState.pointCount = static_cast<std::int32_t>(appState.cornerTotal + cornerList->size());
     growTrianglePoints(appState.pointCount);
 
     appState.advanceWidths.push_back(width);
-    appState.letters.push_back(std::move(ownedSystem));
-    scrolledLetterSpawned(system);
-    appState.cornerTotal += corners->size();
-    appState.cornerLists.push_back(std::move(ownedCorners));
-    appState.firmLetters.push_back(firm);
-    playLetterSpawned(firm);
+    appState.scroll.letterSpawned(system.get());
+    appState.cornerTotal += cornerList->size();
+    std::unique_ptr<LetterPlay> play = firm ? makeLetterPlay(*cornerList) : nullptr;
+    appState.letters.emplace_back(std::move(cornerList), std::move(system), std::move(play));
 }
 
 namespace {
@@ -159,52 +157,36 @@ void removeLetter(std::size_t index) {
     if (index >= appState.letters.size()) {
         return;
     }
-    appState.cornerTotal -= appState.cornerLists[index]->size();
-    forgetScrolledLetter(appState.letters[index].get());
+    const Letter& letter = appState.letters[index];
+    appState.cornerTotal -= letter.cornerList->size();
+    appState.scroll.forget(letter.system.get());
     playLetterLeaving(index);
-    // The system's global force refers to the corner list, so the system goes first.
     appState.letters.erase(appState.letters.begin() + static_cast<std::ptrdiff_t>(index));
-    appState.cornerLists.erase(appState.cornerLists.begin() + static_cast<std::ptrdiff_t>(index));
-    appState.firmLetters.erase(appState.firmLetters.begin() + static_cast<std::ptrdiff_t>(index));
-    appState.letterPlay.erase(appState.letterPlay.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 void removeLetters(const std::vector<unsigned char>& leaving) {
     const std::size_t count = std::min(leaving.size(), appState.letters.size());
-    // The systems first: their global forces refer to the corner lists.
-    for (std::size_t i = 0; i < count; ++i) {
-        if (leaving[i] == 0) continue;
-        appState.cornerTotal -= appState.cornerLists[i]->size();
-        forgetScrolledLetter(appState.letters[i].get());
-        playLetterLeaving(i);
-        appState.letters[i].reset();
-    }
+    playLettersLeaving(leaving);
     std::size_t kept = 0;
     for (std::size_t i = 0; i < appState.letters.size(); ++i) {
-        if (i < count && leaving[i] != 0) continue;
-        if (kept != i) {
-            appState.letters[kept] = std::move(appState.letters[i]);
-            appState.cornerLists[kept] = std::move(appState.cornerLists[i]);
-            appState.firmLetters[kept] = appState.firmLetters[i];
-            appState.letterPlay[kept] = std::move(appState.letterPlay[i]);
+        if (i < count && leaving[i] != 0) {
+            Letter& letter = appState.letters[i];
+            appState.cornerTotal -= letter.cornerList->size();
+            appState.scroll.forget(letter.system.get());
+            letter = Letter();
+            continue;
         }
+        if (kept != i) appState.letters[kept] = std::move(appState.letters[i]);
         ++kept;
     }
     appState.letters.resize(kept);
-    appState.cornerLists.resize(kept);
-    appState.firmLetters.resize(kept);
-    appState.letterPlay.resize(kept);
 }
 
 void clearLetters() {
-    resetScroll();
+    appState.scroll.reset();
     // A held letter is let go while its grab spring, which its system owns, still exists.
     releaseGrab();
-    // Systems before their corner lists, which their global forces refer to.
     appState.letters.clear();
-    appState.cornerLists.clear();
     appState.cornerTotal = 0;
-    appState.firmLetters.clear();
-    appState.letterPlay.clear();
     appState.advanceWidths.clear();
 }

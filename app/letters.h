@@ -22,8 +22,8 @@ std::unique_ptr<KORVEsystem> makeLetterBody(GlyphWireFont* font, char character,
 // Builds the letter of the character in the low byte of `code` at the pen, sets it spinning at
 // `spinValue` radians per second, moves the pen on by the character's advance width and scrolls
 // the whole text left, by the stored widths oldest first, while the pen is past the right margin
-// (the scroll ends when no stored width is left). Grows the point buffer to hold every letter and
-// appends the letter to `letters`, `cornerLists`, `firmLetters` and `advanceWidths`. A character
+// (the scroll ends when no stored width is left). Grows the point buffer to hold every letter,
+// appends the letter to `letters` and its width to `advanceWidths`. A character
 // the font has no glyph for makes a letter without particles. While firmMode is set the letter is
 // firm: its body also keeps its shape under a shape-matching force, with undamped angle springs.
 void spawnLetter(std::int32_t code, double spinValue);
@@ -45,9 +45,8 @@ LONG toScreenCoordinate(double value);
 // never shrinks.
 void growTrianglePoints(std::int32_t n);
 
-// Removes letter `index` from `letters`, `cornerLists`, `firmLetters` and `letterPlay` (letting it
-// go if it is held), keeping the order of
-// the others, and frees it with its corner list. Nothing happens for an index past the end.
+// Removes letter `index` from `letters` (letting it go if it is held), keeping the order of the
+// others, and frees it. Nothing happens for an index past the end.
 void removeLetter(std::size_t index);
 
 // Removes every letter i with leaving[i] set, as removeLetter would one by one, in one pass.

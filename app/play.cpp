@@ -1,7 +1,9 @@
 // Grab, drag and throw of firm letters, the side walls and the contact pass between them.
 #include "app/play.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "app/app_state.h"
 #include "physics/korve_grab.h"
@@ -16,38 +18,52 @@ constexpr KORVEwalls SCREEN_WALLS{0, SCREEN_WIDTH};
 
 }  // namespace
 
-void playLetterSpawned(bool firm) {
-    std::unique_ptr<LetterPlay> play;
-    if (firm) {
-        play = std::make_unique<LetterPlay>();
-        play->outline = findOutline(*appState.cornerLists.back());
-    }
-    appState.letterPlay.push_back(std::move(play));
+std::unique_ptr<LetterPlay> makeLetterPlay(const KORVEparticleList& corners) {
+    auto play = std::make_unique<LetterPlay>();
+    play->outline = findOutline(corners);
+    return play;
 }
 
 void playLetterLeaving(std::size_t index) {
-    if (index < appState.letters.size() && appState.letters[index].get() == appState.grabbedLetter) {
-        appState.grabbedLetter = nullptr;
-        appState.grabSpring = nullptr;
+    if (!appState.grabbedLetter || index >= appState.letters.size()) return;
+    if (*appState.grabbedLetter == index) {
+        appState.grabbedLetter.reset();
+    } else if (*appState.grabbedLetter > index) {
+        --*appState.grabbedLetter;
     }
 }
+
+void playLettersLeaving(const std::vector<unsigned char>& leaving) {
+    if (!appState.grabbedLetter) return;
+    const std::size_t held = *appState.grabbedLetter;
+    if (held < leaving.size() && leaving[held] != 0) {
+        appState.grabbedLetter.reset();
+        return;
+    }
+    const std::size_t before = std::min(held, leaving.size());
+    appState.grabbedLetter = held - static_cast<std::size_t>(std::count_if(
+                                        leaving.begin(), leaving.begin() + static_cast<std::ptrdiff_t>(before),
+                                        [](unsigned char gone) { return gone != 0; }));
+}
+
+Letter* grabbedLetter() { return appState.grabbedLetter ? &appState.letters[*appState.grabbedLetter] : nullptr; }
 
 bool grabAt(double x, double y) {
     const KORVEvector point(x, y, 0);
     for (std::size_t i = appState.letters.size(); i-- > 0;) {
-        LetterPlay* play = appState.letterPlay[i].get();
+        Letter& letter = appState.letters[i];
         KORVEgrip grip;
-        if (play == nullptr || !findGrip(*appState.cornerLists[i], point, grip)) {
+        if (!letter.isFirm() || !findGrip(*letter.cornerList, point, grip)) {
             continue;
         }
-        if (play->grab == nullptr) {
+        LetterPlay& play = *letter.play;
+        if (play.grab == nullptr) {
             // Owned by the system from now on; it adds nothing while it holds nothing.
-            play->grab = new KORVEforceGrab(appState.cornerLists[i].get());
-            appState.letters[i]->addForce(play->grab);
+            play.grab = new KORVEforceGrab(letter.cornerList.get());
+            letter.system->addForce(play.grab);
         }
-        play->grab->hold(grip, point);
-        appState.grabbedLetter = appState.letters[i].get();
-        appState.grabSpring = play->grab;
+        play.grab->hold(grip, point);
+        appState.grabbedLetter = i;
         appState.pointer = point;
         appState.framePointer = point;
         return true;
@@ -57,25 +73,25 @@ bool grabAt(double x, double y) {
 
 void pointerMoved(double x, double y) {
     const KORVEvector point(x, y, 0);
-    if (appState.grabbedLetter != nullptr && !appState.running) {
-        appState.grabbedLetter->translate(point - appState.pointer);
+    const Letter* held = grabbedLetter();
+    if (held != nullptr && !appState.running) {
+        held->system->translate(point - appState.pointer);
     }
     appState.pointer = point;
 }
 
 void releaseGrab() {
-    if (appState.grabSpring != nullptr) {
-        appState.grabSpring->release();
+    if (const Letter* held = grabbedLetter()) {
+        held->play->grab->release();
     }
-    appState.grabbedLetter = nullptr;
-    appState.grabSpring = nullptr;
+    appState.grabbedLetter.reset();
 }
 
 void playBeforeStep(double dt) {
-    if (appState.grabSpring != nullptr) {
+    if (const Letter* held = grabbedLetter()) {
         const KORVEvector velocity =
             appState.running ? (appState.pointer - appState.framePointer) * (1.0 / dt) : KORVEvector();
-        appState.grabSpring->moveTarget(appState.pointer, velocity);
+        held->play->grab->moveTarget(appState.pointer, velocity);
     }
     appState.framePointer = appState.pointer;
 }
@@ -94,10 +110,9 @@ void takeIntoContactPass(KORVEsystem& letter, const KORVEparticleList& corners, 
 void playAfterStep() {
     appState.frameContacts = 0;
     appState.contacts.clearBodies();
-    for (std::size_t i = 0; i < appState.letters.size(); ++i) {
-        const LetterPlay* play = appState.letterPlay[i].get();
-        if (play != nullptr) {
-            takeIntoContactPass(*appState.letters[i], *appState.cornerLists[i], play->outline, appState.contacts);
+    for (const Letter& letter : appState.letters) {
+        if (letter.isFirm()) {
+            takeIntoContactPass(*letter.system, *letter.cornerList, letter.play->outline, appState.contacts);
         }
     }
     if (appState.contacts.bodyCount() > 1) {

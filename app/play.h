@@ -1,9 +1,11 @@
 // Play with firm letters: grabbing one with the left button, dragging and throwing it, the side
 // walls, and the contacts that make firm letters land on one another. Classic letters take no
-// part: they pass through walls and letters, and a left click on one drops a word as ever.
+// part: they pass through walls and letters, and a left click on one drops a word.
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <vector>
 
 #include "physics/korve_particle.h"
 
@@ -11,11 +13,18 @@ class KORVEcontactSolver;
 class KORVEsystem;
 struct KORVEoutline;
 struct KORVEvector;
+struct Letter;
+struct LetterPlay;
 
-// A letter joined the lists (last): a firm one gets its outline and takes part in play.
-void playLetterSpawned(bool firm);
-// Letter `index` leaves the lists; called before it goes. A held letter is let go.
+// What a firm letter with the corner list `corners` takes into play: its outline.
+std::unique_ptr<LetterPlay> makeLetterPlay(const KORVEparticleList& corners);
+// Letter `index` leaves `letters`; called before it goes. A held letter is let go.
 void playLetterLeaving(std::size_t index);
+// Every letter i with leaving[i] set leaves `letters` in one pass; called before they go.
+void playLettersLeaving(const std::vector<unsigned char>& leaving);
+
+// The letter held by the left button, null while nothing is held.
+Letter* grabbedLetter();
 
 // The left button went down at (x, y): grabs the newest firm letter with a triangle under the
 // point, at that point, and says whether it did (when not, the click drops a word).

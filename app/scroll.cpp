@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "app/app_state.h"
@@ -35,17 +34,16 @@ long long notedUnits(double offset) {
     return static_cast<long long>(units);
 }
 
-// Every letter not noted as far, for a scroll to translate: made afresh after each settle.
-void knowNearLetters() {
-    if (appState.nearLettersKnown) return;
-    appState.nearLetters.clear();
-    for (const std::unique_ptr<KORVEsystem>& letter : appState.letters) {
-        if (appState.farLetters.count(letter.get()) == 0) appState.nearLetters.push_back(letter.get());
-    }
-    appState.nearLettersKnown = true;
-}
-
 }  // namespace
+
+void LazyScroll::knowNearLetters(const std::vector<Letter>& letters) {
+    if (nearLettersKnown) return;
+    nearLetters.clear();
+    for (const Letter& letter : letters) {
+        if (farLetters.count(letter.system.get()) == 0) nearLetters.push_back(letter.system.get());
+    }
+    nearLettersKnown = true;
+}
 
 double addOffsetsInOrder(double x, const double* offsets, const long long* units, std::size_t count,
                          std::vector<std::size_t>* runEnds) {
@@ -130,80 +128,79 @@ double addOffsetsInOrder(double x, const double* offsets, const long long* units
     return x;
 }
 
-void scrollLetters(double width) {
+void LazyScroll::scroll(const std::vector<Letter>& letters, double width, const KORVEsystem* held) {
     const KORVEvector shift(-width, 0, 0);
-    const long long units = notedUnits(shift.x);
-    const long long total = appState.scrollUnits.empty() ? 0 : appState.scrollUnits.back();
-    if (units < 0 || total + units > MAX_NOTED_TOTAL) {
+    const long long offsetUnits = notedUnits(shift.x);
+    const long long total = units.empty() ? 0 : units.back();
+    if (offsetUnits < 0 || total + offsetUnits > MAX_NOTED_TOTAL) {
         // An offset the notes cannot hold: everyone is settled and translated now.
-        settleScroll();
-        for (const std::unique_ptr<KORVEsystem>& letter : appState.letters) letter->translate(shift);
+        settle();
+        for (const Letter& letter : letters) letter.system->translate(shift);
         return;
     }
-    knowNearLetters();
-    if (appState.scrollUnits.empty()) appState.scrollUnits.push_back(0);
-    appState.scrollShifts.push_back(shift.x);
-    appState.scrollUnits.push_back(total + units);
+    knowNearLetters(letters);
+    if (units.empty()) units.push_back(0);
+    shifts.push_back(shift.x);
+    units.push_back(total + offsetUnits);
     // The notes from here on are owed to the letters that go far now.
-    const std::size_t owedFrom = appState.scrollShifts.size();
-    for (std::size_t i = 0; i < appState.nearLetters.size();) {
-        KORVEsystem* letter = appState.nearLetters[i];
+    const std::size_t owedFrom = shifts.size();
+    for (std::size_t i = 0; i < nearLetters.size();) {
+        KORVEsystem* letter = nearLetters[i];
         letter->translate(shift);
-        // A held letter is moved by the pointer between frames, so it is kept near.
-        if (letter != appState.grabbedLetter && isFarLeft(*letter)) {
-            appState.farLetters.emplace(letter, owedFrom);
-            appState.nearLetters[i] = appState.nearLetters.back();
-            appState.nearLetters.pop_back();
+        if (letter != held && isFarLeft(*letter)) {
+            farLetters.emplace(letter, owedFrom);
+            nearLetters[i] = nearLetters.back();
+            nearLetters.pop_back();
         } else {
             ++i;
         }
     }
 }
 
-void settleScroll() {
-    const std::size_t noted = appState.scrollShifts.size();
+void LazyScroll::settle() {
+    const std::size_t noted = shifts.size();
     std::vector<std::size_t> runEnds;
-    for (const auto& [letter, owedFrom] : appState.farLetters) {
+    for (const auto& [letter, owedFrom] : farLetters) {
         if (owedFrom == noted) continue;
         runEnds.clear();
         for (KORVEparticle* particle : letter->particles) {
             KORVEvector& at = particle->position;
-            at.x = addOffsetsInOrder(at.x, appState.scrollShifts.data() + owedFrom,
-                                     appState.scrollUnits.data() + owedFrom, noted - owedFrom, &runEnds);
+            at.x =
+                addOffsetsInOrder(at.x, shifts.data() + owedFrom, units.data() + owedFrom, noted - owedFrom, &runEnds);
             // Every translation adds +0.0 to y and z: after the first, a -0.0 there is +0.0.
             at.y += 0.0;
             at.z += 0.0;
         }
     }
-    resetScroll();
+    reset();
 }
 
-void settleScrollFor(double x) {
+void LazyScroll::settleFor(double x) {
     // A letter noted far has every particle left of FAR_LEFT, and scrolls only move it further;
     // a pixel to spare covers the rounding of any test of a point against its triangles.
-    if (!appState.farLetters.empty() && !(x >= FAR_LEFT + 1)) settleScroll();
+    if (hasFarLetters() && !(x >= FAR_LEFT + 1)) settle();
 }
 
-void scrolledLetterSpawned(KORVEsystem* letter) {
-    if (appState.nearLettersKnown) appState.nearLetters.push_back(letter);
+void LazyScroll::letterSpawned(KORVEsystem* letter) {
+    if (nearLettersKnown) nearLetters.push_back(letter);
 }
 
-void forgetScrolledLetter(const KORVEsystem* letter) {
-    appState.farLetters.erase(letter);
-    if (!appState.nearLettersKnown) return;
-    for (KORVEsystem*& near : appState.nearLetters) {
+void LazyScroll::forget(const KORVEsystem* letter) {
+    farLetters.erase(letter);
+    if (!nearLettersKnown) return;
+    for (KORVEsystem*& near : nearLetters) {
         if (near == letter) {
-            near = appState.nearLetters.back();
-            appState.nearLetters.pop_back();
+            near = nearLetters.back();
+            nearLetters.pop_back();
             return;
         }
     }
 }
 
-void resetScroll() {
-    appState.scrollShifts.clear();
-    appState.scrollUnits.clear();
-    appState.farLetters.clear();
-    appState.nearLetters.clear();
-    appState.nearLettersKnown = false;
+void LazyScroll::reset() {
+    shifts.clear();
+    units.clear();
+    farLetters.clear();
+    nearLetters.clear();
+    nearLettersKnown = false;
 }

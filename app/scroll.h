@@ -6,30 +6,53 @@
 #pragma once
 
 #include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 class KORVEsystem;
+struct Letter;
 
-// Moves every letter of `letters` left by `width` pixels (an offset of (-width, 0, 0)), as
-// KORVEsystem::translate does, now or by the next settleScroll.
-void scrollLetters(double width);
+class LazyScroll {
+public:
+    // Moves every letter of `letters` left by `width` pixels (an offset of (-width, 0, 0)), as
+    // KORVEsystem::translate does, now or by the next settle. `held`, the letter the pointer holds
+    // (null for none), is kept near: the pointer moves it between frames.
+    void scroll(const std::vector<Letter>& letters, double width, const KORVEsystem* held);
 
-// Applies every noted offset to the letters still owed it. onFrame calls it before any letter is
-// read; after it, every letter is where eager translation would have put it.
-void settleScroll();
+    // Applies every noted offset to the letters still owed it. onFrame calls it before any letter
+    // is read; after it, every letter is where eager translation would have put it.
+    void settle();
 
-// A letter joined `letters`: later scrolls move it too.
-void scrolledLetterSpawned(KORVEsystem* letter);
+    // Settles when a letter noted far could lie at `x`: before anything reads the letters at a
+    // point between frames (a grab).
+    void settleFor(double x);
 
-// Settles the scroll when a letter noted far could lie at `x`: before anything reads the letters
-// at a point between frames (a grab).
-void settleScrollFor(double x);
+    // A letter joined the letters: later scrolls move it too.
+    void letterSpawned(KORVEsystem* letter);
 
-// The letter is leaving the lists (Backspace, or the frame found it outside): nothing is owed it.
-void forgetScrolledLetter(const KORVEsystem* letter);
+    // The letter is leaving (Backspace, or the frame found it outside): nothing is owed it.
+    void forget(const KORVEsystem* letter);
 
-// Every letter leaves the lists: the notes go with them.
-void resetScroll();
+    // Every letter leaves: the notes go with them.
+    void reset();
+
+    bool hasFarLetters() const { return !farLetters.empty(); }
+
+private:
+    // Every letter not noted as far, for a scroll to translate: made afresh after each settle.
+    void knowNearLetters(const std::vector<Letter>& letters);
+
+    // The offsets of the scrolls since the last settle, in order, and their running sums in
+    // 1/64 px, from 0.
+    std::vector<double> shifts;
+    std::vector<long long> units;
+    // The letters far left of the screen, each with the index in `shifts` of the first offset it
+    // is still owed.
+    std::unordered_map<const KORVEsystem*, std::size_t> farLetters;
+    // The other letters, while nearLettersKnown.
+    std::vector<KORVEsystem*> nearLetters;
+    bool nearLettersKnown = false;
+};
 
 // Exactly `x + offsets[0] + offsets[1] + ... + offsets[count - 1]`, added one at a time in
 // doubles, for offsets of the form -k/64 (k a whole number from 0 to 2^32; 0 given as -0.0) whose

@@ -80,9 +80,9 @@ void BM_StepPrintableGlyphs(benchmark::State& state) {
             frame = 0;
             state.ResumeTiming();
         }
-        for (const std::unique_ptr<KORVEsystem>& letter : appState.letters) {
-            letter->step(0.01);
-            letter->bounceFloor(0, 0, 640, 480);
+        for (const Letter& letter : appState.letters) {
+            letter.system->step(0.01);
+            letter.system->bounceFloor(0, 0, 640, 480);
         }
         benchmark::ClobberMemory();
     }

@@ -105,7 +105,7 @@ bool skipWithoutFont(benchmark::State& state, const Program& program) {
 
 std::size_t particleCount() {
     std::size_t particles = 0;
-    for (const auto& letter : appState.letters) particles += letter->particles.size();
+    for (const Letter& letter : appState.letters) particles += letter.system->particles.size();
     return particles;
 }
 
@@ -130,7 +130,8 @@ void BM_Frame(benchmark::State& state) {
     state.counters["threads"] = frameThreads();
     state.counters["triangles"] = appState.pointCount / 3;
     state.counters["firm"] =
-        static_cast<double>(std::count(appState.firmLetters.begin(), appState.firmLetters.end(), true));
+        static_cast<double>(std::count_if(appState.letters.begin(), appState.letters.end(),
+                                          [](const Letter& letter) { return letter.isFirm(); }));
 }
 BENCHMARK(BM_Frame)
     ->ArgNames({"letters", "threads", "firm"})
@@ -171,9 +172,10 @@ struct MinimalPhysics {
     double damping = 5.0;
 
     // Copies the classic letters on the screen, in their order.
-    void copyFrom(const std::vector<std::unique_ptr<KORVEsystem>>& systems) {
+    void copyFrom(const std::vector<Letter>& projectLetters) {
         *this = MinimalPhysics{};
-        for (const auto& system : systems) {
+        for (const Letter& source : projectLetters) {
+            KORVEsystem* system = source.system.get();
             MinimalLetter letter;
             letter.first = x.size();
             letter.count = system->particles.size();
@@ -285,10 +287,10 @@ struct MinimalPhysics {
     }
 
     // Whether every particle sits where the project's letters have theirs.
-    bool matches(const std::vector<std::unique_ptr<KORVEsystem>>& systems) const {
+    bool matches(const std::vector<Letter>& projectLetters) const {
         std::size_t k = 0;
-        for (const auto& system : systems) {
-            for (const KORVEparticle* p : system->particles) {
+        for (const Letter& letter : projectLetters) {
+            for (const KORVEparticle* p : letter.system->particles) {
                 if (p->position.x != x[k] || p->position.y != y[k] || p->velocity.x != vx[k]) return false;
                 ++k;
             }
@@ -304,10 +306,10 @@ void stepProjectLetters() {
     for (std::size_t i = 0; i < count; ++i) {
         KORVEstepAhead ahead;
         for (std::size_t k = 0; k < static_cast<std::size_t>(KORVEstepAhead::COUNT) && i + 1 + k < count; ++k) {
-            ahead.systems[k] = appState.letters[i + 1 + k].get();
+            ahead.systems[k] = appState.letters[i + 1 + k].system.get();
         }
-        appState.letters[i]->step(DT, ahead);
-        appState.letters[i]->bounceFloor(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
+        appState.letters[i].system->step(DT, ahead);
+        appState.letters[i].system->bounceFloor(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
     }
 }
 

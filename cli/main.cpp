@@ -39,10 +39,11 @@ quillmote::TraceRecord snapshotOfTheProgram() {
     record.wordIndex = appState.wordIndex;
     record.bodies.reserve(appState.letters.size());
     for (std::size_t i = 0; i < appState.letters.size(); ++i) {
-        record.bodies.push_back(quillmote::summarizeBody(appState.letters[i]->particles));
-        record.bodies.back().firm = appState.firmLetters[i];
-        record.bodies.back().grabbed = appState.letters[i].get() == appState.grabbedLetter;
-        record.play = record.play || appState.firmLetters[i];
+        const Letter& letter = appState.letters[i];
+        record.bodies.push_back(quillmote::summarizeBody(letter.system->particles));
+        record.bodies.back().firm = letter.isFirm();
+        record.bodies.back().grabbed = appState.grabbedLetter == i;
+        record.play = record.play || letter.isFirm();
     }
     record.play = record.play || appState.firmMode;
     record.contacts = appState.frameContacts;

@@ -1,22 +1,16 @@
 // Polygon: the scan-line fill by the fill mode and the 1-pixel pen outline, on the 8-bit pixels of
 // a surface, clipped to it, exact for every 32-bit coordinate.
 //
-// Pixel (x, y) is the unit square whose centre is (x + 0.5, y + 0.5). The fill takes the pixels
-// whose centre lies inside: on each row the edges are crossed at the centre's height, which is
-// never a whole number, so no vertex is ever met on a row and every crossing is counted once.
-// A centre exactly on an edge belongs to the span to its right, so left edges are in and right
-// edges out; rows cover [top, bottom) of every edge, so top edges are in and bottom edges out.
-// Two polygons that share an edge compute the same crossings for it and split its pixels without
-// overlap or gap. Only rows and columns on the surface are visited: each edge is started at its
-// first row on the surface with one exact division (in 128 bits where the coordinates need it) and
-// then walked down row by row with additions only, so neither huge coordinates nor the extent off
-// the surface change the result or the time taken. Triangles, all that the program draws, take a
-// path of their own: no heap memory, no ordering of crossings, and the brush's palette index was
-// found when the brush was selected. With several drawing threads (platform::setDrawingThreads)
-// triangles are recorded instead and drawn later, and platform::drawTriangles draws its run of
-// them at once, in bands of rows: every band takes the triangles that cross it in order, clipped
-// to its rows, and the walkers start exactly on any row, so each pixel ends as drawing the
-// triangles one by one would leave it.
+// Pixel (x, y) is the unit square centred on (x + 0.5, y + 0.5); the fill takes the pixels whose
+// centre lies inside. Rows are crossed at the centres' height, never a whole number, so no vertex
+// is met on a row and every crossing counts once. A centre on an edge belongs to the span on its
+// right, and an edge covers rows [top, bottom), so polygons that share an edge split its pixels
+// without overlap or gap. Each edge starts at its first row on the surface with one exact division
+// (in 128 bits where needed) and walks down by additions, so coordinates far off the surface
+// change neither the result nor the time. Triangles, all the program draws, take a path without
+// heap memory or sorting. With several drawing threads (platform::setDrawingThreads) they are
+// drawn in bands of rows, each band taking the triangles that cross it in order, clipped to its
+// rows, so every pixel ends as drawing the triangles one by one leaves it.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -443,14 +437,13 @@ int platform::setDrawingThreads(HDC dc, int threads) {
     return previous;
 }
 
-// With one drawing thread, or with the call log on, each triangle goes through Polygon; else they
-// are drawn at once in bands, straight from `points`, after anything recorded before.
+// With one drawing thread each triangle goes through Polygon; else they are drawn at once in
+// bands, straight from `points`, after anything recorded before, and the call log, when on, then
+// gets the Polygon line of each triangle in order, as the calls it stands for would have logged.
 BOOL platform::drawTriangles(HDC dc, const POINT* points, int count) {
     if (points == nullptr) return FALSE;
     DeviceContext* context = platform::detail::findDeviceContext(dc);
-    const platform::detail::Observer* attached = platform::detail::observer();
-    const bool logging = attached != nullptr && attached->logging();
-    if (context == nullptr || context->drawingThreads <= 1 || logging) {
+    if (context == nullptr || context->drawingThreads <= 1) {
         BOOL drawn = TRUE;
         for (int k = 0; k + 2 < count; k += 3) {
             if (!Polygon(dc, points + k, 3)) drawn = FALSE;
@@ -461,12 +454,18 @@ BOOL platform::drawTriangles(HDC dc, const POINT* points, int count) {
     platform::detail::flushDrawing(surface);
     const TriangleView style{nullptr, context->brushIndex, context->penIndex, !context->brush->isNull,
                              !context->pen->isNull};
-    if (count < 3 || (!style.filled && !style.outlined)) return TRUE;
-    drawInBands(surface, context->drawingThreads, static_cast<std::size_t>(count / 3), [points, style](std::size_t i) {
-        TriangleView triangle = style;
-        triangle.corners = points + 3 * i;
-        return triangle;
-    });
+    if (count >= 3 && (style.filled || style.outlined)) {
+        drawInBands(surface, context->drawingThreads, static_cast<std::size_t>(count / 3),
+                    [points, style](std::size_t i) {
+                        TriangleView triangle = style;
+                        triangle.corners = points + 3 * i;
+                        return triangle;
+                    });
+    }
+    platform::detail::Observer* attached = platform::detail::observer();
+    if (attached != nullptr && attached->logging()) {
+        for (int k = 0; k + 2 < count; k += 3) attached->log(polygonLine(points + k, 3));
+    }
     return TRUE;
 }
 

@@ -50,3 +50,9 @@ double measuredSpin(const KORVEsystem& system) {
     }
     return along / norm;
 }
+
+std::vector<bool> firmness() {
+    std::vector<bool> result;
+    for (const Letter& letter : appState.letters) result.push_back(letter.isFirm());
+    return result;
+}

@@ -20,6 +20,9 @@ std::vector<KORVEvector> glyphCornersAtOrigin(char ch);
 
 std::vector<KORVEvector> positionsOf(const KORVEsystem& system);
 
+// Whether each letter on the screen is firm, oldest first.
+std::vector<bool> firmness();
+
 // The spin rate that best explains the particles' velocities as a rotation about their mean
 // position (least squares; exact for a freshly spun body at rest).
 double measuredSpin(const KORVEsystem& system);

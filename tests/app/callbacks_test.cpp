@@ -8,6 +8,7 @@
 #include "app/callbacks.h"
 #include "app/keys.h"
 #include "app/letters.h"
+#include "app/play.h"
 #include "app/random.h"
 #include "app/word_list.h"
 #include "glyphs/glyph_wire_font.h"
@@ -115,7 +116,7 @@ TEST_F(KeyTest, SpinKeysAdjustTheNextTypedLetterOnly) {
     }
     EXPECT_EQ(appState.typingSpin, 7.0);
     key('o');
-    EXPECT_NEAR(measuredSpin(*appState.letters.back()), 7.0, 1e-9);
+    EXPECT_NEAR(measuredSpin(*appState.letters.back().system), 7.0, 1e-9);
     EXPECT_EQ(appState.typingSpin, 12.0) << "every spawn resets the spin";
 
     key(KEY_CTRL_S);
@@ -138,19 +139,19 @@ TEST_F(KeyTest, StepRequestWhilePausedAdvancesOnlyTheNewestLetter) {
     key(KEY_CTRL_Z);
     ASSERT_FALSE(appState.running);
     frame();
-    const std::vector<KORVEvector> oldest = positionsOf(*appState.letters[0]);
-    const std::vector<KORVEvector> newest = positionsOf(*appState.letters[1]);
+    const std::vector<KORVEvector> oldest = positionsOf(*appState.letters[0].system);
+    const std::vector<KORVEvector> newest = positionsOf(*appState.letters[1].system);
 
     key(KEY_CTRL_F);
     EXPECT_TRUE(appState.stepRequested);
     frame();
     EXPECT_FALSE(appState.stepRequested);
-    EXPECT_TRUE(samePositions(positionsOf(*appState.letters[0]), oldest));
-    EXPECT_FALSE(samePositions(positionsOf(*appState.letters[1]), newest)) << "the newest took a step";
+    EXPECT_TRUE(samePositions(positionsOf(*appState.letters[0].system), oldest));
+    EXPECT_FALSE(samePositions(positionsOf(*appState.letters[1].system), newest)) << "the newest took a step";
 
-    const std::vector<KORVEvector> afterStep = positionsOf(*appState.letters[1]);
+    const std::vector<KORVEvector> afterStep = positionsOf(*appState.letters[1].system);
     frame();
-    EXPECT_TRUE(samePositions(positionsOf(*appState.letters[1]), afterStep)) << "one step only";
+    EXPECT_TRUE(samePositions(positionsOf(*appState.letters[1].system), afterStep)) << "one step only";
 }
 
 TEST_F(KeyTest, StepRequestWithNoLetterWaitsForOne) {
@@ -160,10 +161,10 @@ TEST_F(KeyTest, StepRequestWithNoLetterWaitsForOne) {
     frame();
     EXPECT_TRUE(appState.stepRequested);
     key('a');
-    const std::vector<KORVEvector> before = positionsOf(*appState.letters[0]);
+    const std::vector<KORVEvector> before = positionsOf(*appState.letters[0].system);
     frame();
     EXPECT_FALSE(appState.stepRequested);
-    EXPECT_FALSE(samePositions(positionsOf(*appState.letters[0]), before));
+    EXPECT_FALSE(samePositions(positionsOf(*appState.letters[0].system), before));
 }
 
 TEST_F(KeyTest, BackspaceRemovesTheNewestLetterOnly) {
@@ -174,23 +175,22 @@ TEST_F(KeyTest, BackspaceRemovesTheNewestLetterOnly) {
     key('b');
     key('c');
     frame();
-    const KORVEsystem* first = appState.letters[0].get();
-    const KORVEsystem* second = appState.letters[1].get();
+    const KORVEsystem* first = appState.letters[0].system.get();
+    const KORVEsystem* second = appState.letters[1].system.get();
     const KORVEvector penBefore = appState.pen;
     const std::int32_t pointsBefore = appState.pointCount;
 
     key(KEY_BACKSPACE);
 
     ASSERT_EQ(appState.letters.size(), 2u);
-    EXPECT_EQ(appState.cornerLists.size(), 2u);
-    EXPECT_EQ(appState.letters[0].get(), first);
-    EXPECT_EQ(appState.letters[1].get(), second);
+    EXPECT_EQ(appState.letters[0].system.get(), first);
+    EXPECT_EQ(appState.letters[1].system.get(), second);
     EXPECT_EQ(appState.pen.x, penBefore.x) << "the pen does not move back";
     EXPECT_EQ(appState.advanceWidths.size(), 3u);
     EXPECT_EQ(appState.pointCount, pointsBefore);
 
     key('d');
-    EXPECT_NEAR(positionsOf(*appState.letters[2])[0].x, glyphCornersAtOrigin('d')[0].x + penBefore.x, 1e-9)
+    EXPECT_NEAR(positionsOf(*appState.letters[2].system)[0].x, glyphCornersAtOrigin('d')[0].x + penBefore.x, 1e-9)
         << "the next letter goes where it would have gone anyway";
 }
 
@@ -206,7 +206,6 @@ TEST_F(KeyTest, EnterClearsTheScreenAndReturnsThePenToTheLeftEdge) {
     key(KEY_ENTER);
 
     EXPECT_TRUE(appState.letters.empty());
-    EXPECT_TRUE(appState.cornerLists.empty());
     EXPECT_TRUE(appState.advanceWidths.empty());
     EXPECT_EQ(appState.pen.x, 0);
     EXPECT_EQ(appState.pen.y, 333);
@@ -217,7 +216,7 @@ TEST_F(KeyTest, EnterClearsTheScreenAndReturnsThePenToTheLeftEdge) {
     EXPECT_EQ(appState.wordIndex, clicks);
 
     key('b');
-    EXPECT_NEAR(positionsOf(*appState.letters[0])[0].x, glyphCornersAtOrigin('b')[0].x, 1e-9)
+    EXPECT_NEAR(positionsOf(*appState.letters[0].system)[0].x, glyphCornersAtOrigin('b')[0].x, 1e-9)
         << "typing starts again at x = 0";
 }
 
@@ -243,15 +242,15 @@ TEST_F(KeyTest, CtrlPSwitchesTheModeOfLaterLettersAndSpawnsNothing) {
     key(KEY_CTRL_P);
     EXPECT_FALSE(appState.firmMode);
     key('d');
-    EXPECT_EQ(appState.firmLetters, (std::vector<bool>{false, true, true, false}));
+    EXPECT_EQ(firmness(), (std::vector<bool>{false, true, true, false}));
     key(KEY_BACKSPACE);
     removeLetter(1);
-    EXPECT_EQ(appState.firmLetters, (std::vector<bool>{false, true}));
-    appState.letters[0]->translate(KORVEvector(-1000, 0, 0));
+    EXPECT_EQ(firmness(), (std::vector<bool>{false, true}));
+    appState.letters[0].system->translate(KORVEvector(-1000, 0, 0));
     frame();
-    EXPECT_EQ(appState.firmLetters, std::vector<bool>{true}) << "the letter that left the screen is gone";
+    EXPECT_EQ(firmness(), std::vector<bool>{true}) << "the letter that left the screen is gone";
     key(KEY_ENTER);
-    EXPECT_TRUE(appState.firmLetters.empty());
+    EXPECT_TRUE(firmness().empty());
     EXPECT_FALSE(appState.firmMode) << "Enter keeps the mode";
 }
 
@@ -293,10 +292,10 @@ TEST_F(MouseTest, LeftClickSpawnsTheNextWordAtThePointerWithRandomSpins) {
     click(100, 300);
 
     ASSERT_EQ(appState.letters.size(), 2u);
-    EXPECT_NEAR(measuredSpin(*appState.letters[0]), clickSpin(41), 1e-9);
-    EXPECT_NEAR(measuredSpin(*appState.letters[1]), clickSpin(18467), 1e-9);
-    EXPECT_NEAR(positionsOf(*appState.letters[0])[0].x, glyphH[0].x + 100, 1e-9);
-    EXPECT_NEAR(positionsOf(*appState.letters[0])[0].y, glyphH[0].y + 300, 1e-9);
+    EXPECT_NEAR(measuredSpin(*appState.letters[0].system), clickSpin(41), 1e-9);
+    EXPECT_NEAR(measuredSpin(*appState.letters[1].system), clickSpin(18467), 1e-9);
+    EXPECT_NEAR(positionsOf(*appState.letters[0].system)[0].x, glyphH[0].x + 100, 1e-9);
+    EXPECT_NEAR(positionsOf(*appState.letters[0].system)[0].y, glyphH[0].y + 300, 1e-9);
     EXPECT_EQ(appState.pen.x, 100 + widths) << "the pen stays behind the word";
     EXPECT_EQ(appState.pen.y, 300);
     EXPECT_EQ(appState.typingSpin, 12.0);
@@ -304,8 +303,8 @@ TEST_F(MouseTest, LeftClickSpawnsTheNextWordAtThePointerWithRandomSpins) {
 
     click(50, 400);
     ASSERT_EQ(appState.letters.size(), 4u);
-    EXPECT_NEAR(measuredSpin(*appState.letters[2]), clickSpin(6334), 1e-9);
-    EXPECT_NEAR(measuredSpin(*appState.letters[3]), clickSpin(26500), 1e-9);
+    EXPECT_NEAR(measuredSpin(*appState.letters[2].system), clickSpin(6334), 1e-9);
+    EXPECT_NEAR(measuredSpin(*appState.letters[3].system), clickSpin(26500), 1e-9);
     EXPECT_EQ(appState.wordIndex, 2);
 }
 
@@ -335,6 +334,45 @@ TEST_F(MouseTest, WithNoWordsAClickOnlyMovesThePen) {
     }
 }
 
+// The grab stays with the letter it took while older and newer letters leave around it, moves
+// that letter with the pointer while paused, and ends when the letter itself goes.
+TEST_F(MouseTest, AGrabStaysWithItsLetterWhileOthersLeave) {
+    appState.firmMode = true;
+    appState.running = false;
+    appState.pen = KORVEvector(100, 240, 0);
+    for (char character : std::string("HHHH")) spawnLetter(character, 0);
+    const KORVEsystem* held = appState.letters[2].system.get();
+    const KORVEparticleList& corners = *appState.letters[2].cornerList;
+    ASSERT_GE(corners.size(), 3u);
+    const KORVEvector inside = (corners[0]->position + corners[1]->position + corners[2]->position) * (1.0 / 3.0);
+    click(inside.x, inside.y);
+    ASSERT_NE(grabbedLetter(), nullptr);
+    EXPECT_EQ(grabbedLetter()->system.get(), held);
+
+    appState.letters[0].system->translate(KORVEvector(0, -1000, 0));
+    frame();  // the oldest leaves the screen
+    ASSERT_EQ(appState.letters.size(), 3u);
+    ASSERT_NE(grabbedLetter(), nullptr);
+    EXPECT_EQ(grabbedLetter()->system.get(), held);
+    removeLetter(0);
+    ASSERT_NE(grabbedLetter(), nullptr);
+    EXPECT_EQ(grabbedLetter()->system.get(), held);
+
+    const std::vector<KORVEvector> before = positionsOf(*held);
+    const std::vector<KORVEvector> newerBefore = positionsOf(*appState.letters[1].system);
+    onMouse(nullptr, Move, inside.x + 7, inside.y);
+    EXPECT_EQ(positionsOf(*held)[0].x, before[0].x + 7) << "the held letter moves with the pointer";
+    EXPECT_TRUE(samePositions(positionsOf(*appState.letters[1].system), newerBefore)) << "the newer one stays";
+
+    key(KEY_BACKSPACE);  // the newer letter goes
+    ASSERT_NE(grabbedLetter(), nullptr);
+    EXPECT_EQ(grabbedLetter()->system.get(), held);
+    key(KEY_BACKSPACE);  // and then the held one
+    EXPECT_EQ(grabbedLetter(), nullptr);
+    onMouse(nullptr, LeftUp, inside.x, inside.y);
+    EXPECT_TRUE(appState.letters.empty());
+}
+
 TEST_F(MouseTest, RightClickPausesAndResumes) {
     onMouse(nullptr, RightDown, 5, 5);
     EXPECT_FALSE(appState.running);
@@ -359,8 +397,8 @@ TEST_F(FrameTest, PointsAreFilledNewestLetterFirst) {
     spawnLetter('b', 0);
     appState.running = false;
     frame();
-    const KORVEparticleList& oldest = *appState.cornerLists[0];
-    const KORVEparticleList& newest = *appState.cornerLists[1];
+    const KORVEparticleList& oldest = *appState.letters[0].cornerList;
+    const KORVEparticleList& newest = *appState.letters[1].cornerList;
     ASSERT_EQ(appState.pointCount, static_cast<std::int32_t>(oldest.size() + newest.size()));
     for (std::size_t j = 0; j < newest.size(); ++j) {
         EXPECT_EQ(appState.trianglePoints[j].x, toScreenCoordinate(newest[j]->position.x));
@@ -373,13 +411,13 @@ TEST_F(FrameTest, PointsAreFilledNewestLetterFirst) {
 
 TEST_F(FrameTest, LettersMoveOnlyWhileRunning) {
     spawnLetter('a', 0);
-    const std::vector<KORVEvector> start = positionsOf(*appState.letters[0]);
+    const std::vector<KORVEvector> start = positionsOf(*appState.letters[0].system);
     appState.running = false;
     frame();
-    EXPECT_TRUE(samePositions(positionsOf(*appState.letters[0]), start));
+    EXPECT_TRUE(samePositions(positionsOf(*appState.letters[0].system), start));
     appState.running = true;
     frame();
-    for (const KORVEparticle* particle : appState.letters[0]->particles) {
+    for (const KORVEparticle* particle : appState.letters[0].system->particles) {
         EXPECT_GT(particle->velocity.y, 0.0) << "gravity acts from the first step";
     }
 }
@@ -401,19 +439,18 @@ TEST_F(FrameTest, ALetterOffTheScreenIsRemovedEvenWhilePausedAndDrawnOnceMore) {
         spawnLetter('a', 0);
         spawnLetter('b', 0);
         spawnLetter('c', 0);
-        KORVEsystem* first = appState.letters[0].get();
-        KORVEsystem* last = appState.letters[2].get();
-        appState.letters[1]->translate(c.offset);
-        const std::int32_t leavingPoints = static_cast<std::int32_t>(appState.cornerLists[1]->size());
+        KORVEsystem* first = appState.letters[0].system.get();
+        KORVEsystem* last = appState.letters[2].system.get();
+        appState.letters[1].system->translate(c.offset);
+        const std::int32_t leavingPoints = static_cast<std::int32_t>(appState.letters[1].cornerList->size());
         const std::int32_t allPoints = appState.pointCount;
         appState.running = false;
 
         frame();
 
         ASSERT_EQ(appState.letters.size(), 2u) << c.where;
-        EXPECT_EQ(appState.cornerLists.size(), 2u);
-        EXPECT_EQ(appState.letters[0].get(), first) << "the others keep their order";
-        EXPECT_EQ(appState.letters[1].get(), last);
+        EXPECT_EQ(appState.letters[0].system.get(), first) << "the others keep their order";
+        EXPECT_EQ(appState.letters[1].system.get(), last);
         EXPECT_EQ(appState.pointCount, allPoints) << "counted and drawn once more: " << c.where;
         EXPECT_EQ(appState.advanceWidths.size(), 3u) << "its width stays";
 
@@ -425,11 +462,11 @@ TEST_F(FrameTest, ALetterOffTheScreenIsRemovedEvenWhilePausedAndDrawnOnceMore) {
 TEST_F(FrameTest, ALetterWithOneParticleOnScreenStays) {
     spawnLetter('a', 0);
     // Move the letter right until only its leftmost particle is left of x = 640.
-    double leftmost = appState.letters[0]->particles[0]->position.x;
-    for (const KORVEparticle* particle : appState.letters[0]->particles) {
+    double leftmost = appState.letters[0].system->particles[0]->position.x;
+    for (const KORVEparticle* particle : appState.letters[0].system->particles) {
         leftmost = std::min(leftmost, particle->position.x);
     }
-    appState.letters[0]->translate(KORVEvector(639.5 - leftmost, 0, 0));
+    appState.letters[0].system->translate(KORVEvector(639.5 - leftmost, 0, 0));
     appState.running = false;
     frame();
     EXPECT_EQ(appState.letters.size(), 1u);

@@ -130,7 +130,7 @@ TEST_F(DrawTest, OutlineModeDrawsBlackEdgesWithNothingInside) {
 
 TEST_F(DrawTest, OnceEveryLetterHasGoneOnlyThePenAndBrushAreSelected) {
     spawnLetter('x', 0);
-    appState.letters[0]->translate(KORVEvector(0, -5000, 0));
+    appState.letters[0].system->translate(KORVEvector(0, -5000, 0));
     onFrame(&*pane);  // removes the letter, still counting its points
     onFrame(&*pane);
     ASSERT_EQ(appState.pointCount, 0);

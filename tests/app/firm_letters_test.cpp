@@ -134,7 +134,7 @@ protected:
         clearLetters();
         appState.pen = KORVEvector(100, 240, 0);
         spawnLetter(glyph, spin);
-        return *appState.letters.back();
+        return *appState.letters.back().system;
     }
 
     // One frame of the letter's physics, as the application's frame gives it.

@@ -139,7 +139,7 @@ void spawnLetters() {
     for (int k = 0; k < LEAVING_LETTERS; ++k) {
         appState.pen = KORVEvector(300, 200, 0);
         spawnLetter('o', 0.0);
-        KORVEsystem& letter = *appState.letters.back();
+        KORVEsystem& letter = *appState.letters.back().system;
         double right = 0;
         for (const KORVEparticle* p : letter.particles) right = std::max(right, p->position.x);
         letter.translate(KORVEvector(0.25 * (k + WARM_UP_FRAMES) - right, 0, 0));

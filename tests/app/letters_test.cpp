@@ -55,6 +55,8 @@ TEST(ScreenCoordinateTest, RoundsHalfAwayFromZeroAndClampsIntoRange) {
     }
 }
 
+// Room for at least what is asked, zeroed, and never less than before (how much more it takes
+// is the growth policy, free to change; the frame allocation test covers what matters of it).
 TEST(PointBufferTest, GrowsOnlyWhenMoreRoomIsNeeded) {
     resetAppState();
     growTrianglePoints(0);
@@ -63,27 +65,22 @@ TEST(PointBufferTest, GrowsOnlyWhenMoreRoomIsNeeded) {
 
     growTrianglePoints(6);
     ASSERT_TRUE(appState.trianglePoints);
-    EXPECT_EQ(appState.pointCapacity, 6);
+    EXPECT_GE(appState.pointCapacity, 6);
     const POINT* six = appState.trianglePoints.get();
+    const std::int32_t room = appState.pointCapacity;
 
     growTrianglePoints(3);
     EXPECT_EQ(appState.trianglePoints.get(), six) << "the buffer never shrinks";
-    EXPECT_EQ(appState.pointCapacity, 6);
+    EXPECT_EQ(appState.pointCapacity, room);
 
-    growTrianglePoints(9);
-    EXPECT_EQ(appState.pointCapacity, 12) << "twice the old room, more than asked for";
-    for (int i = 0; i < 12; ++i) {
-        EXPECT_EQ(appState.trianglePoints[i].x, 0);
-        EXPECT_EQ(appState.trianglePoints[i].y, 0);
+    for (const std::int32_t asked : {room + 3, 100}) {
+        growTrianglePoints(asked);
+        EXPECT_GE(appState.pointCapacity, asked);
+        for (std::int32_t i = 0; i < appState.pointCapacity; ++i) {
+            EXPECT_EQ(appState.trianglePoints[i].x, 0);
+            EXPECT_EQ(appState.trianglePoints[i].y, 0);
+        }
     }
-    resetAppState();
-}
-
-TEST(PointBufferTest, GrowsToWhatIsAskedWhenThatIsMoreThanTwice) {
-    resetAppState();
-    growTrianglePoints(3);
-    growTrianglePoints(100);
-    EXPECT_EQ(appState.pointCapacity, 100);
     resetAppState();
 }
 
@@ -119,14 +116,13 @@ TEST_F(LettersTest, SpawnBuildsTheGlyphAtThePen) {
     spawnLetter('A', 0.0);
 
     ASSERT_EQ(appState.letters.size(), 1u);
-    ASSERT_EQ(appState.cornerLists.size(), 1u);
-    const KORVEsystem& letter = *appState.letters[0];
+    const KORVEsystem& letter = *appState.letters[0].system;
     EXPECT_EQ(letter.restitution, 0.4);
-    EXPECT_EQ(*appState.cornerLists[0], letter.particles) << "every particle, three per triangle";
+    EXPECT_EQ(*appState.letters[0].cornerList, letter.particles) << "every particle, three per triangle";
     ASSERT_FALSE(letter.forces.empty());
     const auto* global = dynamic_cast<const KORVEforceGlobal*>(letter.forces[0]);
     ASSERT_NE(global, nullptr) << "the global force comes first";
-    EXPECT_EQ(global->targets, appState.cornerLists[0].get());
+    EXPECT_EQ(global->targets, appState.letters[0].cornerList.get());
     EXPECT_EQ(global->gravity.y, 100.0);
     EXPECT_EQ(global->drag, 0.0);
 
@@ -156,9 +152,9 @@ TEST_F(LettersTest, AFirmLetterIsTheClassicBodyWithUndampedAngleSpringsAndAShape
     appState.firmMode = true;
     appState.pen = KORVEvector(0, 240, 0);
     spawnLetter('A', 5.0);
-    ASSERT_EQ(appState.firmLetters, (std::vector<bool>{false, true}));
-    const KORVEsystem& classic = *appState.letters[0];
-    const KORVEsystem& firm = *appState.letters[1];
+    ASSERT_EQ(firmness(), (std::vector<bool>{false, true}));
+    const KORVEsystem& classic = *appState.letters[0].system;
+    const KORVEsystem& firm = *appState.letters[1].system;
     EXPECT_EQ(classic.stepBound, KORVEstepBound::damping);
     EXPECT_EQ(firm.stepBound, KORVEstepBound::dampingAndStiffness);
     ASSERT_EQ(firm.forces.size(), classic.forces.size() + 1);
@@ -193,7 +189,7 @@ TEST_F(LettersTest, AFirmLetterIsTheClassicBodyWithUndampedAngleSpringsAndAShape
 TEST_F(LettersTest, SpawnSetsTheLetterSpinning) {
     for (double spin : {3.5, -7.25}) {
         spawnLetter('O', spin);
-        EXPECT_NEAR(measuredSpin(*appState.letters.back()), spin, 1e-9);
+        EXPECT_NEAR(measuredSpin(*appState.letters.back().system), spin, 1e-9);
     }
 }
 
@@ -201,7 +197,7 @@ TEST_F(LettersTest, OnlyTheLowByteOfTheCodeCounts) {
     spawnLetter(0x100 + 'W', 0.0);
     spawnLetter('W', 0.0);
     ASSERT_EQ(appState.letters.size(), 2u);
-    EXPECT_EQ(appState.letters[0]->particles.size(), appState.letters[1]->particles.size());
+    EXPECT_EQ(appState.letters[0].system->particles.size(), appState.letters[1].system->particles.size());
     EXPECT_EQ(appState.advanceWidths[0], appState.advanceWidths[1]);
 }
 
@@ -209,8 +205,8 @@ TEST_F(LettersTest, ALatin1CharacterIsALetterLikeAnyOther) {
     appState.pen = KORVEvector(50, 240, 0);
     spawnLetter(0xE9, 0.0);
     ASSERT_EQ(appState.letters.size(), 1u);
-    EXPECT_FALSE(appState.letters[0]->particles.empty()) << "an e acute has triangles";
-    EXPECT_EQ(appState.cornerLists[0]->size() % 3, 0u);
+    EXPECT_FALSE(appState.letters[0].system->particles.empty()) << "an e acute has triangles";
+    EXPECT_EQ(appState.letters[0].cornerList->size() % 3, 0u);
     EXPECT_GT(appState.pen.x, 50 + 10);
     EXPECT_EQ(appState.advanceWidths, std::deque<double>{appState.glyphFont->advance('\xe9')});
 }
@@ -219,8 +215,8 @@ TEST_F(LettersTest, CharacterWithoutGlyphMakesAnEmptyLetterAndKeepsThePen) {
     appState.pen = KORVEvector(50, 240, 0);
     spawnLetter(0x80, 5.0);
     ASSERT_EQ(appState.letters.size(), 1u);
-    EXPECT_TRUE(appState.letters[0]->particles.empty());
-    EXPECT_TRUE(appState.cornerLists[0]->empty());
+    EXPECT_TRUE(appState.letters[0].system->particles.empty());
+    EXPECT_TRUE(appState.letters[0].cornerList->empty());
     EXPECT_EQ(appState.pen.x, 50);
     EXPECT_EQ(appState.advanceWidths, std::deque<double>{0.0});
     EXPECT_EQ(appState.typingSpin, 12.0);
@@ -232,7 +228,7 @@ TEST_F(LettersTest, SpaceMovesThePenWithoutParticles) {
     const double width = appState.glyphFont->advance(' ');
     ASSERT_GT(width, 0);
     spawnLetter(' ', 0.0);
-    EXPECT_TRUE(appState.letters[0]->particles.empty());
+    EXPECT_TRUE(appState.letters[0].system->particles.empty());
     EXPECT_EQ(appState.pen.x, width);
     EXPECT_EQ(appState.advanceWidths, std::deque<double>{width});
 }
@@ -241,7 +237,7 @@ TEST_F(LettersTest, WithoutAFontEveryLetterIsEmpty) {
     appState.glyphFont.reset();
     spawnLetter('A', 1.0);
     ASSERT_EQ(appState.letters.size(), 1u);
-    EXPECT_TRUE(appState.letters[0]->particles.empty());
+    EXPECT_TRUE(appState.letters[0].system->particles.empty());
     EXPECT_EQ(appState.pen.x, 0);
 }
 
@@ -249,7 +245,7 @@ TEST_F(LettersTest, PointCountCoversEveryLetterOnScreen) {
     spawnLetter('a', 0);
     spawnLetter('b', 0);
     spawnLetter('c', 0);
-    const auto size = [](std::size_t i) { return static_cast<std::int32_t>(appState.cornerLists[i]->size()); };
+    const auto size = [](std::size_t i) { return static_cast<std::int32_t>(appState.letters[i].cornerList->size()); };
     EXPECT_EQ(appState.pointCount, size(0) + size(1) + size(2));
     removeLetter(1);
     spawnLetter('d', 0);
@@ -305,7 +301,7 @@ TEST_F(LettersTest, ScrollsOnlyWhenThePenPassesTheMargin) {
 
 TEST_F(LettersTest, ScrollMovesEveryLetterByTheOldestWidthsUntilThePenFits) {
     spawnLetter('l', 0.0);
-    const KORVEvector oldBefore = appState.letters[0]->particles[0]->position;
+    const KORVEvector oldBefore = appState.letters[0].system->particles[0]->position;
     const std::vector<KORVEvector> glyph = glyphCornersAtOrigin('W');
     const double width = appState.glyphFont->advance('W');
     appState.advanceWidths = {30.0, 20.0, 25.0};
@@ -316,9 +312,9 @@ TEST_F(LettersTest, ScrollMovesEveryLetterByTheOldestWidthsUntilThePenFits) {
 
     EXPECT_EQ(appState.pen.x, 610.0) << "660 - 30 is still past 628, 630 - 20 is not";
     EXPECT_EQ(appState.advanceWidths, (std::deque<double>{25.0, width}));
-    EXPECT_NEAR(appState.letters[0]->particles[0]->position.x, oldBefore.x - 50, 1e-9);
-    EXPECT_EQ(appState.letters[0]->particles[0]->position.y, oldBefore.y);
-    const std::vector<KORVEvector> placed = positionsOf(*appState.letters[1]);
+    EXPECT_NEAR(appState.letters[0].system->particles[0]->position.x, oldBefore.x - 50, 1e-9);
+    EXPECT_EQ(appState.letters[0].system->particles[0]->position.y, oldBefore.y);
+    const std::vector<KORVEvector> placed = positionsOf(*appState.letters[1].system);
     ASSERT_EQ(placed.size(), glyph.size());
     for (std::size_t i = 0; i < glyph.size(); ++i) {
         EXPECT_NEAR(placed[i].x, glyph[i].x + penBefore - 50, 1e-9) << i;
@@ -335,10 +331,10 @@ TEST_F(LettersTest, RemovedLettersStillLendTheirWidthsToTheScroll) {
     ASSERT_EQ(appState.letters.size(), 1u);
     ASSERT_EQ(appState.advanceWidths.size(), 3u);
 
-    const double survivorBefore = appState.letters[0]->particles[0]->position.x;
+    const double survivorBefore = appState.letters[0].system->particles[0]->position.x;
     appState.pen.x = SCREEN_WIDTH;
     spawnLetter('o', 0.0);
-    EXPECT_NEAR(appState.letters[0]->particles[0]->position.x, survivorBefore - removedWidth, 1e-9);
+    EXPECT_NEAR(appState.letters[0].system->particles[0]->position.x, survivorBefore - removedWidth, 1e-9);
     EXPECT_EQ(appState.advanceWidths.size(), 3u);
 }
 
@@ -352,7 +348,6 @@ TEST_F(LettersTest, ClearLettersForgetsLettersAndWidthsButNotThePenOrThePoints) 
     clearLetters();
 
     EXPECT_TRUE(appState.letters.empty());
-    EXPECT_TRUE(appState.cornerLists.empty());
     EXPECT_TRUE(appState.advanceWidths.empty());
     EXPECT_EQ(appState.pen.x, penX);
     EXPECT_EQ(appState.pointCount, points);
@@ -366,7 +361,7 @@ TEST_F(LettersTest, PastTheMarginWithNoStoredWidthTheScrollEnds) {
     spawnLetter('x', 0.0);
     EXPECT_EQ(appState.pen.x, 700 + width);
     EXPECT_EQ(appState.advanceWidths, std::deque<double>{width});
-    EXPECT_NEAR(positionsOf(*appState.letters[0])[0].x, glyphCornersAtOrigin('x')[0].x + 700, 1e-9);
+    EXPECT_NEAR(positionsOf(*appState.letters[0].system)[0].x, glyphCornersAtOrigin('x')[0].x + 700, 1e-9);
 
     // One width, not enough: used, then the scroll ends with the pen still past the margin.
     clearLetters();

@@ -41,16 +41,17 @@ TEST(RandomTest, DrawsStayInRange) {
     EXPECT_GT(highest, RANDOM_MAX - 10);
 }
 
-TEST(RandomTest, ClickSpinSpansMinusTwelveToTwelve) {
+// The ends, the middle, and a draw whose spin the algebraically equal -12 + 24 r / 32767 would
+// give one unit in the last place higher: clicked words' letters must spin as they always have.
+TEST(RandomTest, ClickSpinSpansMinusTwelveToTwelveInItsEstablishedRounding) {
     struct Case {
         std::int32_t r;
         double spin;
     };
     const Case cases[] = {
         {0, -12.0},
-        {32767, 12.0},
-        {41, -12.0 - (41.0 * (1.0 / 32767.0)) * -24.0},
-        {18467, -12.0 - (18467.0 * (1.0 / 32767.0)) * -24.0},
+        {RANDOM_MAX, 12.0},
+        {730, -0x1.6ee3ddc7bb8f8p+3},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(clickSpin(c.r), c.spin) << "r = " << c.r;

@@ -95,7 +95,7 @@ TEST_F(LazyScrollTest, SettledLettersAreWhereTranslatingAtEveryScrollPutsThem) {
                 for (KORVEvector& at : letter) at += shift;
             }
         }
-        mirror.push_back(positionsOf(*appState.letters.back()));
+        mirror.push_back(positionsOf(*appState.letters.back().system));
     };
     const char text[] = "Soft letters wobble, fall and sink; the line scrolls on. ";
     for (int i = 0; i < 800; ++i) {
@@ -103,15 +103,15 @@ TEST_F(LazyScrollTest, SettledLettersAreWhereTranslatingAtEveryScrollPutsThem) {
         if (i % 170 == 100) appState.pen.x = 900;                                   // a click past the margin
         spawnAndMirror(text[i % (sizeof text - 1)]);
     }
-    ASSERT_FALSE(appState.farLetters.empty()) << "the storm should leave letters far to the left";
+    ASSERT_TRUE(appState.scroll.hasFarLetters()) << "the storm should leave letters far to the left";
     // A point on the screen cannot be on a far letter; one left of the screen may be.
-    settleScrollFor(0);
-    EXPECT_FALSE(appState.farLetters.empty());
-    settleScrollFor(-100);
-    EXPECT_TRUE(appState.farLetters.empty());
+    appState.scroll.settleFor(0);
+    EXPECT_TRUE(appState.scroll.hasFarLetters());
+    appState.scroll.settleFor(-100);
+    EXPECT_FALSE(appState.scroll.hasFarLetters());
     ASSERT_EQ(appState.letters.size(), mirror.size());
     for (std::size_t i = 0; i < mirror.size(); ++i) {
-        const std::vector<KORVEvector> settled = positionsOf(*appState.letters[i]);
+        const std::vector<KORVEvector> settled = positionsOf(*appState.letters[i].system);
         ASSERT_EQ(settled.size(), mirror[i].size());
         for (std::size_t p = 0; p < settled.size(); ++p) {
             ASSERT_TRUE(sameBits(settled[p].x, mirror[i][p].x) && sameBits(settled[p].y, mirror[i][p].y) &&
