@@ -660,8 +660,7 @@ class BandedDrawingTest : public GdiTest, public ::testing::WithParamInterface<B
 protected:
     // Draws the scene on one device context with `threads` drawing threads, triangle by triangle
     // through Polygon and in runs through drawTriangles; returns the pixels at the middle (read
-    // while the context is still held) and at the end. The call log is off, as in a real program:
-    // with it on drawTriangles goes through Polygon.
+    // while the context is still held) and at the end. The call log is off, as in a real program.
     std::array<std::vector<BYTE>, 2> draw(int threads) {
         platform::testing::setCallLogEnabled(false);
         const BandedScene& scene = GetParam();
