@@ -5,15 +5,15 @@
 #include <memory>
 #include <utility>
 
-std::size_t WordList::count() const { return entries_.size(); }
+std::size_t WordList::count() const { return entries.size(); }
 
-const std::string& WordList::word(std::size_t index) const { return entries_.at(index); }
+const std::string& WordList::word(std::size_t index) const { return entries.at(index); }
 
-void WordList::append(std::string word) { entries_.push_back(std::move(word)); }
+void WordList::append(std::string word) { entries.push_back(std::move(word)); }
 
 void WordList::clear() {
-    while (!entries_.empty()) {
-        entries_.pop_back();
+    while (!entries.empty()) {
+        entries.pop_back();
     }
 }
 
@@ -35,7 +35,7 @@ struct FileCloser {
 // Collects the words of a stream of bytes into a list, by the word file's rule.
 class WordCollector {
 public:
-    explicit WordCollector(WordList& list) : list_(list) {}
+    explicit WordCollector(WordList& target) : list(target) {}
     ~WordCollector() { endWord(); }
     WordCollector(const WordCollector&) = delete;
     WordCollector& operator=(const WordCollector&) = delete;
@@ -46,10 +46,10 @@ public:
             return false;
         }
         if (isWordLetter(byte)) {
-            if (length_ == MAX_WORD_LETTERS) {
+            if (length == MAX_WORD_LETTERS) {
                 endWord();
             }
-            buffer_[length_++] = static_cast<char>(byte);
+            buffer[length++] = static_cast<char>(byte);
         } else if (isSeparator(byte)) {
             // A carriage return before a line feed needs no translation: both are separators.
             endWord();
@@ -59,17 +59,17 @@ public:
 
 private:
     void endWord() {
-        if (length_ > 0) {
-            list_.append(std::string(buffer_, length_));
-            length_ = 0;
+        if (length > 0) {
+            list.append(std::string(buffer, length));
+            length = 0;
         }
     }
 
-    WordList& list_;
+    WordList& list;
     // One byte more than the longest word, as the word buffer has always been sized; the letters
-    // of the word under way are buffer_[0] to buffer_[length_ - 1].
-    char buffer_[MAX_WORD_LETTERS + 1];
-    std::size_t length_ = 0;
+    // of the word under way are buffer[0] to buffer[length - 1].
+    char buffer[MAX_WORD_LETTERS + 1];
+    std::size_t length = 0;
 };
 
 }  // namespace

@@ -18,7 +18,7 @@ public:
     void clear();
 
 private:
-    std::vector<std::string> entries_;
+    std::vector<std::string> entries;
 };
 
 // The longest word the reader makes; a longer run of letters is split into words of this length

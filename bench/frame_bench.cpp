@@ -55,32 +55,32 @@ class Program {
 public:
     Program() {
         resetAppState();
-        platform::setHost(&host_);
+        platform::setHost(&host);
         resetFrameworkState();
-        pane_.emplace(nullptr, SW_SHOWDEFAULT);
-        theBlitpane = &*pane_;
-        registerCallbacks(&*pane_);
-        ok_ = pane_->create("quillMote", true, SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS_PER_PIXEL);
-        pane_->setBackgroundColor(0xFFFFFF);
+        heldPane.emplace(nullptr, SW_SHOWDEFAULT);
+        theBlitpane = &*heldPane;
+        registerCallbacks(&*heldPane);
+        ready = heldPane->create("quillMote", true, SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS_PER_PIXEL);
+        heldPane->setBackgroundColor(0xFFFFFF);
         appActive = true;
         appState.glyphFont = std::make_unique<GlyphWireFont>();
-        ok_ = ok_ && appState.glyphFont->load(testFontPath().c_str(), appState.fontSize);
-        host_.setKeepLastFrame(false);
+        ready = ready && appState.glyphFont->load(testFontPath().c_str(), appState.fontSize);
+        host.setKeepLastFrame(false);
     }
     ~Program() {
         clearLetters();
-        pane_->release();
+        heldPane->release();
         resetFrameworkState();
         resetAppState();
     }
-    bool ok() const { return ok_; }
-    Blitpane* pane() { return &*pane_; }
-    void frame() { pane_->triggerFrame(); }
+    bool ok() const { return ready; }
+    Blitpane* pane() { return &*heldPane; }
+    void frame() { heldPane->triggerFrame(); }
 
 private:
-    hosts::HeadlessHost host_;
-    std::optional<Blitpane> pane_;
-    bool ok_ = false;
+    hosts::HeadlessHost host;
+    std::optional<Blitpane> heldPane;
+    bool ready = false;
 };
 
 // `count` letters spread over the upper screen, each with a clicked word's random spin; then one
@@ -459,12 +459,12 @@ public:
                 const std::size_t end = name.find('/', at + 1);
                 name.erase(at, end == std::string::npos ? std::string::npos : end - at);
             }
-            if (run.run_type == Run::RT_Iteration && medians_.count(name) != 0) continue;
+            if (run.run_type == Run::RT_Iteration && medians.count(name) != 0) continue;
             if (run.run_type != Run::RT_Iteration && !median) continue;
-            if (median) medians_[name] = true;
-            times_[name] = run.GetAdjustedRealTime();
+            if (median) medians[name] = true;
+            times[name] = run.GetAdjustedRealTime();
             if (const auto found = run.counters.find("project/minimal"); found != run.counters.end()) {
-                pairRatios_[name] = found->second.value;
+                pairRatios[name] = found->second.value;
             }
         }
     }
@@ -486,20 +486,20 @@ public:
 
 private:
     void ratio(const std::string& what, const std::string& numerator, const std::string& denominator) const {
-        const auto top = times_.find(numerator);
-        const auto bottom = times_.find(denominator);
-        if (top == times_.end() || bottom == times_.end() || bottom->second <= 0) return;
+        const auto top = times.find(numerator);
+        const auto bottom = times.find(denominator);
+        if (top == times.end() || bottom == times.end() || bottom->second <= 0) return;
         std::printf("  %-72s %6.2f\n", what.c_str(), top->second / bottom->second);
     }
 
     void pairRatio(const std::string& what, const std::string& name) const {
-        const auto found = pairRatios_.find(name);
-        if (found != pairRatios_.end()) std::printf("  %-72s %6.2f\n", what.c_str(), found->second);
+        const auto found = pairRatios.find(name);
+        if (found != pairRatios.end()) std::printf("  %-72s %6.2f\n", what.c_str(), found->second);
     }
 
-    std::map<std::string, double> times_;
-    std::map<std::string, double> pairRatios_;
-    std::map<std::string, bool> medians_;
+    std::map<std::string, double> times;
+    std::map<std::string, double> pairRatios;
+    std::map<std::string, bool> medians;
 };
 
 }  // namespace

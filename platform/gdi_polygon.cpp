@@ -68,34 +68,34 @@ public:
     EdgeWalker(const POINT& upper, const POINT& lower, std::int64_t row) {
         const std::int64_t dx = static_cast<std::int64_t>(lower.x) - upper.x;
         const std::int64_t dy = static_cast<std::int64_t>(lower.y) - upper.y;
-        denominator_ = 2 * dy;
+        denominator = 2 * dy;
         const Wide numerator = Wide(2) * upper.x * dy + Wide(2 * (row - upper.y) + 1) * dx - dy;
-        const FloorQuotient start = floorDivide(numerator, denominator_);
-        pixel_ = start.quotient + (start.remainder != 0 ? 1 : 0);
-        slack_ = start.remainder != 0 ? denominator_ - start.remainder : 0;
-        const FloorQuotient step = floorDivide(2 * dx, denominator_);
-        stepPixels_ = step.quotient;
-        stepSlack_ = step.remainder;
+        const FloorQuotient start = floorDivide(numerator, denominator);
+        currentPixel = start.quotient + (start.remainder != 0 ? 1 : 0);
+        slack = start.remainder != 0 ? denominator - start.remainder : 0;
+        const FloorQuotient step = floorDivide(2 * dx, denominator);
+        stepPixels = step.quotient;
+        stepSlack = step.remainder;
     }
 
     // The first pixel at or right of the crossing on the current row.
-    std::int64_t pixel() const { return pixel_; }
+    std::int64_t pixel() const { return currentPixel; }
 
     // Without a branch, which would be mispredicted on every other row of a slanted edge: the
     // borrow is -1 when the slack went below 0 (an arithmetic shift of the sign) and 0 otherwise.
     void nextRow() {
-        slack_ -= stepSlack_;
-        const std::int64_t borrow = slack_ >> 63;
-        slack_ += denominator_ & borrow;
-        pixel_ += stepPixels_ - borrow;
+        slack -= stepSlack;
+        const std::int64_t borrow = slack >> 63;
+        slack += denominator & borrow;
+        currentPixel += stepPixels - borrow;
     }
 
 private:
-    std::int64_t pixel_;
-    std::int64_t slack_;
-    std::int64_t denominator_;
-    std::int64_t stepPixels_;
-    std::int64_t stepSlack_;
+    std::int64_t currentPixel;
+    std::int64_t slack;
+    std::int64_t denominator;
+    std::int64_t stepPixels;
+    std::int64_t stepSlack;
 };
 
 // Fills row by row from `row` up to `endRow` between the crossings of two edges, which on every

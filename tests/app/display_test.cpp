@@ -172,15 +172,15 @@ protected:
         resetFrameworkState();
         appState.fontFile = testFontPath();
         ASSERT_FALSE(appState.fontFile.empty());
-        std::ofstream(wordPath_) << "Hello quill\nmote\n";
-        appState.wordFile = wordPath_;
+        std::ofstream(wordPath) << "Hello quill\nmote\n";
+        appState.wordFile = wordPath;
     }
 
     void TearDown() override {
         platform::resetForTesting();
         resetFrameworkState();
         resetAppState();
-        std::filesystem::remove(wordPath_);
+        std::filesystem::remove(wordPath);
     }
 
     int run() { return WinMain(GetModuleHandleA(nullptr), nullptr, nullptr, SW_SHOWDEFAULT); }
@@ -213,7 +213,7 @@ protected:
 
     hosts::HeadlessHost host;
     // One file per test process: CTest runs the cases of this suite in parallel.
-    std::string wordPath_ =
+    std::string wordPath =
         (std::filesystem::path(::testing::TempDir()) / ("program_run_words_" + std::to_string(::getpid()) + ".txt"))
             .string();
 };
@@ -272,8 +272,8 @@ TEST_F(ProgramRunTest, KeysWaitForTheFirstFrameButAClickDoesNot) {
 }
 
 TEST_F(ProgramRunTest, RunsOnWithoutTheFontAndTheWordFile) {
-    appState.fontFile = wordPath_ + ".no-font.ttf";
-    appState.wordFile = wordPath_ + ".no-words.txt";
+    appState.fontFile = wordPath + ".no-font.ttf";
+    appState.wordFile = wordPath + ".no-words.txt";
     ticks(1);
     press('a');
     leftClick(300, 100);

@@ -23,25 +23,25 @@ std::vector<std::string> wordsOf(const WordList& list) {
 
 class WordFileTest : public ::testing::Test {
 protected:
-    void TearDown() override { std::filesystem::remove(path_); }
+    void TearDown() override { std::filesystem::remove(filePath); }
 
     // Writes `bytes` to the test's own file, byte for byte, and returns its name.
     const char* writeFile(const std::string& bytes) {
-        std::ofstream out(path_, std::ios::binary);
+        std::ofstream out(filePath, std::ios::binary);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        return path_.c_str();
+        return filePath.c_str();
     }
 
     std::vector<std::string> read(const std::string& bytes) {
-        readWordFile(writeFile(bytes), list_);
-        return wordsOf(*list_);
+        readWordFile(writeFile(bytes), readList);
+        return wordsOf(*readList);
     }
 
-    std::string path_ = (std::filesystem::path(::testing::TempDir()) /
-                         (std::string("words_") + std::to_string(::getpid()) + "_" +
+    std::string filePath = (std::filesystem::path(::testing::TempDir()) /
+                         (std::string("readWords") + std::to_string(::getpid()) + "_" +
                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt"))
                             .string();
-    std::unique_ptr<WordList> list_;
+    std::unique_ptr<WordList> readList;
 };
 
 struct WordFileCase {
@@ -103,24 +103,24 @@ TEST_F(WordFileTest, LongRunSplitKeepsEveryLetterInOrder) {
 }
 
 TEST_F(WordFileTest, MissingFileGivesAnEmptyList) {
-    readWordFile((path_ + ".absent").c_str(), list_);
-    ASSERT_NE(list_, nullptr);
-    EXPECT_EQ(list_->count(), 0u);
+    readWordFile((filePath + ".absent").c_str(), readList);
+    ASSERT_NE(readList, nullptr);
+    EXPECT_EQ(readList->count(), 0u);
 }
 
 TEST_F(WordFileTest, MissingFileEmptiesAnEarlierList) {
     read("alpha beta");
-    readWordFile((path_ + ".absent").c_str(), list_);
-    EXPECT_EQ(list_->count(), 0u);
+    readWordFile((filePath + ".absent").c_str(), readList);
+    EXPECT_EQ(readList->count(), 0u);
 }
 
 TEST_F(WordFileTest, ReadingTwiceReplacesTheWords) {
     const char* name = writeFile("alpha beta\n");
-    readWordFile(name, list_);
-    const WordList* first = list_.get();
-    readWordFile(name, list_);
-    EXPECT_EQ(list_.get(), first) << "the existing list is reused";
-    EXPECT_EQ(wordsOf(*list_), (std::vector<std::string>{"alpha", "beta"}));
+    readWordFile(name, readList);
+    const WordList* first = readList.get();
+    readWordFile(name, readList);
+    EXPECT_EQ(readList.get(), first) << "the existing list is reused";
+    EXPECT_EQ(wordsOf(*readList), (std::vector<std::string>{"alpha", "beta"}));
 }
 
 TEST(WordListTest, ClearEmptiesTheList) {
