@@ -76,7 +76,7 @@ void chooseFiles(quillmote::CommandLine& line) {
         for (const std::string& candidate : quillmote::fontCandidates("", &tried)) {
             std::string bytes, why;
             if (!quillmote::readInput(candidate, quillmote::MAX_FONT_BYTES, &bytes, &why) ||
-                !(why = glyphs::OutlineFace::whyNotAFont(bytes)).empty()) {
+                !(why = bytes.empty() ? "it is empty" : glyphs::OutlineFace::whyNotAFont(bytes)).empty()) {
                 std::fprintf(stderr, "quillmote: skipping the font '%s': %s\n", candidate.c_str(), why.c_str());
                 continue;
             }
@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
         if (!line.error.empty()) std::fprintf(stderr, "%s\n", line.error.c_str());
         return line.exitCode;
     }
+    for (const std::string& warning : line.warnings) std::fprintf(stderr, "%s\n", warning.c_str());
     const quillmote::Options& options = line.options;
 
     quillmote::RunOutputs outputs;

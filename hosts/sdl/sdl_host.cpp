@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -425,28 +426,68 @@ bool isDisplaylessDriver(const char* name) {
     return SDL_strcmp(name, "offscreen") == 0 || SDL_strcmp(name, "dummy") == 0 || SDL_strcmp(name, "evdev") == 0;
 }
 
+bool isSet(const char* variable) {
+    const char* value = SDL_getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
+// Why the video driver `name` did not start, in the user's terms where SDL's own words ("x11 not
+// available") leave the cause out.
+std::string whyDriverFailed(const char* name) {
+    if (SDL_strcmp(name, "x11") == 0) {
+        if (!isSet("DISPLAY")) return "no X display: DISPLAY is not set";
+        return std::string("cannot open display '") + SDL_getenv("DISPLAY") + "'";
+    }
+    return SDL_GetError();
+}
+
+// Why the Wayland driver is not worth trying, or "" when it is: without WAYLAND_DISPLAY there is
+// no compositor to find, and without XDG_RUNTIME_DIR (where its socket lives, unless
+// WAYLAND_DISPLAY is a path) none can be reached; looking anyway makes the Wayland library print a
+// complaint of its own.
+std::string whyNotWayland() {
+    if (!isSet("WAYLAND_DISPLAY")) return "no Wayland display: WAYLAND_DISPLAY is not set";
+    if (SDL_getenv("WAYLAND_DISPLAY")[0] != '/' && !isSet("XDG_RUNTIME_DIR")) {
+        return "no Wayland display: XDG_RUNTIME_DIR is not set";
+    }
+    return {};
+}
+
 }  // namespace
 
 std::unique_ptr<platform::Host> makeSdlHost(std::string* reason, ScreenshotHandler screenshot) {
     // Nearest-neighbour scaling keeps the screen's pixels crisp at any size.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     std::string failures;
-    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
-    if (chosen != nullptr && *chosen != '\0') {
+    const auto addFailure = [&failures](const std::string& failure) {
+        if (!failures.empty()) failures += "; ";
+        failures += failure;
+    };
+    if (isSet("SDL_VIDEODRIVER")) {
         // The user's choice of driver, displayless ones included, is taken as it is.
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return std::make_unique<SdlHost>(std::move(screenshot));
-        failures = SDL_GetError();
+        addFailure(whyDriverFailed(SDL_getenv("SDL_VIDEODRIVER")));
     } else {
-        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
-            const char* name = SDL_GetVideoDriver(i);
+        // Where DISPLAY is set, X11 goes first: a session with both an X server and a Wayland
+        // compositor shows the window either way, and Wayland is then never probed.
+        std::vector<const char*> drivers;
+        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) drivers.push_back(SDL_GetVideoDriver(i));
+        if (isSet("DISPLAY")) {
+            std::stable_partition(drivers.begin(), drivers.end(),
+                                  [](const char* name) { return SDL_strcmp(name, "x11") == 0; });
+        }
+        for (const char* name : drivers) {
             if (isDisplaylessDriver(name)) continue;
-            // Without WAYLAND_DISPLAY there is no compositor to find, and looking for one makes
-            // the Wayland library print a complaint of its own.
-            if (SDL_strcmp(name, "wayland") == 0 && SDL_getenv("WAYLAND_DISPLAY") == nullptr) continue;
+            if (SDL_strcmp(name, "wayland") == 0) {
+                if (std::string why = whyNotWayland(); !why.empty()) {
+                    // Said only when there is nothing else to say about Wayland's absence.
+                    if (isSet("WAYLAND_DISPLAY")) addFailure(why);
+                    continue;
+                }
+            }
             SDL_SetHint(SDL_HINT_VIDEODRIVER, name);
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return std::make_unique<SdlHost>(std::move(screenshot));
-            if (!failures.empty()) failures += "; ";
-            failures += SDL_GetError();
+            addFailure(whyDriverFailed(name));
         }
     }
     SDL_Quit();
