@@ -51,8 +51,8 @@ std::optional<std::uint32_t> parseThreadCount(const std::string& text) {
 // "a FILE", "an N": the article that goes with a value's name as it is said, a single capital
 // letter by its spoken name.
 std::string withArticle(const std::string& name) {
-    const bool vowelSound = name.size() == 1 ? std::string_view("AEFHILMNORSX").find(name[0]) != std::string_view::npos
-                                             : !name.empty() && std::string_view("AEIOU").find(name[0]) != std::string_view::npos;
+    const std::string_view vowelSounds = name.size() == 1 ? "AEFHILMNORSX" : "AEIOU";
+    const bool vowelSound = !name.empty() && vowelSounds.find(name[0]) != std::string_view::npos;
     return (vowelSound ? "an " : "a ") + name;
 }
 
@@ -160,15 +160,16 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     // An option that takes a value but is last, or is followed by another option, has none (CLI11
     // would take the next option for the value, or say only that one is missing).
     const CLI::Option* valued[] = {font, words, frames, script, png, gif, trace, record, threads};
+    const auto isHelp = [](const std::string& word) { return word == "-h" || word == "--help"; };
     const auto isOption = [&app](const std::string& word) {
         const std::string name = word.substr(0, word.find('='));
-        if (name == "-h" || name == "--help") return true;
         for (const CLI::Option* option : app.get_options()) {
             if (option->check_lname(name.rfind("--", 0) == 0 ? name.substr(2) : "")) return true;
         }
         return false;
     };
-    for (int i = 1; i < argc; ++i) {
+    const bool helpAsked = std::any_of(argv + 1, argv + argc, isHelp);
+    for (int i = 1; i < argc && !helpAsked; ++i) {
         for (const CLI::Option* option : valued) {
             if (argv[i] != option->get_name()) continue;
             if (i + 1 == argc || isOption(argv[i + 1])) {
@@ -179,8 +180,13 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         }
     }
 
-    // --help shows the help whatever else the line holds; --version shows the version unless the
-    // line holds a word that is no option at all.
+    // --help shows the help whatever else the line holds, also where it stands for an option's
+    // value; --version shows the version unless the line holds a word that is no option at all.
+    if (helpAsked) {
+        CommandLine result;
+        result.output = usageText();
+        return result;
+    }
     std::string parseError;
     try {
         app.parse(argc, argv);

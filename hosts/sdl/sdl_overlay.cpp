@@ -95,7 +95,8 @@ bool OverlayPainter::fitTo(const SDL_Rect& picture) {
         effectWidth = std::max(effectWidth, textWidth(tableFont, effect));
     }
     const double panelWidth = inputWidth + effectWidth + 3.0 * tableTrial;
-    const double panelHeight = static_cast<double>(content.keys.size()) * TTF_FontLineSkip(tableFont) + 2.0 * tableTrial;
+    const double panelHeight =
+        static_cast<double>(content.keys.size()) * TTF_FontLineSkip(tableFont) + 2.0 * tableTrial;
     const double shrink = std::min({1.0, TABLE_SHARE * picture.w / panelWidth, TABLE_SHARE * picture.h / panelHeight});
     const int tableSize = std::max(SMALLEST_TEXT, static_cast<int>(tableTrial * shrink));
     if (tableSize != tableTrial && TTF_SetFontSize(tableFont, tableSize) != 0) {

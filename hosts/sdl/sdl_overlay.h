@@ -14,9 +14,9 @@ namespace hosts {
 
 // What the overlay may show; each part is drawn only when asked for.
 struct OverlayText {
-    std::string hint;                                      // one line along the bottom
-    std::string pausedSign;                                // a word in the top right corner
-    std::vector<std::pair<std::string, std::string>> keys; // rows of the keys table: input, effect
+    std::string hint;                                       // one line along the bottom
+    std::string pausedSign;                                 // a word in the top right corner
+    std::vector<std::pair<std::string, std::string>> keys;  // rows of the keys table: input, effect
 };
 
 // Which parts to draw this time.
