@@ -109,7 +109,7 @@ std::string usageText() {
         "  --version        show the version and exit\n"
         "\n"
         "Script lines ('#' starts a comment):\n"
-        "  tick [N]           N timer ticks pass (default 1)\n"
+        "  tick [N]           N timer ticks pass (default 1); keys before the first are ignored\n"
         "  type TEXT          type each character of TEXT (the rest of the line; UTF-8, ASCII and Latin-1)\n"
         "  key NAME           a single character, ctrl+LETTER, enter, backspace, tab, escape, f12, space\n"
         "  keycode VK CHAR    a key by its virtual-key code and the character it types (or none)\n"

@@ -271,13 +271,17 @@ TEST_F(QuillmoteFaults, EachMessageNamesItsCause) {
     const std::string earlyTrace = dir.file("early.jsonl");
     const std::string oneWord = dir.write("one.txt", "Quill\n");
     using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
-    // A display nobody serves: no X server listens on so high a number.
-    const Environment deadDisplay = {
-        {"DISPLAY", ":4987"}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}};
+    // A display nobody serves: no X server listens on so high a number. In a sanitizer build the
+    // leak check is off there: SDL's start loads the D-Bus library, whose heap looks leaked at exit.
+    const Environment deadDisplay = {{"DISPLAY", ":4987"},
+                                     {"WAYLAND_DISPLAY", std::nullopt},
+                                     {"SDL_VIDEODRIVER", std::nullopt},
+                                     {"LSAN_OPTIONS", "detect_leaks=0"}};
     const Environment deadDisplayAndWayland = {{"DISPLAY", ":4987"},
                                                {"WAYLAND_DISPLAY", "wayland-0"},
                                                {"XDG_RUNTIME_DIR", std::nullopt},
-                                               {"SDL_VIDEODRIVER", std::nullopt}};
+                                               {"SDL_VIDEODRIVER", std::nullopt},
+                                               {"LSAN_OPTIONS", "detect_leaks=0"}};
     struct Case {
         const char* name;
         std::vector<std::string> args;
