@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <string>
 #include <cstdio>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -520,7 +520,9 @@ std::unique_ptr<platform::Host> makeSdlHost(std::string* reason, ScreenshotHandl
     };
     if (isSet("SDL_VIDEODRIVER")) {
         // The user's choice of driver, displayless ones included, is taken as it is.
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return std::make_unique<SdlHost>(std::move(screenshot), std::move(overlays));
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            return std::make_unique<SdlHost>(std::move(screenshot), std::move(overlays));
+        }
         addFailure(whyDriverFailed(SDL_getenv("SDL_VIDEODRIVER")));
     } else {
         // Where DISPLAY is set, X11 goes first: a session with both an X server and a Wayland
@@ -535,13 +537,15 @@ std::unique_ptr<platform::Host> makeSdlHost(std::string* reason, ScreenshotHandl
             if (isDisplaylessDriver(name)) continue;
             if (SDL_strcmp(name, "wayland") == 0) {
                 if (std::string why = whyNotWayland(); !why.empty()) {
-                    // Said only when there is nothing else to say about Wayland's absence.
+                    // Named only where WAYLAND_DISPLAY says that a Wayland session was meant.
                     if (isSet("WAYLAND_DISPLAY")) addFailure(why);
                     continue;
                 }
             }
             SDL_SetHint(SDL_HINT_VIDEODRIVER, name);
-            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return std::make_unique<SdlHost>(std::move(screenshot), std::move(overlays));
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            return std::make_unique<SdlHost>(std::move(screenshot), std::move(overlays));
+        }
             addFailure(whyDriverFailed(name));
         }
     }

@@ -153,7 +153,10 @@ wait_until 10 "the pause sign" sign_shows
 xdotool key F1
 wait_until 10 "the keys table after F1" keys_shown
 e2e_escape_ends_it
-"$program" --headless --frames 1 --png "$work/white.png" >/dev/null 2>&1 || fail "the headless run for the white frame failed"
+"$program" --headless --frames 1 --png "$work/white.png" >/dev/null 2>&1 ||
+  fail "the headless run for the white frame failed"
 cmp -s "$work/last.png" "$work/white.png" || fail "the --png frame holds more than the white screen"
-if grep -q XDG_RUNTIME_DIR "$work/program.log"; then fail "Wayland was probed: $(grep XDG_RUNTIME_DIR "$work/program.log")"; fi
+if grep -q XDG_RUNTIME_DIR "$work/program.log"; then
+  fail "Wayland was probed: $(grep XDG_RUNTIME_DIR "$work/program.log")"
+fi
 echo "window_e2e: passed"
