@@ -1,5 +1,5 @@
-// The keys and mouse buttons quillmote answers to, in the one table that --help prints and the
-// README shows; a test holds the README to it.
+// The keys and mouse buttons quillmote answers to, in the one table that --help prints, F1 shows
+// over the window and the README shows (a test holds the README to it); and the window's hint.
 #pragma once
 
 #include <array>
@@ -25,8 +25,15 @@ inline constexpr std::array CONTROLS{
     Control{"Backspace", "removes the newest letter"},
     Control{"Enter", "clears the screen; typing starts again at the left edge"},
     Control{"Alt+Enter", "switches between full screen and a window"},
+    Control{"F1", "shows and hides this table of keys over the window"},
     Control{"F9, Print Screen", "saves the screen in the working directory (quillmote-YYYYMMDD-HHMMSS-mmm.png)"},
     Control{"Escape, F12", "ends the program"},
 };
+
+// The line the window shows along its bottom until the first letter is made.
+inline constexpr std::string_view FIRST_HINT = "type to make letters \u00B7 click to drop words \u00B7 F1 for keys";
+
+// The sign in the window's corner while the motion is paused.
+inline constexpr std::string_view PAUSED_SIGN = "paused";
 
 }  // namespace quillmote

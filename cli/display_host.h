@@ -13,9 +13,13 @@
 namespace quillmote {
 
 // The desktop window host, or null with `reason` filled in when there is no display (or this build
-// has no display support). Its screenshot key hands the frame on screen to `screenshot`.
+// has no display support). Its screenshot key hands the frame on screen to `screenshot`. Over the
+// picture it shows the hint until the first letter is made, a sign while the motion is paused,
+// and on F1 the keys table, written in the font whose bytes `overlayFont` gives when the first
+// frame is shown.
 std::unique_ptr<platform::Host> makeDisplayHost(std::string* reason,
-                                                std::function<void(const platform::Frame&)> screenshot);
+                                                std::function<void(const platform::Frame&)> screenshot,
+                                                std::function<std::string()> overlayFont);
 
 // Passes every call to `inner`, and hands each presented frame to a listener afterwards.
 class FrameTapHost : public platform::Host {

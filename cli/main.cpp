@@ -77,7 +77,7 @@ void chooseFiles(quillmote::CommandLine& line) {
         for (const std::string& candidate : quillmote::fontCandidates("", &tried)) {
             std::string bytes, why;
             if (!quillmote::readInput(candidate, quillmote::MAX_FONT_BYTES, &bytes, &why) ||
-                !(why = glyphs::OutlineFace::whyNotAFont(bytes)).empty()) {
+                !(why = bytes.empty() ? "it is empty" : glyphs::OutlineFace::whyNotAFont(bytes)).empty()) {
                 std::fprintf(stderr, "quillmote: skipping the font '%s': %s\n", candidate.c_str(), why.c_str());
                 continue;
             }
@@ -115,6 +115,7 @@ int main(int argc, char** argv) {
         if (!line.error.empty()) std::fprintf(stderr, "%s\n", line.error.c_str());
         return line.exitCode;
     }
+    for (const std::string& warning : line.warnings) std::fprintf(stderr, "%s\n", warning.c_str());
     const quillmote::Options& options = line.options;
 
     quillmote::RunOutputs outputs;
@@ -124,6 +125,9 @@ int main(int argc, char** argv) {
 
     // Before the display host starts: SDL installs its own stop handlers only where none is set.
     quillmote::installStopSignals();
+    // A copy of the font's bytes for the window's overlays: the program's own copy is handed to
+    // the font object and freed when it starts.
+    std::string overlayFont;
     std::unique_ptr<hosts::HeadlessHost> headlessHost;
     std::unique_ptr<platform::Host> displayHost;
     std::unique_ptr<quillmote::SignalStopHost> wrappedHost;
@@ -143,7 +147,8 @@ int main(int argc, char** argv) {
         std::string folder = std::filesystem::current_path(noPath).string();
         if (noPath) folder = ".";
         displayHost = quillmote::makeDisplayHost(
-            &reason, [folder](const platform::Frame& frame) { quillmote::takeScreenshot(frame, folder); });
+            &reason, [folder](const platform::Frame& frame) { quillmote::takeScreenshot(frame, folder); },
+            [&overlayFont] { return std::move(overlayFont); });
         if (!displayHost) {
             std::fprintf(stderr, "quillmote: no display available (%s); use --headless to run without one\n",
                          reason.c_str());
@@ -163,6 +168,7 @@ int main(int argc, char** argv) {
         return quillmote::USAGE_ERROR;
     }
     chooseFiles(line);
+    if (displayHost && appState.fontData) overlayFont = *appState.fontData;
     appState.fullScreen = !options.windowed;
     appState.firmMode = options.firm;
     appState.threads = static_cast<std::int32_t>(options.threads);

@@ -48,6 +48,14 @@ std::optional<std::uint32_t> parseThreadCount(const std::string& text) {
     return value;
 }
 
+// "a FILE", "an N": the article that goes with a value's name as it is said, a single capital
+// letter by its spoken name.
+std::string withArticle(const std::string& name) {
+    const std::string_view vowelSounds = name.size() == 1 ? "AEFHILMNORSX" : "AEIOU";
+    const bool vowelSound = !name.empty() && vowelSounds.find(name[0]) != std::string_view::npos;
+    return (vowelSound ? "an " : "a ") + name;
+}
+
 CommandLine exitWith(int exitCode, std::string error) {
     CommandLine result;
     result.exitCode = exitCode;
@@ -101,7 +109,7 @@ std::string usageText() {
         "  --version        show the version and exit\n"
         "\n"
         "Script lines ('#' starts a comment):\n"
-        "  tick [N]           N timer ticks pass (default 1)\n"
+        "  tick [N]           N timer ticks pass (default 1); keys before the first are ignored\n"
         "  type TEXT          type each character of TEXT (the rest of the line; UTF-8, ASCII and Latin-1)\n"
         "  key NAME           a single character, ctrl+LETTER, enter, backspace, tab, escape, f12, space\n"
         "  keycode VK CHAR    a key by its virtual-key code and the character it types (or none)\n"
@@ -149,8 +157,36 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     headless->needs(frames);
     frames->needs(headless);
 
-    // --help shows the help whatever else the line holds; --version shows the version unless the
-    // line holds a word that is no option at all.
+    // An option that takes a value but is last, or is followed by another option, has none (CLI11
+    // would take the next option for the value, or say only that one is missing).
+    const CLI::Option* valued[] = {font, words, frames, script, png, gif, trace, record, threads};
+    const auto isHelp = [](const std::string& word) { return word == "-h" || word == "--help"; };
+    const auto isOption = [&app](const std::string& word) {
+        const std::string name = word.substr(0, word.find('='));
+        for (const CLI::Option* option : app.get_options()) {
+            if (option->check_lname(name.rfind("--", 0) == 0 ? name.substr(2) : "")) return true;
+        }
+        return false;
+    };
+    const bool helpAsked = std::any_of(argv + 1, argv + argc, isHelp);
+    for (int i = 1; i < argc && !helpAsked; ++i) {
+        for (const CLI::Option* option : valued) {
+            if (argv[i] != option->get_name()) continue;
+            if (i + 1 == argc || isOption(argv[i + 1])) {
+                const std::string value = option->get_type_name();
+                return exitWith(USAGE_ERROR, "quillmote: " + option->get_name() + " needs " + withArticle(value) +
+                                                 " (see quillmote --help)");
+            }
+        }
+    }
+
+    // --help shows the help whatever else the line holds, also where it stands for an option's
+    // value; --version shows the version unless the line holds a word that is no option at all.
+    if (helpAsked) {
+        CommandLine result;
+        result.output = usageText();
+        return result;
+    }
     std::string parseError;
     try {
         app.parse(argc, argv);
@@ -235,6 +271,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         }
     }
     if (options.fontFile) {
+        if (result.fontData.empty()) {
+            return exitWith(USAGE_ERROR, "quillmote: --font: " + inputName(*options.fontFile) + " is empty");
+        }
         if (std::string why = glyphs::OutlineFace::whyNotAFont(result.fontData); !why.empty()) {
             return exitWith(USAGE_ERROR,
                             "quillmote: --font: " + inputName(*options.fontFile) + " is not a font: " + why);
@@ -243,9 +282,15 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     if (options.scriptFile) {
         ScriptError error;
         const std::string name = *options.scriptFile == "-" ? "standard input" : *options.scriptFile;
-        if (!parseScript(scriptText, &result.script, &error)) {
+        int earlyKeyLine = 0;
+        if (!parseScript(scriptText, &result.script, &error, &earlyKeyLine)) {
             return exitWith(USAGE_ERROR, "quillmote: " + name + ":" + std::to_string(error.line) + ": " +
                                              error.message + ": \"" + error.lineText + "\"");
+        }
+        if (earlyKeyLine != 0) {
+            result.warnings.push_back("quillmote: " + name + ":" + std::to_string(earlyKeyLine) +
+                                      ": keys before the first frame are ignored, as typed keys are; put a tick "
+                                      "first");
         }
     }
     result.run = true;

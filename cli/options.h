@@ -42,6 +42,8 @@ struct CommandLine {
     // The bytes of --font (checked to be a font) and --words, read once; empty when not named.
     std::string fontData;
     std::string wordText;
+    // Lines for standard error about a run that goes on all the same.
+    std::vector<std::string> warnings;
 };
 
 // The command's exit codes, each with what it means as --help and the README say it.

@@ -131,6 +131,21 @@ std::optional<long long> parseByte(std::string_view text) {
 
 std::string quoted(std::string_view text) { return "'" + printable(text) + "'"; }
 
+// A key press that the program ignores until its first frame has run: every one but Escape and
+// F12, which close the window whenever they come.
+bool isGatedKey(const InputEvent& event) {
+    return event.kind == InputEvent::Kind::KeyDown && event.virtualKey != VK_ESCAPE && event.virtualKey != VK_F12;
+}
+
+// Characters that are valid UTF-8 but that a message shows as bytes all the same: the C1 control
+// characters, and the line separators and direction controls that would move or reorder the text
+// around them.
+bool isInvisibleControl(char32_t character) {
+    return (character >= 0x80 && character <= 0x9F) || character == 0x2028 || character == 0x2029 ||
+           (character >= 0x202A && character <= 0x202E) || (character >= 0x2066 && character <= 0x2069) ||
+           character == 0x200E || character == 0x200F || character == 0x061C || character == 0xFEFF;
+}
+
 // Parses one line that is not blank and not a comment into `events`; returns the error message,
 // empty on success.
 std::string parseLine(std::string_view line, std::vector<InputEvent>* events) {
@@ -286,11 +301,26 @@ const char* buttonName(InputEvent::Button button) { return button == InputEvent:
 
 std::string printable(std::string_view text, std::size_t limit) {
     std::string shown;
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        char piece[5] = {c, '\0'};
-        if (byte < 32 || byte >= 127) std::snprintf(piece, sizeof piece, "\\x%02X", byte);
-        if (shown.size() + std::strlen(piece) > limit) return shown + "...";
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t start = at;
+        const auto byte = static_cast<unsigned char>(text[at]);
+        std::optional<char32_t> character;
+        if (byte >= 0x80) character = platform::decodeUtf8(text, &at);
+        std::string piece;
+        if (byte >= 32 && byte < 127) {
+            piece = text.substr(at++, 1);
+        } else if (character && !isInvisibleControl(*character)) {
+            piece = text.substr(start, at - start);
+        } else {
+            // A control byte, a byte that starts no character, or a character shown by its bytes.
+            if (!character) at = start + 1;
+            for (std::size_t i = start; i < at; ++i) {
+                char escape[5];
+                std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(text[i]));
+                piece += escape;
+            }
+        }
+        if (shown.size() + piece.size() > limit) return shown + "...";
         shown += piece;
     }
     return shown;
@@ -340,7 +370,9 @@ std::optional<InputEvent> keyNamed(std::string_view name) {
     return std::nullopt;
 }
 
-bool parseScript(std::string_view text, std::vector<InputEvent>* events, ScriptError* error) {
+bool parseScript(std::string_view text, std::vector<InputEvent>* events, ScriptError* error, int* earlyKeyLine) {
+    if (earlyKeyLine != nullptr) *earlyKeyLine = 0;
+    bool ticked = false;
     int lineNumber = 0;
     std::size_t position = 0;
     while (position < text.size()) {
@@ -355,12 +387,20 @@ bool parseScript(std::string_view text, std::vector<InputEvent>* events, ScriptE
         while (first < line.size() && isBlank(line[first])) ++first;
         if (first == line.size() || line[first] == '#') continue;
 
+        const std::size_t eventsBefore = events->size();
         std::string message = parseLine(line, events);
         if (!message.empty()) {
             error->line = lineNumber;
             error->message = message;
             error->lineText = printable(line);
             return false;
+        }
+        for (std::size_t i = eventsBefore; i < events->size(); ++i) {
+            const InputEvent& event = (*events)[i];
+            if (event.kind == InputEvent::Kind::Tick) ticked = true;
+            if (!ticked && earlyKeyLine != nullptr && *earlyKeyLine == 0 && isGatedKey(event)) {
+                *earlyKeyLine = lineNumber;
+            }
         }
     }
     return true;

@@ -32,16 +32,21 @@ struct ScriptError {
     std::string lineText;  // the bad line as printable() shows it
 };
 
-// The longest excerpt of script text that a message quotes, in characters.
+// The longest excerpt of script text that a message quotes, in bytes.
 constexpr std::size_t EXCERPT_LIMIT = 80;
 
-// `text` as a message may quote it: bytes below 32, 127 and bytes from 128 up written as \xNN, and
-// at most `limit` characters of that (an \xNN is never split), with "..." after a cut.
+// `text` as a message may quote it: printable ASCII and well-formed UTF-8 characters as they are;
+// control bytes, bytes that start no character, and the C1 controls, line separators and
+// direction marks (which would move or reorder the message) as \xNN for each byte; at most
+// `limit` bytes of that (neither a character nor an \xNN is ever split), with "..." after a cut.
 std::string printable(std::string_view text, std::size_t limit = EXCERPT_LIMIT);
 
 // Parses a whole script. Returns false, with the first bad line in `error`, when a line is not one
-// of the forms above; `events` then holds the events of the lines before it.
-bool parseScript(std::string_view text, std::vector<platform::InputEvent>* events, ScriptError* error);
+// of the forms above; `events` then holds the events of the lines before it. `earlyKeyLine`, when
+// given, is set to the line of the first key press before the first tick (0 for none): the
+// program ignores keys until its first frame has run, all but Escape and F12, which close it.
+bool parseScript(std::string_view text, std::vector<platform::InputEvent>* events, ScriptError* error,
+                 int* earlyKeyLine = nullptr);
 
 // The key press that types `character` on a US keyboard (shifted characters press the key that
 // carries them), for printable ASCII from space to '~'; nothing for any other character.

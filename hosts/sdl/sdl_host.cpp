@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "hosts/sdl/sdl_desktop.h"
 #include "hosts/sdl/sdl_keys.h"
 #include "hosts/sdl/sdl_mouse.h"
+#include "hosts/sdl/sdl_overlay.h"
 #include "platform/screen.h"
 
 namespace hosts {
@@ -28,10 +30,14 @@ namespace {
 // without the program knowing. Where the desktop does not carry out full-screen requests (an X
 // server without a window manager), full screen is a borderless window over the whole display,
 // moved and sized by the host itself. F9 and Print Screen hand the frame on screen to the
-// screenshot handler, when there is one, and never reach the program.
+// screenshot handler, when there is one, and never reach the program. Over the picture, in the
+// window's own pixels, go the overlays; F1 shows and hides their keys table.
 class SdlHost final : public ScreenHost {
 public:
-    explicit SdlHost(ScreenshotHandler screenshot) : screenshotHandler(std::move(screenshot)) {}
+    SdlHost(ScreenshotHandler screenshot, Overlays overlays)
+        : screenshotHandler(std::move(screenshot)), overlays(std::move(overlays)) {
+        overlayPainter.setText(OverlayText{this->overlays.hint, this->overlays.pausedSign, this->overlays.keys});
+    }
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
     ~SdlHost() override;
@@ -71,6 +77,9 @@ private:
     bool prepareTexture(int width, int height);
     // Shows the last frame again (after a resize, an exposure or a switch of mode).
     void redraw();
+    // Draws the overlays that are due over the picture, in the output's own pixels.
+    void drawOverlays();
+    bool hasKeysTable() const { return !overlays.keys.empty(); }
     void toggleFullScreen();
     // Shows the window full screen or as a window; false, changing nothing, when SDL refuses.
     bool showFullScreen(bool fullScreen);
@@ -90,6 +99,11 @@ private:
 
     ScreenshotHandler screenshotHandler;
     platform::Frame shownFrame;  // the last presented frame, kept only for the screenshot handler
+
+    Overlays overlays;
+    OverlayPainter overlayPainter;
+    bool overlayFontAsked = false;
+    bool showingKeys = false;  // F1 toggles it
 
     KeyTextPairer keys;
     bool delivered = false;      // input was posted during this waitForInput
@@ -189,6 +203,7 @@ bool SdlHost::windowCreated(const char* title, bool fullScreen, int width, int h
 void SdlHost::windowDestroyed() { destroyWindow(); }
 
 void SdlHost::destroyWindow() {
+    overlayPainter.release();
     if (texture != nullptr) SDL_DestroyTexture(texture);
     if (renderer != nullptr) SDL_DestroyRenderer(renderer);
     if (window != nullptr) SDL_DestroyWindow(window);
@@ -246,8 +261,41 @@ void SdlHost::redraw() {
     if (renderer == nullptr) return;
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
     SDL_RenderClear(renderer);
-    if (hasFrame) SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    if (hasFrame) {
+        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+        drawOverlays();
+    }
     SDL_RenderPresent(renderer);
+}
+
+void SdlHost::drawOverlays() {
+    OverlayShown shown;
+    shown.hint = overlays.showHint && overlays.showHint();
+    shown.paused = overlays.paused && overlays.paused();
+    shown.keys = showingKeys;
+    if (!shown.any()) return;
+    if (!overlayFontAsked) {
+        overlayFontAsked = true;
+        if (overlays.font) overlayPainter.setFont(overlays.font());
+    }
+    if (!overlayPainter.hasFont()) return;
+    // The picture's place in the output, as the logical size letterboxes it: scaled to fit, aspect
+    // kept, centred.
+    int outputWidth = 0;
+    int outputHeight = 0;
+    if (SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight) != 0) return;
+    const double scale = std::min(static_cast<double>(outputWidth) / textureWidth,
+                                  static_cast<double>(outputHeight) / textureHeight);
+    SDL_Rect picture{};
+    picture.w = static_cast<int>(textureWidth * scale);
+    picture.h = static_cast<int>(textureHeight * scale);
+    picture.x = (outputWidth - picture.w) / 2;
+    picture.y = (outputHeight - picture.h) / 2;
+    // Text is drawn in the output's pixels, crisp at any scale; the logical size, which also maps
+    // the mouse into the screen's pixels, is back before anything else happens.
+    SDL_RenderSetLogicalSize(renderer, 0, 0);
+    overlayPainter.draw(renderer, picture, shown);
+    SDL_RenderSetLogicalSize(renderer, textureWidth, textureHeight);
 }
 
 void SdlHost::toggleFullScreen() {
@@ -352,6 +400,14 @@ void SdlHost::handleKeyDown(const SDL_KeyboardEvent& key) {
         if (key.repeat == 0) toggleFullScreen();
         return;
     }
+    if (keysym.sym == SDLK_F1 && hasKeysTable()) {
+        flushKeys();
+        if (key.repeat == 0) {
+            showingKeys = !showingKeys;
+            redraw();
+        }
+        return;
+    }
     if (isScreenshotKey(keysym)) {
         // One picture per press, however long the key is held.
         flushKeys();
@@ -425,28 +481,72 @@ bool isDisplaylessDriver(const char* name) {
     return SDL_strcmp(name, "offscreen") == 0 || SDL_strcmp(name, "dummy") == 0 || SDL_strcmp(name, "evdev") == 0;
 }
 
+bool isSet(const char* variable) {
+    const char* value = SDL_getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
+// Why the video driver `name` did not start, in the user's terms where SDL's own words ("x11 not
+// available") leave the cause out.
+std::string whyDriverFailed(const char* name) {
+    if (SDL_strcmp(name, "x11") == 0) {
+        if (!isSet("DISPLAY")) return "no X display: DISPLAY is not set";
+        return std::string("cannot open display '") + SDL_getenv("DISPLAY") + "'";
+    }
+    return SDL_GetError();
+}
+
+// Why the Wayland driver is not worth trying, or "" when it is: without WAYLAND_DISPLAY there is
+// no compositor to find, and without XDG_RUNTIME_DIR (where its socket lives, unless
+// WAYLAND_DISPLAY is a path) none can be reached; looking anyway makes the Wayland library print a
+// complaint of its own.
+std::string whyNotWayland() {
+    if (!isSet("WAYLAND_DISPLAY")) return "no Wayland display: WAYLAND_DISPLAY is not set";
+    if (SDL_getenv("WAYLAND_DISPLAY")[0] != '/' && !isSet("XDG_RUNTIME_DIR")) {
+        return "no Wayland display: XDG_RUNTIME_DIR is not set";
+    }
+    return {};
+}
+
 }  // namespace
 
-std::unique_ptr<platform::Host> makeSdlHost(std::string* reason, ScreenshotHandler screenshot) {
+std::unique_ptr<platform::Host> makeSdlHost(std::string* reason, ScreenshotHandler screenshot, Overlays overlays) {
     // Nearest-neighbour scaling keeps the screen's pixels crisp at any size.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     std::string failures;
-    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
-    if (chosen != nullptr && *chosen != '\0') {
+    const auto addFailure = [&failures](const std::string& failure) {
+        if (!failures.empty()) failures += "; ";
+        failures += failure;
+    };
+    if (isSet("SDL_VIDEODRIVER")) {
         // The user's choice of driver, displayless ones included, is taken as it is.
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return std::make_unique<SdlHost>(std::move(screenshot));
-        failures = SDL_GetError();
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            return std::make_unique<SdlHost>(std::move(screenshot), std::move(overlays));
+        }
+        addFailure(whyDriverFailed(SDL_getenv("SDL_VIDEODRIVER")));
     } else {
-        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
-            const char* name = SDL_GetVideoDriver(i);
+        // Where DISPLAY is set, X11 goes first: a session with both an X server and a Wayland
+        // compositor shows the window either way, and Wayland is then never probed.
+        std::vector<const char*> drivers;
+        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) drivers.push_back(SDL_GetVideoDriver(i));
+        if (isSet("DISPLAY")) {
+            std::stable_partition(drivers.begin(), drivers.end(),
+                                  [](const char* name) { return SDL_strcmp(name, "x11") == 0; });
+        }
+        for (const char* name : drivers) {
             if (isDisplaylessDriver(name)) continue;
-            // Without WAYLAND_DISPLAY there is no compositor to find, and looking for one makes
-            // the Wayland library print a complaint of its own.
-            if (SDL_strcmp(name, "wayland") == 0 && SDL_getenv("WAYLAND_DISPLAY") == nullptr) continue;
+            if (SDL_strcmp(name, "wayland") == 0) {
+                if (std::string why = whyNotWayland(); !why.empty()) {
+                    // Named only where WAYLAND_DISPLAY says that a Wayland session was meant.
+                    if (isSet("WAYLAND_DISPLAY")) addFailure(why);
+                    continue;
+                }
+            }
             SDL_SetHint(SDL_HINT_VIDEODRIVER, name);
-            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return std::make_unique<SdlHost>(std::move(screenshot));
-            if (!failures.empty()) failures += "; ";
-            failures += SDL_GetError();
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            return std::make_unique<SdlHost>(std::move(screenshot), std::move(overlays));
+        }
+            addFailure(whyDriverFailed(name));
         }
     }
     SDL_Quit();

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/host.h"
 
@@ -14,9 +16,24 @@ namespace hosts {
 // where the desktop lets it through); what it does with it is the caller's.
 using ScreenshotHandler = std::function<void(const platform::Frame&)>;
 
+// What the window shows over the picture, never in the frame: a hint while the program says so,
+// a sign while its motion is paused, and the table of keys, which F1 shows and hides. The host
+// asks the two questions whenever it shows the picture.
+struct Overlays {
+    std::string hint;
+    std::string pausedSign;
+    std::vector<std::pair<std::string, std::string>> keys;  // input, effect
+    std::function<bool()> showHint;
+    std::function<bool()> paused;
+    // The bytes of the TrueType font to write in, asked for once, when the first frame is shown
+    // (the program may find its font after the host starts); empty bytes: no overlays.
+    std::function<std::string()> font;
+};
+
 // Starts SDL's video and returns the host, or null with `reason` filled in when there is no
 // display to open a window on. Without a screenshot handler the screenshot keys reach the program
-// as any other key.
-std::unique_ptr<platform::Host> makeSdlHost(std::string* reason, ScreenshotHandler screenshot = {});
+// as any other key; without overlays, so does F1.
+std::unique_ptr<platform::Host> makeSdlHost(std::string* reason, ScreenshotHandler screenshot = {},
+                                            Overlays overlays = {});
 
 }  // namespace hosts

@@ -35,6 +35,8 @@ struct RunRequest {
 
     std::vector<std::string> args;
     std::optional<std::string> standardInput;  // bytes for standard input, else /dev/null
+    // Variables set (or, without a value, removed) for the run.
+    std::vector<std::pair<std::string, std::optional<std::string>>> environment;
     // Sent once a file in the run's folder whose name starts with `waitFor` holds something (an
     // output under way, in its temporary file): a signal in the middle of a run.
     int signalNumber = 0;
@@ -68,6 +70,7 @@ RunResult runQuillmote(const RunRequest& request, const TempDir& directory) {
     if (request.standardInput) run.standardInput = directory.write("stdin.bin", *request.standardInput);
     run.standardError = directory.file("stderr.txt");
     run.timeLimit = RUN_TIME_LIMIT;
+    run.environment = request.environment;
     if (request.signalNumber != 0) {
         run.signalNumber = request.signalNumber;
         run.signalWhen = [&] { return somethingWritten(directory, request.waitFor); };
@@ -187,7 +190,7 @@ TEST_F(QuillmoteFaults, InputsAreReadOnceWithinTheirBoundsAndNeverHang) {
         {"FontFromAFifoWithoutWriter",
          {headless(2, {"--font", fifo})},
          2,
-         "quillmote: --font: '" + fifo + "' is not a font: ",
+         "quillmote: --font: '" + fifo + "' is empty",
          -1,
          false},
         {"EndlessWords",
@@ -249,9 +252,10 @@ TEST_F(QuillmoteFaults, InputsAreReadOnceWithinTheirBoundsAndNeverHang) {
     }
 }
 
-// A font that is no font, and word files that give no words or are no text: the message, the exit
-// code, and whether the run goes on.
-TEST_F(QuillmoteFaults, FontsAndWordFilesThatAreNotWhatTheyClaimAreNamed) {
+// Fonts and word files that are not what they claim, options without their value, a display that
+// cannot be opened, keys that come too early, a bad script line: the one line that names the
+// cause, the exit code, and whether the run goes on.
+TEST_F(QuillmoteFaults, EachMessageNamesItsCause) {
     const std::string notes = dir.write("notes.txt", "a note, not a font\n");
     const std::string empty = dir.write("empty.txt", "");
     const std::string digits = dir.write("digits.txt", "12 34 -- 56\n");
@@ -260,31 +264,82 @@ TEST_F(QuillmoteFaults, FontsAndWordFilesThatAreNotWhatTheyClaimAreNamed) {
                                                                    8) +
                                                            "words inside\n");
     const std::string type = dir.write("type.script", "tick\ntype A\ntick 2\n");
+    const std::string early = dir.write("early.script", "click 20 100\n# a comment\ntype abc\nkey ctrl+w\ntick 2\n");
+    const std::string escapeFirst = dir.write("escape.script", "key escape\ntick 2\n");
+    const std::string latin = dir.write("latin.script", "tick\nbad caf\xC3\xA9 \x01 \xFF\n");
     const std::string trace = dir.file("t.jsonl");
+    const std::string earlyTrace = dir.file("early.jsonl");
+    const std::string oneWord = dir.write("one.txt", "Quill\n");
+    using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
+    // A display nobody serves: no X server listens on so high a number. In a sanitizer build the
+    // leak check is off there: SDL's start loads the D-Bus library, whose heap looks leaked at exit.
+    const Environment deadDisplay = {{"DISPLAY", ":4987"},
+                                     {"WAYLAND_DISPLAY", std::nullopt},
+                                     {"SDL_VIDEODRIVER", std::nullopt},
+                                     {"LSAN_OPTIONS", "detect_leaks=0"}};
+    const Environment deadDisplayAndWayland = {{"DISPLAY", ":4987"},
+                                               {"WAYLAND_DISPLAY", "wayland-0"},
+                                               {"XDG_RUNTIME_DIR", std::nullopt},
+                                               {"SDL_VIDEODRIVER", std::nullopt},
+                                               {"LSAN_OPTIONS", "detect_leaks=0"}};
     struct Case {
         const char* name;
         std::vector<std::string> args;
         int exitCode;
         std::string messageStart;
-        bool localArialIsNoFont = false;
+        Environment environment = {};
+        std::optional<std::string> localArial = std::nullopt;  // written as arial.ttf first
     };
     const std::vector<Case> cases = {
         {"TextAsFont", headless(2, {"--font", notes}), 2, "quillmote: --font: '" + notes + "' is not a font: "},
-        {"EmptyFont", headless(2, {"--font", empty}), 2, "quillmote: --font: '" + empty + "' is not a font: "},
+        {"EmptyFont", headless(2, {"--font", empty}), 2, "quillmote: --font: '" + empty + "' is empty\n"},
         {"EmptyWordFile", headless(2, {"--words", empty}), 0,
          "quillmote: no words in " + empty + ": a click drops nothing"},
         {"WordFileWithoutLetters", headless(2, {"--words", digits}), 0,
          "quillmote: no words in " + digits + ": a click drops nothing"},
         {"BinaryWordFile", headless(2, {"--words", binary}), 0, "quillmote: " + binary + " does not look like text"},
+        {"FontWithoutItsFile", {"--headless", "--frames", "2", "--font"}, 2,
+         "quillmote: --font needs a FILE (see quillmote --help)\n"},
+        {"FontFollowedByAnotherOption", {"--font", "--headless", "--frames", "2"}, 2,
+         "quillmote: --font needs a FILE (see quillmote --help)\n"},
+        {"FramesWithoutItsCount", {"--headless", "--frames"}, 2,
+         "quillmote: --frames needs an N (see quillmote --help)\n"},
+        {"ScriptFollowedByAnotherOption", {"--script", "--png=x.png"}, 2,
+         "quillmote: --script needs a FILE (see quillmote --help)\n"},
+        {"DisplayThatCannotBeOpened", {}, 1, "quillmote: no display available (cannot open display ':4987'",
+         deadDisplay},
+        // Wayland without the runtime folder that holds its socket is not probed, so its library
+        // prints nothing of its own.
+        {"DisplayThatCannotBeOpenedBesideAnUnreachableWayland", {}, 1,
+         "quillmote: no display available (cannot open display ':4987'; no Wayland display: XDG_RUNTIME_DIR is not "
+         "set",
+         deadDisplayAndWayland},
+        {"KeysBeforeTheFirstTick", headless(3, {"--script", early, "--words", oneWord, "--trace", earlyTrace}), 0,
+         "quillmote: " + early +
+             ":3: keys before the first frame are ignored, as typed keys are; put a tick first\n"},
+        {"EscapeBeforeTheFirstTickIsNoMistake", headless(3, {"--script", escapeFirst}), 0, ""},
+        {"ScriptLineWithUtf8AndBadBytes", headless(2, {"--script", latin}), 2,
+         "quillmote: " + latin +
+             ":2: unknown command 'bad' (tick, type, key, keycode, click, rclick, press, release, move or drag): "
+             "\"bad caf\xC3\xA9 \\x01 \\xFF\"\n"},
+        // Last: the arial.ttf they leave in the working directory stays for the cases after them.
+        {"LocalArialThatIsEmpty", headless(2, {}), 0, "quillmote: skipping the font 'arial.ttf': it is empty\n", {},
+         ""},
         {"LocalArialThatIsNoFont", headless(3, {"--script", type, "--trace", trace}), 0,
-         "quillmote: skipping the font 'arial.ttf': ", true},
+         "quillmote: skipping the font 'arial.ttf': ", {}, "not a font either"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.localArialIsNoFont) dir.write("arial.ttf", "not a font either");
-        const RunResult result = runQuillmote(RunRequest(c.args), dir);
+        if (c.localArial) dir.write("arial.ttf", *c.localArial);
+        RunRequest request(c.args);
+        request.environment = c.environment;
+        const RunResult result = runQuillmote(request, dir);
         ASSERT_FALSE(result.timedOut);
         EXPECT_EQ(result.exitCode, c.exitCode);
+        if (c.messageStart.empty()) {
+            EXPECT_EQ(result.standardError, "");
+            continue;
+        }
         EXPECT_EQ(result.standardError.rfind(c.messageStart, 0), 0u) << result.standardError;
         EXPECT_EQ(result.standardError.find('\n'), result.standardError.size() - 1) << result.standardError;
     }
@@ -293,6 +348,11 @@ TEST_F(QuillmoteFaults, FontsAndWordFilesThatAreNotWhatTheyClaimAreNamed) {
     const std::vector<TraceFrame> frames = readTrace(readFile(trace), &problem);
     ASSERT_EQ(frames.size(), 3u) << problem;
     EXPECT_GT(frames.back().ink, 0);
+    // The early keys were ignored, as the warning says; the click before them dropped its word.
+    const std::vector<TraceFrame> earlyFrames = readTrace(readFile(earlyTrace), &problem);
+    ASSERT_EQ(earlyFrames.size(), 3u) << problem;
+    EXPECT_FALSE(earlyFrames.back().outline);
+    EXPECT_EQ(earlyFrames.back().letters, 5);
 }
 
 // SIGTERM and SIGINT end a run as Escape would: every output complete, the exit code 128 + signal.

@@ -82,6 +82,7 @@ TEST(CommandLineTest, HelpAndVersionPrintAndExitWithoutRunning) {
         {{"--help", "--bogus-after-help-is-not-read"}, "Usage: quillmote"},
         {{"-h"}, "Usage: quillmote"},
         {{"--headless", "-h"}, "Usage: quillmote"},
+        {{"--font", "--help"}, "Usage: quillmote"},  // not taken for the font's file
         {{"--version", "--windowed"}, versionLine},
         {{"--headless", "--version"}, versionLine},
     };

@@ -193,6 +193,32 @@ TEST(ScriptParseTest, ErrorsGiveTheLineAndWhatIsWrong) {
     }
 }
 
+// The first key press before the first tick is named by its line: the program ignores it. Escape
+// and F12 close the program whenever they come, and mouse events are taken before the first frame.
+TEST(ScriptParseTest, KeysBeforeTheFirstTickAreFoundByLine) {
+    struct Case {
+        const char* text;
+        int earlyKeyLine;
+    };
+    const std::vector<Case> cases = {
+        {"tick\ntype abc\n", 0},
+        {"type abc\ntick\n", 1},
+        {"# note\n\nclick 1 2\nmove 3 4\nkey ctrl+z\ntype x\ntick 2\n", 5},
+        {"keycode 0x41 65\n", 1},
+        {"key escape\nkey f12\nkeycode 27 none\ntick\ntype a\n", 0},
+        {"drag 1 2 3 4 2\ntype a\n", 0},  // a drag's ticks come first
+        {"", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<InputEvent> events;
+        quillmote::ScriptError error;
+        int earlyKeyLine = -1;
+        ASSERT_TRUE(quillmote::parseScript(c.text, &events, &error, &earlyKeyLine)) << error.message;
+        EXPECT_EQ(earlyKeyLine, c.earlyKeyLine);
+    }
+}
+
 // Messages quote script text escaped and bounded, whatever bytes the line holds.
 TEST(ScriptParseTest, MessagesQuoteTheLineEscapedAndCut) {
     struct Case {
@@ -205,7 +231,12 @@ TEST(ScriptParseTest, MessagesQuoteTheLineEscapedAndCut) {
         {std::string("a\x01"
                      "b\x7F\tc\xC3\xA9\x00",
                      9),
-         "a\\x01b\\x7F\\x09c\\xC3\\xA9\\x00"},
+         "a\\x01b\\x7F\\x09c\xC3\xA9\\x00"},
+        // Well-formed UTF-8 shows as itself; a byte that starts no character, a sequence cut
+        // short, an overlong form, a C1 control and a direction override show as their bytes.
+        {"\xC3\xBC\xE2\x82\xAC \xFF \xC3 \xC0\xAF \xC2\x85 \xE2\x80\xAE",
+         "\xC3\xBC\xE2\x82\xAC \\xFF \\xC3 \\xC0\\xAF \\xC2\\x85 \\xE2\\x80\\xAE"},
+        {std::string(79, 'a') + "\xC3\xA9", std::string(79, 'a') + "..."},  // nor is a character
         {eighty, eighty},
         {eighty + "b", eighty + "..."},
         {std::string(78, 'a') + "\x01", std::string(78, 'a') + "..."},  // an escape is never split

@@ -6,6 +6,8 @@
 #include <ostream>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,6 +19,7 @@
 #include "platform/screen.h"
 #include "platform/testhooks/testhooks.h"
 #include "platform/win32.h"
+#include "tests/support/test_font.h"
 
 namespace hosts {
 using namespace platform;
@@ -37,10 +40,10 @@ SDL_Window* hostWindow() {
 // A host on the dummy driver with the program's window open, its input recorded.
 class SdlHostTest : public ::testing::Test {
 protected:
-    void open(bool fullScreen, ScreenshotHandler screenshot = {}) {
+    void open(bool fullScreen, ScreenshotHandler screenshot = {}, Overlays overlays = {}) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         std::string reason;
-        host = makeSdlHost(&reason, std::move(screenshot));
+        host = makeSdlHost(&reason, std::move(screenshot), std::move(overlays));
         ASSERT_NE(host, nullptr) << reason;
         resetForTesting();
         setHost(host.get());
@@ -224,6 +227,104 @@ TEST_F(SdlHostTest, WithoutAScreenshotHandlerF9IsAKeyOfTheProgram) {
     pushKey(SDLK_F9, SDL_SCANCODE_F9, KMOD_NONE);
     pump();
     EXPECT_EQ(received, std::vector<InputEvent>{InputEvent::keyDown(VK_F1 + 8, NO_TYPED_CHARACTER)});
+}
+
+// A white frame, the program's empty screen.
+Frame whiteFrame() {
+    Frame frame;
+    frame.width = SCREEN_WIDTH;
+    frame.height = SCREEN_HEIGHT;
+    frame.pixels.assign(SCREEN_WIDTH * SCREEN_HEIGHT, 255);
+    frame.palette[255] = PALETTEENTRY{0xFF, 0xFF, 0xFF, 0};
+    return frame;
+}
+
+// Pixels of the window, in a box of its own pixels, that are grey (the overlay's small text) and
+// dark (the keys table's panel); the frame shown is white.
+struct Shades {
+    long grey = 0;
+    long dark = 0;
+};
+Shades shadesIn(SDL_Window* window, int left, int top, int right, int bottom) {
+    Shades shades;
+    SDL_Surface* shown = SDL_GetWindowSurface(window);
+    if (shown == nullptr) return shades;
+    for (int y = top; y < bottom && y < shown->h; ++y) {
+        const auto* row = static_cast<const Uint8*>(shown->pixels) + static_cast<std::ptrdiff_t>(y) * shown->pitch;
+        for (int x = left; x < right && x < shown->w; ++x) {
+            Uint8 red = 0, green = 0, blue = 0;
+            SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[x], shown->format, &red, &green, &blue);
+            const int sum = red + green + blue;
+            if (sum < 3 * 96) {
+                ++shades.dark;
+            } else if (sum <= 3 * 200) {
+                ++shades.grey;
+            }
+        }
+    }
+    return shades;
+}
+
+// The hint shows while the program says so, the pause sign while it is paused, the keys table
+// from one F1 to the next, which never reaches the program; all over the picture in the window,
+// none in the frame the screenshot key hands over.
+TEST_F(SdlHostTest, OverlaysShowOverThePictureAndNeverInTheFrame) {
+    if (testFontPath().empty()) GTEST_SKIP() << "no test font";
+    bool hint = true;
+    bool paused = false;
+    std::vector<Frame> taken;
+    Overlays overlays;
+    overlays.hint = "type to make letters \u00B7 click to drop words \u00B7 F1 for keys";
+    overlays.pausedSign = "paused";
+    overlays.keys = {{"any character", "a new letter at the pen"}, {"F1", "shows and hides this table"}};
+    overlays.showHint = [&hint] { return hint; };
+    overlays.paused = [&paused] { return paused; };
+    overlays.font = [] {
+        std::ifstream file(testFontPath(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    };
+    ASSERT_NO_FATAL_FAILURE(open(false, [&taken](const Frame& frame) { taken.push_back(frame); }, overlays));
+    const Frame frame = whiteFrame();
+    const auto hintShades = [this] { return shadesIn(sdlWindow, 0, SCREEN_HEIGHT - 40, SCREEN_WIDTH, SCREEN_HEIGHT); };
+    const auto signShades = [this] { return shadesIn(sdlWindow, SCREEN_WIDTH - 100, 0, SCREEN_WIDTH, 40); };
+    const auto middleShades = [this] { return shadesIn(sdlWindow, 200, 180, 440, 300); };
+
+    host->present(frame);
+    EXPECT_GT(hintShades().grey, 100);
+    EXPECT_EQ(signShades().grey, 0);
+    EXPECT_EQ(middleShades().dark, 0);
+
+    hint = false;
+    paused = true;
+    host->present(frame);
+    EXPECT_EQ(hintShades().grey, 0);
+    EXPECT_GT(signShades().grey, 10);
+
+    pushKey(SDLK_F1, SDL_SCANCODE_F1, KMOD_NONE);
+    pump();
+    EXPECT_GT(middleShades().dark, 240 * 40);
+    pushKeyRepeat(SDLK_F1, SDL_SCANCODE_F1);  // held: the table stays
+    pushKey(SDLK_F9, SDL_SCANCODE_F9, KMOD_NONE);
+    pump();
+    EXPECT_GT(middleShades().dark, 240 * 40);
+    pushKey(SDLK_F1, SDL_SCANCODE_F1, KMOD_NONE);
+    pump();
+    EXPECT_EQ(middleShades().dark, 0);
+
+    paused = false;
+    host->present(frame);
+    EXPECT_EQ(signShades().grey, 0);
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_TRUE(taken[0].pixels == frame.pixels);
+    EXPECT_TRUE(received.empty());
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(SdlHostTest, WithoutOverlaysF1IsAKeyOfTheProgram) {
+    ASSERT_NO_FATAL_FAILURE(open(false));
+    pushKey(SDLK_F1, SDL_SCANCODE_F1, KMOD_NONE);
+    pump();
+    EXPECT_EQ(received, std::vector<InputEvent>{InputEvent::keyDown(VK_F1, NO_TYPED_CHARACTER)});
 }
 
 struct LetterboxCase {

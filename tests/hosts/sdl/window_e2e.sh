@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end run of quillmote in a real window on a virtual X display: typed letters and a clicked
 # word appear where they should on the screen scaled into the window, the motion runs, Enter clears
-# the screen, and Escape ends the program with exit code 0.
+# the screen, and Escape ends the program with exit code 0. Over the picture, the window shows a
+# grey hint until the first letter is made, a grey sign while the motion is paused, and on F1 the
+# keys table; none of them is in the frame that --png writes.
 #
 # The window is the windowed mode's (fullscreen_e2e.sh runs full screen). It is resized to an
 # aspect unlike the screen's, so that the screen is shown scaled between black bars and the pointer
@@ -22,7 +24,9 @@ setxkbmap us 2>/dev/null || true
 
 # One known word, so that the clicked word's extent is known.
 printf 'Quill\n' >"$work/words.txt"
-e2e_start "$program" --windowed --words words.txt
+# A Wayland session named without the folder that holds its socket: with DISPLAY set the window
+# opens on X11, and nothing probes Wayland, whose library would print a complaint of its own.
+e2e_start env -u XDG_RUNTIME_DIR WAYLAND_DISPLAY=wayland-0 "$program" --windowed --words words.txt --png last.png
 # 960 by 600 shows the screen 800 by 600 (scale 1.25) with bars 80 wide left and right. The
 # window is moved to the top left first, so that all of it is on the 1024 by 768 display.
 timeout 10 xdotool windowmove --sync "$window" 0 0 || xdotool windowmove "$window" 0 0
@@ -44,7 +48,8 @@ root_point() {
     printf "%d %d\n", wx + (ww - 640 * s) / 2 + (x + 0.5) * s, wy + (wh - 480 * s) / 2 + (y + 0.5) * s }'
 }
 
-# measure LEFT TOP RIGHT BOTTOM...: one line "dark=N light=N meany=Y" per box of screen pixels.
+# measure LEFT TOP RIGHT BOTTOM...: one line "dark=N light=N grey=N meany=Y" per box of screen
+# pixels.
 measure() {
   xwd -root -silent -out "$work/shot.xwd" || fail "xwd could not take a screenshot"
   "$probe" "$work/shot.xwd" "${geometry[@]}" "$@"
@@ -78,8 +83,20 @@ point=$(root_point 320 240)
 xdotool mousemove $point
 wait_until 30 "a white screen" screen_is_white
 
+# The frame holds only black and white, so grey is the overlays': the hint along the bottom, the
+# pause sign in the top right corner.
+hint_box=(0 440 640 480)
+sign_box=(540 0 640 40)
+hint_shows() { (($(measure "${hint_box[@]}" | field grey) > 100)); }
+hint_gone() { (($(measure "${hint_box[@]}" | field grey) == 0)); }
+sign_shows() { (($(measure "${sign_box[@]}" | field grey) > 10)); }
+sign_gone() { (($(measure "${sign_box[@]}" | field grey) == 0)); }
+wait_until 10 "the hint before the first letter" hint_shows
+sign_gone || fail "a pause sign while the motion runs"
+
 # Pause the motion (right button), so that what appears stays where it was placed.
 click 3 600 40
+wait_until 10 "the pause sign" sign_shows
 
 # Typed letters sit on the first line: the pen starts at the left edge, the baseline at 240. The
 # e acute arrives as text input, a Latin-1 character, and is a letter like the others, right of the
@@ -88,6 +105,7 @@ typed_box=(0 150 140 260)
 xdotool type --delay 150 "HI"
 typed_ink() { (($(measure "${typed_box[@]}" | field dark) > 300)); }
 wait_until 20 "ink of the typed letters near the left edge of line 240" typed_ink
+wait_until 10 "the hint to go once a letter is made" hint_gone
 accent_ink() { (($(measure 62 150 140 260 | field dark) > 150)); }
 xdotool key eacute
 wait_until 20 "ink of the typed e acute right of the I" accent_ink
@@ -112,10 +130,33 @@ ink_fell() {
   ((row == -1 || row > start_row + 15))
 }
 wait_until 20 "the letters to fall from mean row $start_row" ink_fell
+sign_gone || fail "the pause sign stays after the motion resumed"
 
 # Enter clears the screen: every letter goes.
 xdotool key Return
 wait_until 20 "a white screen after Enter" screen_is_white
+hint_gone || fail "the hint came back after the screen was cleared"
 
+# F1 shows the keys table on a dark panel in the middle of the picture, and hides it again.
+keys_box=(100 150 540 330)
+keys_shown() { (($(measure "${keys_box[@]}" | field dark) > 40000)); }
+keys_hidden() { (($(measure "${keys_box[@]}" | field dark) == 0)); }
+xdotool key F1
+wait_until 10 "the keys table after F1" keys_shown
+xdotool key F1
+wait_until 10 "the keys table gone after a second F1" keys_hidden
+
+# Paused, with the table shown again, the program ends: the frame it wrote is the plain white
+# screen, as a headless run's first frame is.
+click 3 600 40
+wait_until 10 "the pause sign" sign_shows
+xdotool key F1
+wait_until 10 "the keys table after F1" keys_shown
 e2e_escape_ends_it
+"$program" --headless --frames 1 --png "$work/white.png" >/dev/null 2>&1 ||
+  fail "the headless run for the white frame failed"
+cmp -s "$work/last.png" "$work/white.png" || fail "the --png frame holds more than the white screen"
+if grep -q XDG_RUNTIME_DIR "$work/program.log"; then
+  fail "Wayland was probed: $(grep XDG_RUNTIME_DIR "$work/program.log")"
+fi
 echo "window_e2e: passed"

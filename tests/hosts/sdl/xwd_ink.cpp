@@ -1,6 +1,7 @@
 // Reads a screenshot in X's window-dump format (xwd) and measures the program's 640 by 480 screen
 // as shown in a window: for each asked-for box of screen pixels, how many are dark (ink), how many
-// light, and the mean row and column of the dark ones.
+// light, how many grey (neither: the window's grey overlay text), and the mean row and column of
+// the dark ones.
 //
 //   xwd_ink SHOT.xwd WINDOW_X WINDOW_Y WINDOW_WIDTH WINDOW_HEIGHT [LEFT TOP RIGHT BOTTOM]...
 //   xwd_ink SHOT.xwd --root [LEFT TOP RIGHT BOTTOM]...
@@ -8,7 +9,7 @@
 // The window's rectangle is in root coordinates; the screen is scaled into it to fit, aspect kept
 // and centred, as the SDL host shows it. Boxes are in screen pixels, right and bottom excluded;
 // with --root they are boxes of the root window's own pixels (the bars around the picture, say).
-// One line per box: "dark=N light=N meany=Y meanx=X" (both -1 when no pixel is dark).
+// One line per box: "dark=N light=N grey=N meany=Y meanx=X" (both -1 when no pixel is dark).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -119,7 +120,7 @@ int main(int argc, char** argv) {
     for (int box = firstBox; box < argc; box += 4) {
         const int x0 = std::atoi(argv[box]), y0 = std::atoi(argv[box + 1]);
         const int x1 = std::atoi(argv[box + 2]), y1 = std::atoi(argv[box + 3]);
-        long dark = 0, light = 0;
+        long dark = 0, light = 0, grey = 0;
         double rowSum = 0, columnSum = 0;
         for (int y = y0; y < y1; ++y) {
             for (int x = x0; x < x1; ++x) {
@@ -136,10 +137,12 @@ int main(int argc, char** argv) {
                     columnSum += x;
                 } else if (sum > 3 * 200) {
                     ++light;
+                } else {
+                    ++grey;
                 }
             }
         }
-        std::printf("dark=%ld light=%ld meany=%d meanx=%d\n", dark, light,
+        std::printf("dark=%ld light=%ld grey=%ld meany=%d meanx=%d\n", dark, light, grey,
                     dark > 0 ? static_cast<int>(rowSum / dark) : -1,
                     dark > 0 ? static_cast<int>(columnSum / dark) : -1);
     }
