@@ -160,7 +160,7 @@ void onFrame(Blitpane*) {
         total += static_cast<std::int32_t>(appState.letters[i].cornerList->size());
     }
     const auto letters = static_cast<std::ptrdiff_t>(count);
-    auto refresh = [&starts, &leaving](std::ptrdiff_t k, int) {
+    auto refresh = [&](std::ptrdiff_t k, int) {
         const auto i = static_cast<std::size_t>(k);
         const Letter& letter = appState.letters[i];
         refreshLetterPoints(*letter.cornerList, starts[i]);
