@@ -164,6 +164,8 @@ int main(int argc, char** argv) {
     platform::Host* host = wrappedHost.get();
 
     if (std::string error = outputs.open(options, snapshotOfTheProgram); !error.empty()) {
+        // A stop signal that ended the wait for a FIFO's reader ends the run as it ends any other.
+        if (const int signalNumber = quillmote::stopSignal(); signalNumber != 0) return 128 + signalNumber;
         std::fprintf(stderr, "%s\n", error.c_str());
         return quillmote::USAGE_ERROR;
     }
