@@ -382,7 +382,9 @@ void SdlHost::handleEvent(const SDL_Event& event) {
     case SDL_MOUSEBUTTONUP: handleMouseButton(event.button); break;
     case SDL_MOUSEMOTION: {
         flushKeys();
-        const POINT point = screenPointFromLogical(event.motion.x, event.motion.y, textureWidth, textureHeight);
+        const bool captured = (event.motion.state & (SDL_BUTTON_LMASK | SDL_BUTTON_RMASK)) != 0;
+        const POINT point =
+            screenPointFromLogical(event.motion.x, event.motion.y, textureWidth, textureHeight, captured);
         deliver(platform::InputEvent::mouse(platform::InputEvent::Kind::MouseMove, platform::InputEvent::Button::Left,
                                             point.x, point.y));
         break;
@@ -426,7 +428,9 @@ bool SdlHost::isScreenshotKey(const SDL_Keysym& keysym) const {
 void SdlHost::handleMouseButton(const SDL_MouseButtonEvent& button) {
     if (button.button != SDL_BUTTON_LEFT && button.button != SDL_BUTTON_RIGHT) return;
     flushKeys();
-    const POINT point = screenPointFromLogical(button.x, button.y, textureWidth, textureHeight);
+    // A release ends the capture that its press began, so it may lie off the screen.
+    const POINT point =
+        screenPointFromLogical(button.x, button.y, textureWidth, textureHeight, button.type == SDL_MOUSEBUTTONUP);
     deliver(platform::InputEvent::mouse(
         button.type == SDL_MOUSEBUTTONDOWN ? platform::InputEvent::Kind::ButtonDown
                                            : platform::InputEvent::Kind::ButtonUp,

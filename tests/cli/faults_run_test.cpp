@@ -370,6 +370,7 @@ TEST_F(QuillmoteFaults, EachMessageNamesItsCause) {
     const std::string trace = dir.file("t.jsonl");
     const std::string earlyTrace = dir.file("early.jsonl");
     const std::string oneWord = dir.write("one.txt", "Quill\n");
+    const std::string farClick = dir.write("far.script", "tick\nclick 32768 5\n");
     using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
     // A display nobody serves: no X server listens on so high a number. In a sanitizer build the
     // leak check is off there: SDL's start loads the D-Bus library, whose heap looks leaked at exit.
@@ -422,6 +423,9 @@ TEST_F(QuillmoteFaults, EachMessageNamesItsCause) {
          "quillmote: " + latin +
              ":2: unknown command 'bad' (tick, type, key, keycode, click, rclick, press, release, move or drag): "
              "\"bad caf\xC3\xA9 \\x01 \\xFF\"\n"},
+        {"CoordinateOutOfRange", headless(2, {"--script", farClick}), 2,
+         "quillmote: " + farClick +
+             ":2: click: X must be a whole number from -32768 to 32767, not '32768': \"click 32768 5\"\n"},
         // Last: the arial.ttf they leave in the working directory stays for the cases after them.
         {"LocalArialThatIsEmpty", headless(2, {}), 0, "quillmote: skipping the font 'arial.ttf': it is empty\n", {},
          ""},
@@ -453,6 +457,34 @@ TEST_F(QuillmoteFaults, EachMessageNamesItsCause) {
     ASSERT_EQ(earlyFrames.size(), 3u) << problem;
     EXPECT_FALSE(earlyFrames.back().outline);
     EXPECT_EQ(earlyFrames.back().letters, 5);
+}
+
+// Negative script coordinates reach the program as they are: a word clicked left of the screen
+// starts there and shows, and a letter dragged off the left edge is thrown left, not far right.
+TEST_F(QuillmoteFaults, NegativeCoordinatesAreNotWrapped) {
+    const std::string trace = dir.file("t.jsonl");
+    const std::string click = dir.write("click.script", "click -43 200\ntick\n");
+    // The firm A's left leg is under (60, 230) after 60 ticks: the press grabs it.
+    const std::string drag = dir.write("drag.script", "tick\ntype A\ntick 60\ndrag 60 230 -100 230 3\ntick 20\n");
+    std::string problem;
+
+    ASSERT_EQ(runQuillmote(RunRequest(headless(1, {"--script", click, "--trace", trace})), dir).exitCode, 0);
+    const std::vector<TraceFrame> clicked = readTrace(readFile(trace), &problem);
+    ASSERT_EQ(clicked.size(), 1u) << problem;
+    EXPECT_LT(clicked[0].penX, 100);
+    EXPECT_GT(clicked[0].ink, 0);
+
+    ASSERT_EQ(runQuillmote(RunRequest(headless(84, {"--firm", "--script", drag, "--trace", trace})), dir).exitCode, 0);
+    const std::vector<TraceFrame> dragged = readTrace(readFile(trace), &problem);
+    ASSERT_EQ(dragged.size(), 84u) << problem;
+    ASSERT_EQ(dragged[61].bodies.size(), 1u);
+    EXPECT_TRUE(dragged[61].bodies[0].grabbed);
+    const double start = dragged[61].bodies[0].cx;
+    for (std::size_t frame = 62; frame < dragged.size(); ++frame) {
+        SCOPED_TRACE(frame + 1);
+        ASSERT_EQ(dragged[frame].bodies.size(), 1u);
+        EXPECT_LE(dragged[frame].bodies[0].cx, start);
+    }
 }
 
 // SIGTERM and SIGINT end a run as Escape would: every output complete, the exit code 128 + signal.
