@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,11 @@ namespace quillmote {
 std::unique_ptr<platform::Host> makeDisplayHost(std::string* reason,
                                                 std::function<void(const platform::Frame&)> screenshot,
                                                 std::function<std::string()> overlayFont);
+
+// The name of the display host's display when its connection was lost during the run (the X
+// server went away); nothing when it was not, also when only the window was destroyed from
+// outside, which closes the run as the user's close does.
+std::optional<std::string> lostDisplay();
 
 // Passes every call to `inner`, and hands each presented frame to a listener afterwards.
 class FrameTapHost : public platform::Host {

@@ -7,6 +7,7 @@
 #include "app/app_state.h"
 #include "cli/controls.h"
 #include "hosts/sdl/sdl_host.h"
+#include "hosts/sdl/x11_loss.h"
 
 namespace quillmote {
 
@@ -22,6 +23,11 @@ std::unique_ptr<platform::Host> makeDisplayHost(std::string* reason,
     overlays.paused = [] { return !appState.running; };
     overlays.font = std::move(overlayFont);
     return hosts::makeSdlHost(reason, std::move(screenshot), std::move(overlays));
+}
+
+std::optional<std::string> lostDisplay() {
+    if (hosts::x11DisplayLoss() != hosts::DisplayLoss::ConnectionLost) return std::nullopt;
+    return hosts::x11DisplayName();
 }
 
 }  // namespace quillmote

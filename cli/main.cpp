@@ -164,6 +164,8 @@ int main(int argc, char** argv) {
     platform::Host* host = wrappedHost.get();
 
     if (std::string error = outputs.open(options, snapshotOfTheProgram); !error.empty()) {
+        // A stop signal that ended the wait for a FIFO's reader ends the run as it ends any other.
+        if (const int signalNumber = quillmote::stopSignal(); signalNumber != 0) return 128 + signalNumber;
         std::fprintf(stderr, "%s\n", error.c_str());
         return quillmote::USAGE_ERROR;
     }
@@ -185,6 +187,12 @@ int main(int argc, char** argv) {
     int exitCode = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine.data(), SW_SHOWDEFAULT);
 
     platform::setRecorder({});
+    if (const std::optional<std::string> display = displayHost ? quillmote::lostDisplay() : std::nullopt) {
+        std::fprintf(stderr,
+                     "quillmote: the display went away (X connection to %s broken); the run ended as Escape ends it\n",
+                     display->c_str());
+        if (exitCode == 0) exitCode = quillmote::RUN_FAILED;
+    }
     if (const int signalNumber = quillmote::stopSignal(); signalNumber != 0) exitCode = 128 + signalNumber;
     for (const std::string& error : outputs.finish()) {
         std::fprintf(stderr, "%s\n", error.c_str());

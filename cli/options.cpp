@@ -12,6 +12,7 @@
 
 #include "cli/controls.h"
 #include "cli/input_file.h"
+#include "cli/path_checks.h"
 #include "cli/script.h"
 #include "glyphs/outline_face.h"
 
@@ -242,6 +243,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     for (std::size_t i = 0; i < std::size(files); ++i) {
         if (files[i].first->count() > 0) *targets[i] = *files[i].second;
     }
+    if (std::string error = checkFilePaths(options); !error.empty()) return exitWith(USAGE_ERROR, error);
 
     // Named inputs have no fallback: a file that cannot be read is the user's mistake to hear about.
     // Each is read once, whole, within its bound; nothing probes it first.

@@ -61,7 +61,7 @@ struct ExitStatus {
 
 inline constexpr std::array EXIT_STATUSES{
     ExitStatus{EXIT_OK, "a normal end: Escape, F12, the window closed, or the last tick of --frames"},
-    ExitStatus{RUN_FAILED, "no display to run on, or an output that failed while it was being written"},
+    ExitStatus{RUN_FAILED, "no display to run on, the display went away, or an output that failed while it was written"},
     ExitStatus{USAGE_ERROR, "a bad command line or script, or a file it names that cannot be read or created"},
     ExitStatus{EXIT_SIGINT, "interrupted (SIGINT, Ctrl+C): the run ended as Escape ends it, outputs complete"},
     ExitStatus{EXIT_SIGTERM, "terminated (SIGTERM): the run ended as Escape ends it, outputs complete"},

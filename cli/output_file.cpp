@@ -10,13 +10,51 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cli/stop_signals.h"
+
 namespace quillmote {
 
 namespace {
 
-// A path that does not exist yet may still be a symbolic link to where the output is to go: links
-// are followed to the path they end at. A loop or a chain too long is left to the creation to
-// report.
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string baseOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Opens a special file for writing. Opening a FIFO waits for its reader, as the shell's `>` does;
+// a stop signal ends the wait, with `why` saying so.
+std::FILE* openDirectly(const std::string& path, std::string* why) {
+    int descriptor = -1;
+    {
+        const InterruptingStopSignals interrupting;
+        while (descriptor < 0 && stopSignal() == 0) {
+            descriptor = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+            if (descriptor < 0 && errno != EINTR) {
+                *why = std::strerror(errno);
+                return nullptr;
+            }
+        }
+    }
+    if (descriptor < 0) {
+        *why = "interrupted while waiting for a reader";
+        return nullptr;
+    }
+    std::FILE* stream = ::fdopen(descriptor, "wb");
+    if (stream == nullptr) {
+        *why = std::strerror(errno);
+        ::close(descriptor);
+    }
+    return stream;
+}
+
+}  // namespace
+
 std::string followLinks(const std::string& path) {
     std::string current = path;
     for (int hops = 0; hops < 40; ++hops) {
@@ -36,19 +74,6 @@ std::string followLinks(const std::string& path) {
     return current;
 }
 
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string baseOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-}  // namespace
-
 OutputFile::~OutputFile() { discard(); }
 
 bool OutputFile::open(const std::string& path, std::string* why) {
@@ -56,18 +81,21 @@ bool OutputFile::open(const std::string& path, std::string* why) {
     namedPath = path;
     struct stat status {};
     const bool exists = ::stat(path.c_str(), &status) == 0;
+    // A path that is not there may still be made; any other reason it cannot be looked at (a loop
+    // of symbolic links, a file where a folder should be) stops the output here, before the
+    // creation could replace a link of the loop with a file.
+    if (!exists && errno != ENOENT) {
+        *why = std::strerror(errno);
+        return false;
+    }
     if (exists && S_ISDIR(status.st_mode)) {
         *why = std::strerror(EISDIR);
         return false;
     }
     if (exists && !S_ISREG(status.st_mode)) {
         target = path;
-        stream = std::fopen(path.c_str(), "wb");
-        if (stream == nullptr) {
-            *why = std::strerror(errno);
-            return false;
-        }
-        return true;
+        stream = openDirectly(path, why);
+        return stream != nullptr;
     }
     if (exists) {
         char* resolved = ::realpath(path.c_str(), nullptr);

@@ -1,13 +1,18 @@
 // One output file of a run, written so that a failed run never destroys what its path names: a
 // regular file (or a path not there yet) is written to a temporary file beside it and renamed over
 // it once complete; anything else that exists (a device, a FIFO, /dev/stdout) is written to
-// directly and never removed. A symbolic link is followed: its target is what gets written.
+// directly and never removed (a FIFO once its reader is there). A symbolic link is followed: its
+// target is what gets written.
 #pragma once
 
 #include <cstdio>
 #include <string>
 
 namespace quillmote {
+
+// The path that `path` ends at once the symbolic links it names are followed, also where the last
+// one points to nothing yet; `path` itself when it is no link. A loop ends the walk after 40 links.
+std::string followLinks(const std::string& path);
 
 class OutputFile {
 public:

@@ -1,10 +1,26 @@
 // Opening, streaming and finishing the outputs of a run.
 #include "cli/run_outputs.h"
 
+#include <poll.h>
+
 #include <ostream>
 #include <streambuf>
 
+#include "cli/stop_signals.h"
+
 namespace quillmote {
+
+namespace {
+
+// Whether writes to `file` failed because nobody reads it any more: a pipe whose reader closed
+// reports an error condition to poll (EPIPE on the write), a regular file or device never does.
+bool readerWentAway(std::FILE* file) {
+    if (!std::ferror(file)) return false;
+    pollfd descriptor{::fileno(file), POLLOUT, 0};
+    return ::poll(&descriptor, 1, 0) == 1 && (descriptor.revents & POLLERR) != 0;
+}
+
+}  // namespace
 
 // Unbuffered here: the FILE underneath buffers, and its error flag tells whether all was written.
 class RunOutputs::FileStreamBuffer final : public std::streambuf {
@@ -72,10 +88,20 @@ void RunOutputs::frameShown(const platform::Frame& frame, platform::Millis shown
         const std::string line = formatTraceLine(record);
         if (std::fwrite(line.data(), 1, line.size(), traceOutput.file.file()) != line.size()) traceFailed = true;
     }
+    noteGoneReader(gifOutput);
+    noteGoneReader(traceOutput);
 }
 
 void RunOutputs::inputReceived(const platform::InputEvent& event) {
-    if (scriptWriter) scriptWriter->add(event);
+    if (!scriptWriter) return;
+    scriptWriter->add(event);
+    noteGoneReader(recordOutput);
+}
+
+void RunOutputs::noteGoneReader(Output& output) {
+    if (output.readerGone || !output.file.isOpen() || !readerWentAway(output.file.file())) return;
+    output.readerGone = true;
+    requestStop();
 }
 
 std::vector<std::string> RunOutputs::finish() {
@@ -84,6 +110,13 @@ std::vector<std::string> RunOutputs::finish() {
     auto complete = [&](Output& output, bool written, const char* why) {
         if (!output.file.isOpen()) return;
         const std::string path = output.file.path();
+        noteGoneReader(output);
+        if (output.readerGone) {
+            output.file.commit(false);
+            errors.push_back(std::string("quillmote: ") + output.option + ": the reader of '" + path +
+                             "' went away before the end");
+            return;
+        }
         if (output.file.commit(written) && written) return;
         errors.push_back(std::string("quillmote: ") + output.option + ": " + (written ? "write error" : why) + "; '" +
                          path + "' not written");

@@ -51,7 +51,10 @@ private:
     struct Output {
         const char* option = nullptr;
         OutputFile file;
+        bool readerGone = false;  // a pipe's reader left: nothing more can reach it
     };
+    // Ends the run once `output`'s reader has gone, so that the other outputs are complete.
+    void noteGoneReader(Output& output);
     // A stream over the recording's file, for the script writer.
     class FileStreamBuffer;
 

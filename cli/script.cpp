@@ -18,10 +18,11 @@ using platform::InputEvent;
 
 namespace {
 
-// Mouse coordinates travel in 16 bits; a script may give any value that a 16-bit field can carry,
-// signed or not, so that positions a host reported outside the screen replay as they came.
+// Mouse coordinates travel as signed 16-bit halves of a message's position: a script may give any
+// value that such a half carries, so that positions a host reported outside the screen (a pointer
+// captured during a drag) replay as they came, and no value reaches the program changed.
 constexpr long long MIN_COORDINATE = -32768;
-constexpr long long MAX_COORDINATE = 65535;
+constexpr long long MAX_COORDINATE = 32767;
 constexpr long long MAX_TICKS = std::numeric_limits<int>::max();
 // A drag becomes two events a tick; this bounds what one line can ask for.
 constexpr long long MAX_DRAG_TICKS = 100000;
@@ -199,7 +200,7 @@ std::string parseLine(std::string_view line, std::vector<InputEvent>* events) {
         for (std::size_t i = 0; i < 2; ++i) {
             std::optional<long long> value = parseNumber(args[first + i], MIN_COORDINATE, MAX_COORDINATE);
             if (!value) {
-                return std::string(command) + ": " + names[i] + " must be a whole number from -32768 to 65535, not " +
+                return std::string(command) + ": " + names[i] + " must be a whole number from -32768 to 32767, not " +
                        quoted(args[first + i]);
             }
             *values[i] = static_cast<int>(*value);

@@ -54,8 +54,9 @@ void runFrame(Blitpane* blitpane) {
 }
 
 void passMouse(Blitpane* blitpane, MouseEvent event, LPARAM position) {
-    POINT point{static_cast<LONG>(LOWORD(static_cast<std::uintptr_t>(position))),
-                static_cast<LONG>(HIWORD(static_cast<std::uintptr_t>(position)))};
+    // Signed halves: a pointer held outside the window during a drag reports negative positions,
+    // which must reach the application as they are, not wrapped to 65536 less.
+    POINT point{GET_X_LPARAM(position), GET_Y_LPARAM(position)};
     if (!blitpane->isFullScreen) {
         ClientToScreen(blitpane->window, &point);
     }

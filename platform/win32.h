@@ -96,6 +96,14 @@ inline WORD HIWORD(std::uintptr_t value) { return static_cast<WORD>((value >> 16
 inline LPARAM MAKELPARAM(WORD low, WORD high) {
     return static_cast<LPARAM>(static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16));
 }
+// A mouse position's halves read back as the signed values they carry (windowsx.h): a position
+// left of or above the client area, as a captured pointer reports it, is negative.
+inline int GET_X_LPARAM(LPARAM position) {
+    return static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(position)));
+}
+inline int GET_Y_LPARAM(LPARAM position) {
+    return static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(position)));
+}
 
 // Messages.
 constexpr UINT WM_NULL = 0x0000;

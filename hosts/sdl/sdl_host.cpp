@@ -16,6 +16,7 @@
 #include "hosts/sdl/sdl_keys.h"
 #include "hosts/sdl/sdl_mouse.h"
 #include "hosts/sdl/sdl_overlay.h"
+#include "hosts/sdl/x11_loss.h"
 #include "platform/screen.h"
 
 namespace hosts {
@@ -66,6 +67,9 @@ private:
     void deliver(const platform::InputEvent& event);
     void activate(bool active);
     void requestClose();
+    // Closes the run once the display went away (a close like the user's, at most once); true
+    // from then on, when nothing may be drawn any more.
+    bool displayLost();
     // Takes every event SDL has queued, without waiting.
     void drainEvents();
     // Counts the script's ticks: the timer's deadline moves on once the WM_TIMER of the one before
@@ -109,6 +113,7 @@ private:
     bool delivered = false;      // input was posted during this waitForInput
     bool reportedActive = true;  // as last told to the program; showing the window makes it active
     bool closeSent = false;
+    bool lossSeen = false;  // the display's loss has been turned into a close
 
     std::vector<platform::InputEvent> script;
     std::size_t scriptNext = 0;
@@ -126,7 +131,7 @@ SdlHost::~SdlHost() {
 void SdlHost::waitForInput(platform::Millis deadline) {
     delivered = false;
     observeDeadline(deadline);
-    if (playScript()) return;
+    if (displayLost() || playScript()) return;
     for (;;) {
         const platform::Millis current = now();
         const platform::Millis wakeAt = std::min(deadline, keys.heldUntil());
@@ -147,15 +152,25 @@ void SdlHost::waitForInput(platform::Millis deadline) {
             keys.expire(now(), &expired);
             deliver(expired);
         }
-        if (delivered || now() >= deadline) return;
+        if (displayLost() || delivered || now() >= deadline) return;
     }
 }
 
 void SdlHost::pollInput(platform::Millis due) {
     delivered = false;
     observeDeadline(due);
-    if (playScript()) return;
+    if (displayLost() || playScript()) return;
     drainEvents();
+    displayLost();
+}
+
+bool SdlHost::displayLost() {
+    if (x11DisplayLoss() == DisplayLoss::Intact) return false;
+    if (!lossSeen) {
+        lossSeen = true;
+        requestClose();
+    }
+    return true;
 }
 
 void SdlHost::drainEvents() {
@@ -188,6 +203,7 @@ bool SdlHost::windowCreated(const char* title, bool fullScreen, int width, int h
         destroyWindow();
         return false;
     }
+    watchX11Display(window);
     desktopFullScreen = desktopHonoursFullScreen(window);
     showingFullScreen = false;
     if (fullScreen) showFullScreen(true);
@@ -233,7 +249,7 @@ bool SdlHost::prepareTexture(int width, int height) {
 }
 
 void SdlHost::present(const platform::Frame& frame) {
-    if (renderer == nullptr || frame.width <= 0 || frame.height <= 0) return;
+    if (renderer == nullptr || displayLost() || frame.width <= 0 || frame.height <= 0) return;
     const std::size_t count = static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height);
     if (frame.pixels.size() < count || !prepareTexture(frame.width, frame.height)) return;
 
@@ -258,7 +274,7 @@ void SdlHost::present(const platform::Frame& frame) {
 }
 
 void SdlHost::redraw() {
-    if (renderer == nullptr) return;
+    if (renderer == nullptr || displayLost()) return;
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
     SDL_RenderClear(renderer);
     if (hasFrame) {
@@ -382,13 +398,16 @@ void SdlHost::handleEvent(const SDL_Event& event) {
     case SDL_MOUSEBUTTONUP: handleMouseButton(event.button); break;
     case SDL_MOUSEMOTION: {
         flushKeys();
-        const POINT point = screenPointFromLogical(event.motion.x, event.motion.y, textureWidth, textureHeight);
+        const bool captured = (event.motion.state & (SDL_BUTTON_LMASK | SDL_BUTTON_RMASK)) != 0;
+        const POINT point =
+            screenPointFromLogical(event.motion.x, event.motion.y, textureWidth, textureHeight, captured);
         deliver(platform::InputEvent::mouse(platform::InputEvent::Kind::MouseMove, platform::InputEvent::Button::Left,
                                             point.x, point.y));
         break;
     }
     case SDL_WINDOWEVENT: handleWindowEvent(event.window); break;
     case SDL_QUIT: requestClose(); break;
+    case SDL_SYSWMEVENT: noteX11Event(event); break;
     default: break;
     }
 }
@@ -426,7 +445,9 @@ bool SdlHost::isScreenshotKey(const SDL_Keysym& keysym) const {
 void SdlHost::handleMouseButton(const SDL_MouseButtonEvent& button) {
     if (button.button != SDL_BUTTON_LEFT && button.button != SDL_BUTTON_RIGHT) return;
     flushKeys();
-    const POINT point = screenPointFromLogical(button.x, button.y, textureWidth, textureHeight);
+    // A release ends the capture that its press began, so it may lie off the screen.
+    const POINT point =
+        screenPointFromLogical(button.x, button.y, textureWidth, textureHeight, button.type == SDL_MOUSEBUTTONUP);
     deliver(platform::InputEvent::mouse(
         button.type == SDL_MOUSEBUTTONDOWN ? platform::InputEvent::Kind::ButtonDown
                                            : platform::InputEvent::Kind::ButtonUp,
@@ -513,6 +534,7 @@ std::string whyNotWayland() {
 std::unique_ptr<platform::Host> makeSdlHost(std::string* reason, ScreenshotHandler screenshot, Overlays overlays) {
     // Nearest-neighbour scaling keeps the screen's pixels crisp at any size.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    installX11ErrorHandlers();
     std::string failures;
     const auto addFailure = [&failures](const std::string& failure) {
         if (!failures.empty()) failures += "; ";

@@ -1,14 +1,19 @@
 // Runs of the real quillmote executable against hostile files: outputs that are devices, FIFOs or
 // links, inputs that never end or arrive through pipes, files that are not what they claim, and
 // signals in the middle of a run. Every run is bounded in time, so a hang fails instead of stalling.
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -38,7 +43,8 @@ struct RunRequest {
     // Variables set (or, without a value, removed) for the run.
     std::vector<std::pair<std::string, std::optional<std::string>>> environment;
     // Sent once a file in the run's folder whose name starts with `waitFor` holds something (an
-    // output under way, in its temporary file): a signal in the middle of a run.
+    // output under way, in its temporary file): a signal in the middle of a run. Without `waitFor`
+    // it is sent after SIGNAL_DELAY, when the run is waiting for what never comes.
     int signalNumber = 0;
     std::string waitFor;
 };
@@ -56,6 +62,27 @@ bool somethingWritten(const TempDir& directory, const std::string& prefix) {
 }
 
 constexpr auto RUN_TIME_LIMIT = std::chrono::seconds(30);
+constexpr auto SIGNAL_DELAY = std::chrono::milliseconds(500);
+
+// Reads the FIFO `path` as a reader that comes, takes at most `limit` bytes (or all until the
+// writer closes) and goes. Bounded in time: it gives up on a writer that never comes.
+std::string readFifo(const std::string& path, std::size_t limit) {
+    std::string bytes;
+    // Non-blocking, so that the open returns without a writer; poll then waits for one.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (descriptor < 0) return bytes;
+    const auto deadline = std::chrono::steady_clock::now() + RUN_TIME_LIMIT;
+    while (bytes.size() < limit && std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{descriptor, POLLIN, 0};
+        if (::poll(&ready, 1, 100) <= 0) continue;
+        char buffer[4096];
+        const ssize_t got = ::read(descriptor, buffer, std::min(sizeof buffer, limit - bytes.size()));
+        if (got == 0) break;  // the writer closed
+        if (got > 0) bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(descriptor);
+    return bytes;
+}
 
 bool isCharacterDevice(const std::string& path) {
     struct stat status {};
@@ -73,7 +100,11 @@ RunResult runQuillmote(const RunRequest& request, const TempDir& directory) {
     run.environment = request.environment;
     if (request.signalNumber != 0) {
         run.signalNumber = request.signalNumber;
-        run.signalWhen = [&] { return somethingWritten(directory, request.waitFor); };
+        const auto start = std::chrono::steady_clock::now();
+        run.signalWhen = [&, start] {
+            if (request.waitFor.empty()) return std::chrono::steady_clock::now() - start > SIGNAL_DELAY;
+            return somethingWritten(directory, request.waitFor);
+        };
     }
     const ProgramExit exit = runProgram(run);
     RunResult result;
@@ -108,13 +139,19 @@ protected:
 };
 
 // A failed or refused output leaves what its path named as it was: a device node, /dev/null, a
-// symbolic link and the file it points to, an older file of the same name.
+// symbolic link and the file it points to, a loop of links, an older file of the same name. Paths
+// that cannot be told apart (empty, behind a loop, one file named twice) are refused before the
+// run: no output is made at all.
 TEST_F(QuillmoteFaults, AFailedOutputNeverRemovesWhatItsPathNames) {
     const std::string node = dir.file("full");
     const bool haveNode = ::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;  // /dev/full: writes fail
     const std::string older = dir.write("older.png", "older");
     const std::string target = dir.write("target.png", "target");
     std::filesystem::create_symlink(target, dir.file("link.png"));
+    const std::string loop = dir.file("loop.jsonl");
+    std::filesystem::create_symlink("loop.jsonl", loop);
+    const std::string script = dir.write("run.script", "tick\n");
+    const std::string fresh = dir.file("fresh.gif");  // made by no case
     struct Case {
         const char* name;
         std::vector<std::string> args;
@@ -127,6 +164,15 @@ TEST_F(QuillmoteFaults, AFailedOutputNeverRemovesWhatItsPathNames) {
         {"OlderFileAndLinkBesideAnOutputThatCannotBeMade",
          headless(3, {"--png", older, "--trace", dir.file("link.png"), "--gif", "no/such/x.gif"}), 2,
          "quillmote: --gif: cannot write"},
+        {"EmptyPath", headless(3, {"--gif", fresh, "--png", ""}), 2, "quillmote: --png: the path is empty\n"},
+        {"LinkLoop", headless(3, {"--gif", fresh, "--trace", loop}), 2,
+         "quillmote: --trace: cannot write '" + loop + "': Too many levels of symbolic links\n"},
+        {"TwoOutputsNamingOneFile", headless(3, {"--gif", fresh, "--trace", "fresh.gif"}), 2,
+         "quillmote: --gif and --trace name the same file 'fresh.gif'\n"},
+        {"TwoOutputsNamingOneFileThroughALink", headless(3, {"--png", "link.png", "--trace", target}), 2,
+         "quillmote: --png and --trace name the same file '" + target + "'\n"},
+        {"AnInputAndAnOutputNamingOneFile", headless(3, {"--script", script, "--record", "./run.script"}), 2,
+         "quillmote: --script and --record name the same file './run.script'\n"},
     };
     if (haveNode)
         cases.push_back(
@@ -144,6 +190,9 @@ TEST_F(QuillmoteFaults, AFailedOutputNeverRemovesWhatItsPathNames) {
         EXPECT_EQ(readFile(older), "older");
         EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.png")));
         EXPECT_EQ(readFile(target), "target");
+        EXPECT_TRUE(std::filesystem::is_symlink(loop));
+        EXPECT_EQ(readFile(script), "tick\n");
+        EXPECT_FALSE(std::filesystem::exists(fresh));
         // No temporary file is left beside the outputs.
         for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
             EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
@@ -161,6 +210,57 @@ TEST_F(QuillmoteFaults, AnOutputThroughALinkWritesItsTarget) {
     EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.jsonl")));
     std::string problem;
     EXPECT_EQ(readTrace(readFile(target), &problem).size(), 4u) << problem;
+}
+
+// An output FIFO waits for its reader, as the shell's `>` does, and a stop signal ends the wait. A
+// reader that leaves early ends the run with one line naming the output; the other outputs are
+// complete and no temporary file is left.
+TEST_F(QuillmoteFaults, AnOutputFifoWaitsForItsReaderAndMayLoseIt) {
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    constexpr std::size_t NO_READER = 0;
+    constexpr std::size_t TO_THE_END = SIZE_MAX;
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::size_t readerTakes;  // bytes the reader reads before it goes
+        int signalNumber;
+        int exitCode;
+        std::string message;        // all of standard error
+        const char* startOfOutput;  // what the reader must have received first
+    };
+    const std::vector<Case> cases = {
+        {"TerminatedWhileNobodyReads", headless(3, {"--png", fifo}), NO_READER, SIGTERM, 143, "", ""},
+        {"InterruptedWhileNobodyReads", headless(3, {"--trace", fifo}), NO_READER, SIGINT, 130, "", ""},
+        {"ReadToTheEnd", headless(3, {"--png", fifo}), TO_THE_END, 0, 0, "", "\x89PNG"},
+        {"ReaderThatLeaves", headless(1'000'000'000, {"--trace", fifo, "--gif", "run.gif", "--record", "run.script"}),
+         100, 0, 1, "quillmote: --trace: the reader of '" + fifo + "' went away before the end\n", "{\"frame\":1,"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dir.file("run.gif"));
+        std::string received;
+        std::thread reader;
+        if (c.readerTakes != NO_READER) reader = std::thread([&] { received = readFifo(fifo, c.readerTakes); });
+        RunRequest request(c.args);
+        request.signalNumber = c.signalNumber;
+        const RunResult result = runQuillmote(request, dir);
+        if (reader.joinable()) reader.join();
+        ASSERT_FALSE(result.timedOut);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_EQ(result.standardError, c.message);
+        EXPECT_EQ(received.rfind(c.startOfOutput, 0), 0u) << received.substr(0, 40);
+        if (c.readerTakes == 100) {
+            int gifFrames = 0;
+            EXPECT_TRUE(isCompleteGif(dir.file("run.gif"), &gifFrames));
+            EXPECT_GT(gifFrames, 0);
+            const std::string recording = readFile(dir.file("run.script"));
+            EXPECT_NE(recording.find("\ntick"), std::string::npos) << recording;
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+        }
+    }
 }
 
 // Inputs that could hang the program or flood its memory, and inputs through pipes, whose first
@@ -270,6 +370,7 @@ TEST_F(QuillmoteFaults, EachMessageNamesItsCause) {
     const std::string trace = dir.file("t.jsonl");
     const std::string earlyTrace = dir.file("early.jsonl");
     const std::string oneWord = dir.write("one.txt", "Quill\n");
+    const std::string farClick = dir.write("far.script", "tick\nclick 32768 5\n");
     using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
     // A display nobody serves: no X server listens on so high a number. In a sanitizer build the
     // leak check is off there: SDL's start loads the D-Bus library, whose heap looks leaked at exit.
@@ -322,6 +423,9 @@ TEST_F(QuillmoteFaults, EachMessageNamesItsCause) {
          "quillmote: " + latin +
              ":2: unknown command 'bad' (tick, type, key, keycode, click, rclick, press, release, move or drag): "
              "\"bad caf\xC3\xA9 \\x01 \\xFF\"\n"},
+        {"CoordinateOutOfRange", headless(2, {"--script", farClick}), 2,
+         "quillmote: " + farClick +
+             ":2: click: X must be a whole number from -32768 to 32767, not '32768': \"click 32768 5\"\n"},
         // Last: the arial.ttf they leave in the working directory stays for the cases after them.
         {"LocalArialThatIsEmpty", headless(2, {}), 0, "quillmote: skipping the font 'arial.ttf': it is empty\n", {},
          ""},
@@ -353,6 +457,34 @@ TEST_F(QuillmoteFaults, EachMessageNamesItsCause) {
     ASSERT_EQ(earlyFrames.size(), 3u) << problem;
     EXPECT_FALSE(earlyFrames.back().outline);
     EXPECT_EQ(earlyFrames.back().letters, 5);
+}
+
+// Negative script coordinates reach the program as they are: a word clicked left of the screen
+// starts there and shows, and a letter dragged off the left edge is thrown left, not far right.
+TEST_F(QuillmoteFaults, NegativeCoordinatesAreNotWrapped) {
+    const std::string trace = dir.file("t.jsonl");
+    const std::string click = dir.write("click.script", "click -43 200\ntick\n");
+    // The firm A's left leg is under (60, 230) after 60 ticks: the press grabs it.
+    const std::string drag = dir.write("drag.script", "tick\ntype A\ntick 60\ndrag 60 230 -100 230 3\ntick 20\n");
+    std::string problem;
+
+    ASSERT_EQ(runQuillmote(RunRequest(headless(1, {"--script", click, "--trace", trace})), dir).exitCode, 0);
+    const std::vector<TraceFrame> clicked = readTrace(readFile(trace), &problem);
+    ASSERT_EQ(clicked.size(), 1u) << problem;
+    EXPECT_LT(clicked[0].penX, 100);
+    EXPECT_GT(clicked[0].ink, 0);
+
+    ASSERT_EQ(runQuillmote(RunRequest(headless(84, {"--firm", "--script", drag, "--trace", trace})), dir).exitCode, 0);
+    const std::vector<TraceFrame> dragged = readTrace(readFile(trace), &problem);
+    ASSERT_EQ(dragged.size(), 84u) << problem;
+    ASSERT_EQ(dragged[61].bodies.size(), 1u);
+    EXPECT_TRUE(dragged[61].bodies[0].grabbed);
+    const double start = dragged[61].bodies[0].cx;
+    for (std::size_t frame = 62; frame < dragged.size(); ++frame) {
+        SCOPED_TRACE(frame + 1);
+        ASSERT_EQ(dragged[frame].bodies.size(), 1u);
+        EXPECT_LE(dragged[frame].bodies[0].cx, start);
+    }
 }
 
 // SIGTERM and SIGINT end a run as Escape would: every output complete, the exit code 128 + signal.

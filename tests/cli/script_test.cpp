@@ -85,7 +85,8 @@ TEST(ScriptParseTest, EachLineFormGivesItsEvents) {
         {"rclick 0 479", {"down right 0 479", "up right 0 479"}},
         {"press right 5 6", {"down right 5 6"}},
         {"release left 7 8", {"up left 7 8"}},
-        {"move -3 65535", {"move -3 65535"}},
+        {"move -32768 32767", {"move -32768 32767"}},
+        {"click -43 200", {"down left -43 200", "up left -43 200"}},
         // A share of the way before each tick, rounded half away from zero; the release at the end.
         {"drag 10 20 15 10 2", {"down left 10 20", "move 13 15", "tick 1", "move 15 10", "tick 1", "up left 15 10"}},
         {"drag 5 5 5 5 1", {"down left 5 5", "move 5 5", "tick 1", "up left 5 5"}},
@@ -171,7 +172,8 @@ TEST(ScriptParseTest, ErrorsGiveTheLineAndWhatIsWrong) {
         {"click 10", 1, "click needs"},
         {"click 10 20 30", 1, "'30'"},
         {"click x 20", 1, "X"},
-        {"click 10 65536", 1, "Y"},
+        {"click 10 32768", 1, "Y"},
+        {"click 65529 10", 1, "X"},
         {"click 10 -32769", 1, "Y"},
         {"rclick 1 2 3", 1, "'3'"},
         {"move 1", 1, "move needs"},
@@ -307,7 +309,7 @@ TEST(ScriptWriterTest, WhatIsWrittenReadsBackToTheSameEvents) {
         mouse(Kind::ButtonUp, Button::Left, 7, 7),
         mouse(Kind::ButtonDown, Button::Right, 8, 8),
         mouse(Kind::ButtonUp, Button::Left, 8, 8),
-        mouse(Kind::ButtonUp, Button::Right, -4, 65535),
+        mouse(Kind::ButtonUp, Button::Right, -32768, 32767),
         tick(),
         mouse(Kind::ButtonDown, Button::Left, 9, 9),
     };

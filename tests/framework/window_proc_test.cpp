@@ -93,11 +93,16 @@ TEST_F(WindowProcTest, FullScreenPressesAreNotConverted) {
     EXPECT_EQ(callbackLog.count("mouse 2 10 20"), 1);
 }
 
-TEST_F(WindowProcTest, PositionsAreReadAsUnsigned16BitHalves) {
+// A pointer captured during a drag can leave the screen: its position reaches the application
+// negative, not wrapped to 65536 less.
+TEST_F(WindowProcTest, PositionsAreReadAsSigned16BitHalves) {
     open(true);
-    send(WM_LBUTTONDOWN, 0, MAKELPARAM(0xFFFF, 0x8000));
-    EXPECT_EQ(lastMousePosition.x, 65535.0);
-    EXPECT_EQ(lastMousePosition.y, 32768.0);
+    send(WM_LBUTTONDOWN, 0, MAKELPARAM(0xFFD5, 0x8000));
+    EXPECT_EQ(lastMousePosition.x, -43.0);
+    EXPECT_EQ(lastMousePosition.y, -32768.0);
+    send(WM_LBUTTONDOWN, 0, MAKELPARAM(0x7FFF, 200));
+    EXPECT_EQ(lastMousePosition.x, 32767.0);
+    EXPECT_EQ(lastMousePosition.y, 200.0);
 }
 
 TEST_F(WindowProcTest, EscapeAndF12PostACloseOtherKeysDoNothing) {
