@@ -1,29 +1,48 @@
 // The lazily kept scroll: letters near the screen translated at once, the others settled later
-// with the exact rounding of one addition per offset.
+// with the exact rounding of one addition per offset, those right of the screen before they come
+// near.
 #include "app/scroll.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "app/app_state.h"
 #include "physics/korve_system.h"
+#include "platform/screen.h"
 
 namespace {
 
 // A letter whose particles are all further left than this, in pixels, is only noted: scrolls
 // move letters left only, so it stays out of sight until the next frame settles it.
 constexpr double FAR_LEFT = -64;
+// A letter whose particles are all further right than this, in pixels, is noted too, until the
+// offsets it is owed add up to its distance from here.
+constexpr double FAR_RIGHT = SCREEN_WIDTH + 64;
 // The largest offset kept in the notes, in 1/64 px, and the largest total.
 constexpr long long MAX_NOTED_UNITS = 1LL << 32;
 constexpr long long MAX_NOTED_TOTAL = 1LL << 52;
+// The settleAt of a letter that no total of the notes brings near.
+constexpr long long FAR_NEVER = std::numeric_limits<long long>::max();
 
 bool isFarLeft(const KORVEsystem& letter) {
     for (const KORVEparticle* particle : letter.particles) {
         if (!(particle->position.x < FAR_LEFT)) return false;
     }
     return true;
+}
+
+// The leftmost particle's x when every particle is right of FAR_RIGHT; not a number otherwise.
+double farRightEdge(const KORVEsystem& letter) {
+    double left = std::numeric_limits<double>::infinity();
+    for (const KORVEparticle* particle : letter.particles) {
+        const double x = particle->position.x;
+        if (!(x > FAR_RIGHT)) return std::numeric_limits<double>::quiet_NaN();
+        if (x < left) left = x;
+    }
+    return left;
 }
 
 // The offset in 1/64 px when it is -k/64 for a whole k from 0 to MAX_NOTED_UNITS; -1 otherwise.
@@ -128,6 +147,42 @@ double addOffsetsInOrder(double x, const double* offsets, const long long* units
     return x;
 }
 
+bool LazyScroll::noteIfFar(KORVEsystem* letter) {
+    const std::size_t from = shifts.size();
+    if (isFarLeft(*letter)) {
+        farLetters.emplace(letter, Owed{from, false, FAR_NEVER});
+        return true;
+    }
+    const double edge = farRightEdge(*letter);
+    if (std::isnan(edge)) return false;
+    // While the letter is owed less than edge - FAR_RIGHT, every particle stays right of
+    // FAR_RIGHT: below 2^47 the spacing of the doubles divides 1/64, so taking a multiple of 1/64
+    // from a particle's x, to a positive result, is exact; an x above that is further away than
+    // the largest total of the notes. The distance and its product by 64 are exact for the same
+    // reason.
+    const double reach = (edge - FAR_RIGHT) * 64;
+    const long long noted = units.back();
+    const long long settleAt =
+        reach < static_cast<double>(MAX_NOTED_TOTAL) ? noted + static_cast<long long>(std::floor(reach)) : FAR_NEVER;
+    farLetters.emplace(letter, Owed{from, true, settleAt});
+    ++farRightCount;
+    if (settleAt != FAR_NEVER) dueRight.emplace(settleAt, letter);
+    return true;
+}
+
+void LazyScroll::settleLetter(const KORVEsystem& letter, std::size_t from) {
+    const std::size_t noted = shifts.size();
+    if (from == noted) return;
+    runEnds.clear();
+    for (KORVEparticle* particle : letter.particles) {
+        KORVEvector& at = particle->position;
+        at.x = addOffsetsInOrder(at.x, shifts.data() + from, units.data() + from, noted - from, &runEnds);
+        // Every translation adds +0.0 to y and z: after the first, a -0.0 there is +0.0.
+        at.y += 0.0;
+        at.z += 0.0;
+    }
+}
+
 void LazyScroll::scroll(const std::vector<Letter>& letters, double width, const KORVEsystem* held) {
     const KORVEvector shift(-width, 0, 0);
     const long long offsetUnits = notedUnits(shift.x);
@@ -143,42 +198,41 @@ void LazyScroll::scroll(const std::vector<Letter>& letters, double width, const 
     shifts.push_back(shift.x);
     units.push_back(total + offsetUnits);
     // The notes from here on are owed to the letters that go far now.
-    const std::size_t owedFrom = shifts.size();
     for (std::size_t i = 0; i < nearLetters.size();) {
         KORVEsystem* letter = nearLetters[i];
         letter->translate(shift);
-        if (letter != held && isFarLeft(*letter)) {
-            farLetters.emplace(letter, owedFrom);
+        if (letter != held && noteIfFar(letter)) {
             nearLetters[i] = nearLetters.back();
             nearLetters.pop_back();
         } else {
             ++i;
         }
     }
+    // The letters right of the screen that this offset may bring near are settled, this offset
+    // included, and translated with the near ones from the next scroll on.
+    while (!dueRight.empty() && dueRight.top().first <= units.back()) {
+        const auto [settleAt, letter] = dueRight.top();
+        dueRight.pop();
+        const auto owed = farLetters.find(letter);
+        if (owed == farLetters.end() || owed->second.settleAt != settleAt) continue;
+        settleLetter(*letter, owed->second.from);
+        farLetters.erase(owed);
+        --farRightCount;
+        nearLetters.push_back(letter);
+    }
 }
 
 void LazyScroll::settle() {
-    const std::size_t noted = shifts.size();
-    std::vector<std::size_t> runEnds;
-    for (const auto& [letter, owedFrom] : farLetters) {
-        if (owedFrom == noted) continue;
-        runEnds.clear();
-        for (KORVEparticle* particle : letter->particles) {
-            KORVEvector& at = particle->position;
-            at.x =
-                addOffsetsInOrder(at.x, shifts.data() + owedFrom, units.data() + owedFrom, noted - owedFrom, &runEnds);
-            // Every translation adds +0.0 to y and z: after the first, a -0.0 there is +0.0.
-            at.y += 0.0;
-            at.z += 0.0;
-        }
-    }
+    for (const auto& [letter, owed] : farLetters) settleLetter(*letter, owed.from);
     reset();
 }
 
 void LazyScroll::settleFor(double x) {
-    // A letter noted far has every particle left of FAR_LEFT, and scrolls only move it further;
-    // a pixel to spare covers the rounding of any test of a point against its triangles.
-    if (hasFarLetters() && !(x >= FAR_LEFT + 1)) settle();
+    // A letter noted far left has every particle left of FAR_LEFT, and scrolls only move it
+    // further; one noted far right is settled before any particle could reach FAR_RIGHT. A pixel
+    // to spare covers the rounding of any test of a point against its triangles.
+    const bool farLeft = farLetters.size() > farRightCount;
+    if ((farLeft && !(x >= FAR_LEFT + 1)) || (farRightCount > 0 && !(x <= FAR_RIGHT - 1))) settle();
 }
 
 void LazyScroll::letterSpawned(KORVEsystem* letter) {
@@ -186,7 +240,12 @@ void LazyScroll::letterSpawned(KORVEsystem* letter) {
 }
 
 void LazyScroll::forget(const KORVEsystem* letter) {
-    farLetters.erase(letter);
+    const auto owed = farLetters.find(letter);
+    if (owed != farLetters.end()) {
+        if (owed->second.right) --farRightCount;
+        farLetters.erase(owed);
+        return;
+    }
     if (!nearLettersKnown) return;
     for (KORVEsystem*& near : nearLetters) {
         if (near == letter) {
@@ -201,6 +260,8 @@ void LazyScroll::reset() {
     shifts.clear();
     units.clear();
     farLetters.clear();
+    farRightCount = 0;
+    dueRight = {};
     nearLetters.clear();
     nearLettersKnown = false;
 }

@@ -1,12 +1,17 @@
-// The scroll of the text at the right margin, kept lazily for letters far left of the screen: a
-// scroll translates the letters near the screen at once and only notes its offset for the others,
-// which get every noted offset, in order and with the very rounding that adding each one would
-// give, when the next frame settles them. So a storm of typing costs each scroll only the letters
-// near the screen, and every position anyone reads is the same double as with eager translation.
+// The scroll of the text at the right margin, kept lazily for letters off the screen: a scroll
+// translates the letters near the screen at once and only notes its offset for the others, which
+// get every noted offset, in order and with the very rounding that adding each one would give,
+// when the next frame settles them. A letter far right of the screen is settled early, as soon as
+// the offsets it is owed could bring it near. So a storm of typing costs each scroll only the
+// letters near the screen, wherever the pen is, and every position anyone reads of a letter near
+// the screen is the same double as with eager translation.
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <queue>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class KORVEsystem;
@@ -37,21 +42,41 @@ public:
     void reset();
 
     bool hasFarLetters() const { return !farLetters.empty(); }
+    bool hasFarRightLetters() const { return farRightCount > 0; }
 
 private:
+    // A letter noted far: the index in `shifts` of the first offset it is still owed, whether it
+    // is right of the screen, and for one that is, the running sum in `units` at which it must be
+    // settled (none for one left of the screen, which scrolls only take further away).
+    struct Owed {
+        std::size_t from;
+        bool right;
+        long long settleAt;
+    };
+
     // Every letter not noted as far, for a scroll to translate: made afresh after each settle.
     void knowNearLetters(const std::vector<Letter>& letters);
+    // Notes a letter just translated as far when it is, and says whether it is.
+    bool noteIfFar(KORVEsystem* letter);
+    // Applies to the letter's particles the offsets from `from` to the last one noted.
+    void settleLetter(const KORVEsystem& letter, std::size_t from);
 
     // The offsets of the scrolls since the last settle, in order, and their running sums in
     // 1/64 px, from 0.
     std::vector<double> shifts;
     std::vector<long long> units;
-    // The letters far left of the screen, each with the index in `shifts` of the first offset it
-    // is still owed.
-    std::unordered_map<const KORVEsystem*, std::size_t> farLetters;
+    // The letters far left or far right of the screen, and how many are right.
+    std::unordered_map<const KORVEsystem*, Owed> farLetters;
+    std::size_t farRightCount = 0;
+    // The letters far right, soonest due first, as (settleAt, letter); an entry whose letter has
+    // since left, or been noted again with another settleAt, is passed over.
+    using Due = std::pair<long long, KORVEsystem*>;
+    std::priority_queue<Due, std::vector<Due>, std::greater<Due>> dueRight;
     // The other letters, while nearLettersKnown.
     std::vector<KORVEsystem*> nearLetters;
     bool nearLettersKnown = false;
+    // Scratch of settleLetter: where the exact runs of offsets ended for the previous particle.
+    std::vector<std::size_t> runEnds;
 };
 
 // Exactly `x + offsets[0] + offsets[1] + ... + offsets[count - 1]`, added one at a time in

@@ -1,5 +1,7 @@
-// Input storms: many characters typed, or many words clicked, before a single frame runs, and that
-// frame. Each must stay well under 5 s for 50,000 characters and 5,000 clicks in a Release build.
+// Input storms: many characters typed, with the pen on the line or far right of the screen, or many
+// words clicked, before a single frame runs, and that frame. Each must stay well under 5 s for
+// 50,000 characters and 5,000 clicks in a Release build; far right, typing must cost at most 1.5
+// times what it costs on the line.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -42,6 +44,23 @@ void BM_TypingStormThenAFrame(benchmark::State& state) {
     resetAppState();
 }
 BENCHMARK(BM_TypingStormThenAFrame)->Arg(8'000)->Arg(50'000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same storm after a click far right of the screen: the letters stay off it for thousands of
+// scrolls, and must cost each scroll no more than letters that scroll off the left.
+void BM_TypingStormFarRightThenAFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!startProgram(state)) return;
+        state.ResumeTiming();
+        onMouse(nullptr, LeftDown, 65000, 100);
+        for (std::int64_t i = 0; i < state.range(0); ++i)
+            onKey(nullptr, static_cast<unsigned char>(TEXT[i % (sizeof TEXT - 1)]));
+        onFrame(nullptr);
+        benchmark::DoNotOptimize(appState.pointCount);
+    }
+    resetAppState();
+}
+BENCHMARK(BM_TypingStormFarRightThenAFrame)->Arg(8'000)->Arg(50'000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // state.range(0) left clicks at one place, each dropping a word, then one frame.
 void BM_ClickStormThenAFrame(benchmark::State& state) {

@@ -1,5 +1,5 @@
-// Tests of the lazily kept scroll: offsets added at once where that is exact, and letters far left
-// of the screen settled to the very doubles that translating them at every scroll gives.
+// Tests of the lazily kept scroll: offsets added at once where that is exact, and letters off the
+// screen settled to the very doubles that translating them at every scroll gives.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +13,7 @@
 #include "app/letters.h"
 #include "app/scroll.h"
 #include "physics/korve_system.h"
+#include "platform/screen.h"
 #include "tests/app/app_fixture.h"
 
 namespace {
@@ -79,9 +80,15 @@ TEST(ScrollOffsetsTest, AddingInRunsGivesTheBitsOfAddingOneByOne) {
 
 using LazyScrollTest = LoadedFontTest;
 
-// Typing, size changes and clicks far to the right scroll the text again and again; a copy of every
-// letter's particles translated at each scroll, as eager scrolling would, must match bit for bit.
-TEST_F(LazyScrollTest, SettledLettersAreWhereTranslatingAtEveryScrollPutsThem) {
+bool sameBits(const KORVEvector& a, const KORVEvector& b) {
+    return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z);
+}
+
+// Typing, size changes and clicks past the margin, right of the screen and far right of it scroll
+// the text again and again; a copy of every letter's particles translated at each scroll, as
+// eager scrolling would, must match bit for bit: at once for every letter that could be near the
+// screen, and for all of them once settled.
+TEST_F(LazyScrollTest, LettersAreWhereTranslatingAtEveryScrollPutsThem) {
     std::vector<std::vector<KORVEvector>> mirror;  // mirror[i]: the particles of letters[i]
     auto spawnAndMirror = [&](char character) {
         const std::deque<double> widthsBefore = appState.advanceWidths;
@@ -97,28 +104,74 @@ TEST_F(LazyScrollTest, SettledLettersAreWhereTranslatingAtEveryScrollPutsThem) {
         }
         mirror.push_back(positionsOf(*appState.letters.back().system));
     };
+    // A letter whose copy is wholly left of -64 or right of 704 may still be owed offsets.
+    auto mayBeOwed = [](const std::vector<KORVEvector>& letter) {
+        bool left = true, right = true;
+        for (const KORVEvector& at : letter) {
+            left = left && at.x < -64;
+            right = right && at.x > SCREEN_WIDTH + 64;
+        }
+        return left || right;
+    };
+    auto expectMirrored = [&](bool all, int when) {
+        ASSERT_EQ(appState.letters.size(), mirror.size());
+        for (std::size_t i = 0; i < mirror.size(); ++i) {
+            if (!all && mayBeOwed(mirror[i])) continue;
+            const std::vector<KORVEvector> placed = positionsOf(*appState.letters[i].system);
+            ASSERT_EQ(placed.size(), mirror[i].size());
+            for (std::size_t p = 0; p < placed.size(); ++p) {
+                ASSERT_TRUE(sameBits(placed[p], mirror[i][p]))
+                    << "after letter " << when << ", letter " << i << " particle " << p << ": " << placed[p].x
+                    << " instead of " << mirror[i][p].x;
+            }
+        }
+    };
+    // Where the pen jumps to, as a click would put it: every `period` letters, at letter `phase`.
+    struct Jump {
+        int period;
+        int phase;
+        double x;
+    };
+    const Jump jumps[] = {
+        {170, 100, 900},    // just past the margin
+        {250, 50, 2000},    // right of the screen: the letters there scroll into it
+        {400, 399, 65000},  // far right: the letters there stay off the screen
+    };
     const char text[] = "Soft letters wobble, fall and sink; the line scrolls on. ";
-    for (int i = 0; i < 800; ++i) {
+    bool farRightSeen = false;
+    for (int i = 0; i < 820; ++i) {
         if (i % 300 == 299) appState.fontSize = appState.fontSize == 48 ? 12 : 48;  // the margin moves
-        if (i % 170 == 100) appState.pen.x = 900;                                   // a click past the margin
+        for (const Jump& jump : jumps) {
+            if (i % jump.period == jump.phase) appState.pen.x = jump.x;
+        }
         spawnAndMirror(text[i % (sizeof text - 1)]);
+        farRightSeen = farRightSeen || appState.scroll.hasFarRightLetters();
+        if (i % 10 == 0) expectMirrored(false, i);
     }
+    EXPECT_TRUE(farRightSeen);
     ASSERT_TRUE(appState.scroll.hasFarLetters()) << "the storm should leave letters far to the left";
-    // A point on the screen cannot be on a far letter; one left of the screen may be.
+    ASSERT_TRUE(appState.scroll.hasFarRightLetters()) << "and far to the right";
+    expectMirrored(false, 820);
+    // A point on the screen cannot be on a far letter; one left or right of the screen may be.
     appState.scroll.settleFor(0);
+    appState.scroll.settleFor(SCREEN_WIDTH);
+    EXPECT_TRUE(appState.scroll.hasFarLetters());
+    appState.scroll.settleFor(SCREEN_WIDTH + 100);
+    EXPECT_FALSE(appState.scroll.hasFarLetters());
+    expectMirrored(true, 820);
+
+    // And once more for a point left of the screen.
+    clearLetters();
+    mirror.clear();
+    appState.pen.x = 0;
+    for (int i = 0; i < 100; ++i) spawnAndMirror(text[i % (sizeof text - 1)]);
+    ASSERT_TRUE(appState.scroll.hasFarLetters());
+    ASSERT_FALSE(appState.scroll.hasFarRightLetters());
+    appState.scroll.settleFor(SCREEN_WIDTH + 100);
     EXPECT_TRUE(appState.scroll.hasFarLetters());
     appState.scroll.settleFor(-100);
     EXPECT_FALSE(appState.scroll.hasFarLetters());
-    ASSERT_EQ(appState.letters.size(), mirror.size());
-    for (std::size_t i = 0; i < mirror.size(); ++i) {
-        const std::vector<KORVEvector> settled = positionsOf(*appState.letters[i].system);
-        ASSERT_EQ(settled.size(), mirror[i].size());
-        for (std::size_t p = 0; p < settled.size(); ++p) {
-            ASSERT_TRUE(sameBits(settled[p].x, mirror[i][p].x) && sameBits(settled[p].y, mirror[i][p].y) &&
-                        sameBits(settled[p].z, mirror[i][p].z))
-                << "letter " << i << " particle " << p << ": " << settled[p].x << " instead of " << mirror[i][p].x;
-        }
-    }
+    expectMirrored(true, 100);
 }
 
 }  // namespace
