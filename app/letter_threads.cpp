@@ -2,8 +2,20 @@
 #include "app/letter_threads.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <omp.h>
+
+namespace {
+
+// The team's threads sleep while they wait for the next loop, and at the end of one for the rest,
+// rather than spin: a spinning thread keeps a core from other programs, and from the team's own
+// threads that those programs have pushed off theirs. GCC's OpenMP runtime reads its wait policy
+// from the environment once, in its initialiser; linked into the executable, that comes after
+// this one of higher priority. A policy already in the environment is kept.
+[[gnu::constructor(101)]] void waitPassively() { setenv("OMP_WAIT_POLICY", "passive", 0); }
+
+}  // namespace
 
 void forEachLetter(std::ptrdiff_t letters, int threads, void (*visit)(void* context, std::ptrdiff_t i, int team),
                    void* context) {
