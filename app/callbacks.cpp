@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <limits>
-
-#include <omp.h>
 #include <utility>
 #include <vector>
 
@@ -37,8 +35,14 @@ constexpr double SCREEN_BOTTOM = SCREEN_HEIGHT;
 constexpr double TYPING_SPIN_DECAY = 10.0 / 11.0;
 constexpr std::int32_t FONT_SIZE_STEP = 6;
 constexpr double TYPING_SPIN_STEP = 1.0;
-// The fewest letters a frame gives each thread that steps them.
-constexpr std::ptrdiff_t LETTERS_PER_THREAD = 8;
+// The fewest letters a thread of the step, and of the point refresh, is given. threads_bench times
+// each part for 25 to 1,600 letters on 1 to 15 threads: a thread more saves less time than it
+// costs in CPU time (the whole process's, as the window's share of the machine counts) below
+// these, measured on the 15-core machine of the README's figures.
+constexpr std::ptrdiff_t LETTERS_PER_STEP_THREAD = 100;
+constexpr std::ptrdiff_t LETTERS_PER_REFRESH_THREAD = 1000;
+// The fewest triangles a band of the drawing is given, found by threads_bench in the same way.
+constexpr std::ptrdiff_t TRIANGLES_PER_BAND = 6000;
 
 void setFontSize(std::int32_t size) {
     appState.fontSize = size;
@@ -46,14 +50,6 @@ void setFontSize(std::int32_t size) {
     if (appState.glyphFont != nullptr) {
         appState.glyphFont->setSize(size);
     }
-}
-
-// The threads that work on `letters` letters: a thread's share of fewer letters than
-// LETTERS_PER_THREAD costs more to hand out than it saves. Every parallel part of the frame takes
-// this count, so the thread team is the same for all of them.
-int letterThreads(std::ptrdiff_t letters) {
-    return static_cast<int>(
-        std::min<std::ptrdiff_t>(frameThreads(), std::max<std::ptrdiff_t>(1, letters / LETTERS_PER_THREAD)));
 }
 
 void stepLetter(KORVEsystem& letter, const KORVEstepAhead& ahead = {}) {
@@ -79,22 +75,21 @@ void stepLetters() {
     }
     appState.stepRequested = false;
     const auto letters = static_cast<std::ptrdiff_t>(count);
-    // Each step is told the letters its thread steps next, to fetch their data ahead. The same
-    // letters go to the same thread frame after frame, whose step arrays then fit them already.
-    auto step = [letters](std::ptrdiff_t i, int team) {
+    // Each step is told the next letters of its run, which its thread steps next, to fetch their
+    // data ahead.
+    auto step = [](std::ptrdiff_t i, std::ptrdiff_t runEnd) {
         KORVEstepAhead ahead;
-        for (std::ptrdiff_t k = 0, next = nextOnThread(i, letters, team); k < KORVEstepAhead::COUNT && next < letters;
-             ++k, next = nextOnThread(next, letters, team)) {
+        for (std::ptrdiff_t k = 0, next = i + 1; k < KORVEstepAhead::COUNT && next < runEnd; ++k, ++next) {
             ahead.systems[k] = appState.letters[static_cast<std::size_t>(next)].system.get();
         }
         stepLetter(*appState.letters[static_cast<std::size_t>(i)].system, ahead);
     };
-    forEachLetter(letters, letterThreads(letters), step);
+    forEachLetter(letters, threadsFor(letters, LETTERS_PER_STEP_THREAD, frameThreads()), step);
 }
 
 }  // namespace
 
-int frameThreads() { return appState.threads > 0 ? appState.threads : omp_get_num_procs(); }
+int frameThreads() { return appState.threads > 0 ? appState.threads : poolThreads(); }
 
 void registerCallbacks(Blitpane* blitpane) {
     blitpane->setInitCallback(onInit);
@@ -160,14 +155,14 @@ void onFrame(Blitpane*) {
         total += static_cast<std::int32_t>(appState.letters[i].cornerList->size());
     }
     const auto letters = static_cast<std::ptrdiff_t>(count);
-    auto refresh = [&starts, &leaving](std::ptrdiff_t k, int) {
+    auto refresh = [&starts, &leaving](std::ptrdiff_t k, std::ptrdiff_t) {
         const auto i = static_cast<std::size_t>(k);
         const Letter& letter = appState.letters[i];
         refreshLetterPoints(*letter.cornerList, starts[i]);
         // Its points stay in the buffer, so a letter that leaves is drawn once more.
         leaving[i] = letter.system->isOutside(SCREEN_LEFT, SCREEN_TOP, SCREEN_RIGHT, SCREEN_BOTTOM) ? 1 : 0;
     };
-    forEachLetter(letters, letterThreads(letters), refresh);
+    forEachLetter(letters, threadsFor(letters, LETTERS_PER_REFRESH_THREAD, frameThreads()), refresh);
     if (std::find(leaving.begin(), leaving.end(), 1) != leaving.end()) removeLetters(leaving);
     appState.pointCount = total;
 
@@ -180,8 +175,9 @@ void onDraw(Blitpane*, HDC dc) {
     if (!appState.trianglePoints) {
         return;
     }
-    // The triangles are drawn in bands of the screen by as many threads as step the letters.
-    platform::setDrawingThreads(dc, letterThreads(static_cast<std::ptrdiff_t>(appState.letters.size())));
+    // The triangles are drawn in bands of the screen, on as many of the frame's threads as their
+    // number pays for.
+    platform::setDrawingThreads(dc, threadsFor(appState.pointCount / 3, TRIANGLES_PER_BAND, frameThreads()));
     if (appState.outlineMode) {
         SelectObject(dc, GetStockObject(BLACK_PEN));
         SelectObject(dc, GetStockObject(NULL_BRUSH));

@@ -1,8 +1,9 @@
 // What a thread more is worth in each parallel part of the frame: the letters' step, their point
 // refresh and the drawing's bands, each timed on its own for 25 to 1,600 classic letters on 1 to 15
-// threads, and the cost of waking a team of threads for a loop that does nothing. Where a part on
-// T threads is no quicker than on fewer, its letters (or triangles) per thread are below the part's
-// break-even: the least work per thread that the frame gives each part comes from these figures.
+// threads, in real time and in the whole process's CPU time, and the cost of a loop that does
+// nothing. Where a part on T threads saves less time than it adds in CPU time over fewer, its
+// letters (or triangles) per thread are below the part's break-even: the least work per thread
+// that the frame gives each part comes from these figures.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -78,7 +79,7 @@ void BM_Step(benchmark::State& state) {
     const int letters = static_cast<int>(state.range(0));
     const int threads = static_cast<int>(state.range(1));
     spawnScene(letters);
-    auto step = [](std::ptrdiff_t i, int) {
+    auto step = [](std::ptrdiff_t i, std::ptrdiff_t) {
         KORVEsystem& system = *appState.letters[static_cast<std::size_t>(i)].system;
         system.step(DT);
         system.bounceFloor(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
@@ -109,7 +110,7 @@ void BM_Refresh(benchmark::State& state) {
         start += static_cast<std::int32_t>(appState.letters[i].cornerList->size());
     }
     std::vector<unsigned char> leaving(appState.letters.size());
-    auto refresh = [&starts, &leaving](std::ptrdiff_t k, int) {
+    auto refresh = [&starts, &leaving](std::ptrdiff_t k, std::ptrdiff_t) {
         const auto i = static_cast<std::size_t>(k);
         refreshLetterPoints(*appState.letters[i].cornerList, starts[i]);
         leaving[i] = appState.letters[i].system->isOutside(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT) ? 1 : 0;
@@ -118,18 +119,21 @@ void BM_Refresh(benchmark::State& state) {
     benchmark::DoNotOptimize(leaving.data());
 }
 
-// The letters' triangles filled by onDraw with `threads` drawing threads at most.
+// The letters' triangles filled in `threads` bands of the screen (one thread: one by one).
 void BM_Draw(benchmark::State& state) {
     Program program;
     if (skipped(state, program)) return;
     spawnScene(static_cast<int>(state.range(0)));
-    appState.threads = static_cast<std::int32_t>(state.range(1));
     HDC dc = nullptr;
     if (program.pane->backBuffer->GetDC(&dc) != DD_OK) {
         state.SkipWithError("no device context");
         return;
     }
-    for (auto _ : state) onDraw(&*program.pane, dc);
+    platform::setDrawingThreads(dc, static_cast<int>(state.range(1)));
+    SetPolyFillMode(dc, WINDING);
+    SelectObject(dc, GetStockObject(NULL_PEN));
+    SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    for (auto _ : state) platform::drawTriangles(dc, appState.trianglePoints.get(), appState.pointCount);
     program.pane->backBuffer->ReleaseDC(dc);
     state.counters["triangles"] = appState.pointCount / 3;
 }
@@ -137,7 +141,7 @@ void BM_Draw(benchmark::State& state) {
 // A loop of one empty visit per thread: what it costs to wake the team and wait for it.
 void BM_WakeTeam(benchmark::State& state) {
     const int threads = static_cast<int>(state.range(0));
-    auto nothing = [](std::ptrdiff_t i, int) { benchmark::DoNotOptimize(i); };
+    auto nothing = [](std::ptrdiff_t i, std::ptrdiff_t) { benchmark::DoNotOptimize(i); };
     for (auto _ : state) forEachLetter(threads * LETTERS_PER_RUN, threads, nothing);
 }
 
@@ -145,6 +149,7 @@ void partArguments(benchmark::internal::Benchmark* benchmark) {
     benchmark->ArgNames({"letters", "threads"})
         ->ArgsProduct({{25, 50, 100, 200, 400, 800, 1600}, {1, 2, 4, 8, 15}})
         ->Unit(benchmark::kMicrosecond)
+        ->MeasureProcessCPUTime()
         ->UseRealTime()
         ->Repetitions(3)
         ->ReportAggregatesOnly(true);
@@ -159,6 +164,7 @@ BENCHMARK(BM_WakeTeam)
     ->Arg(8)
     ->Arg(15)
     ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
