@@ -35,14 +35,17 @@ constexpr double SCREEN_BOTTOM = SCREEN_HEIGHT;
 constexpr double TYPING_SPIN_DECAY = 10.0 / 11.0;
 constexpr std::int32_t FONT_SIZE_STEP = 6;
 constexpr double TYPING_SPIN_STEP = 1.0;
-// The fewest letters a thread of the step, and of the point refresh, is given. threads_bench times
-// each part for 25 to 1,600 letters on 1 to 15 threads: a thread more saves less time than it
-// costs in CPU time (the whole process's, as the window's share of the machine counts) below
-// these, measured on the 15-core machine of the README's figures.
+// The fewest letters a thread of the step, and of the point refresh, is given, and the fewest
+// triangles a band of the drawing. threads_bench times each part for 25 to 1,600 letters on 1 to
+// 15 threads, in real time and in the whole process's CPU time (the pool's idle workers look for
+// work a while before they sleep, and the window's share of the machine counts). From 100 letters
+// a step thread and 400 a refresh thread on, the part's CPU time stays within a tenth of one
+// thread's: the threads cost nothing more than the work. The bands draw at most about three times
+// quicker, each band adding CPU time; from about 1,000 triangles a band, a band more saved no
+// time, and at 3,000 the drawing's CPU time stays about twice one thread's.
 constexpr std::ptrdiff_t LETTERS_PER_STEP_THREAD = 100;
-constexpr std::ptrdiff_t LETTERS_PER_REFRESH_THREAD = 1000;
-// The fewest triangles a band of the drawing is given, found by threads_bench in the same way.
-constexpr std::ptrdiff_t TRIANGLES_PER_BAND = 6000;
+constexpr std::ptrdiff_t LETTERS_PER_REFRESH_THREAD = 400;
+constexpr std::ptrdiff_t TRIANGLES_PER_BAND = 3000;
 
 void setFontSize(std::int32_t size) {
     appState.fontSize = size;

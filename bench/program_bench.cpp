@@ -6,6 +6,7 @@
 // for comparison with frame_bench's whole frame. `whole_ms` is the longer run from start to exit.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>

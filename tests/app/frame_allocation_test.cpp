@@ -193,7 +193,7 @@ TEST_F(FrameAllocationTest, SteadyFramesOfFiveHundredLettersAllocateNothing) {
 }
 
 // 2,000 letters on up to eight threads: the step, the point refresh and the drawing's bands each
-// run on several of them (8, 2 and 5), and steady frames still allocate nothing.
+// run on several of them (8, 5 and 8), and steady frames still allocate nothing.
 TEST_F(FrameAllocationTest, SteadyFramesOnSeveralThreadsInEveryPartAllocateNothing) {
     constexpr int MANY_LETTERS = 2000;
     long counted = -1;
