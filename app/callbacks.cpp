@@ -2,7 +2,9 @@
 #include "app/callbacks.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -60,6 +62,30 @@ void stepLetter(KORVEsystem& letter, const KORVEstepAhead& ahead = {}) {
     letter.bounceFloor(SCREEN_LEFT, SCREEN_TOP, SCREEN_RIGHT, SCREEN_BOTTOM);
 }
 
+// Before the first frame that steps letters on several threads, every thread of the pool steps a
+// letter of its own once: a thread's first step sets up what it keeps for stepping (the step's
+// arrays), which a frame would otherwise allocate whenever a thread takes part for the first time.
+// The bodies are made here, on this thread: the font triangulates one glyph at a time.
+void prepareStepThreads() {
+    static bool prepared = false;
+    if (prepared || appState.glyphFont == nullptr) {
+        return;
+    }
+    prepared = true;
+    const auto threads = static_cast<std::size_t>(poolThreads());
+    std::vector<KORVEparticleList> corners(threads);
+    std::vector<std::unique_ptr<KORVEsystem>> bodies;
+    for (std::size_t t = 0; t < threads; ++t) {
+        bodies.push_back(makeLetterBody(appState.glyphFont.get(), 'o', false, appState.gravity, &corners[t]));
+    }
+    std::atomic<std::size_t> next{0};
+    auto stepOne = [&bodies, &next] {
+        const std::size_t t = next.fetch_add(1);
+        if (t < bodies.size()) stepLetter(*bodies[t]);
+    };
+    onEveryThread(stepOne);
+}
+
 // While running, every letter takes its step; while paused, a requested step moves only the newest
 // letter, and stays pending while there is none. Letters do not act on one another, so they are
 // stepped in parallel: each letter's step is the same on any thread, in any order, and the result
@@ -87,7 +113,9 @@ void stepLetters() {
         }
         stepLetter(*appState.letters[static_cast<std::size_t>(i)].system, ahead);
     };
-    forEachLetter(letters, threadsFor(letters, LETTERS_PER_STEP_THREAD, frameThreads()), step);
+    const int threads = threadsFor(letters, LETTERS_PER_STEP_THREAD, frameThreads());
+    if (threads > 1) prepareStepThreads();
+    forEachLetter(letters, threads, step);
 }
 
 }  // namespace

@@ -2,12 +2,16 @@
 #include "app/letter_threads.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/info.h>
 #include <oneapi/tbb/parallel_for.h>
+#include <oneapi/tbb/partitioner.h>
 #include <oneapi/tbb/task_arena.h>
 
 namespace {
@@ -46,3 +50,23 @@ int threadsFor(std::ptrdiff_t units, std::ptrdiff_t unitsPerThread, int most) {
 }
 
 int poolThreads() { return tbb::info::default_concurrency(); }
+
+void onEveryThread(void (*run)(void* context), void* context) {
+    const int threads = poolThreads();
+    std::atomic<int> arrived{0};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    // Each of `threads` tasks waits until all have started, so that each runs on a thread of its
+    // own: the arena holds `threads` of them, the caller and every worker of the pool.
+    arenaOf(threads).execute([&] {
+        tbb::parallel_for(
+            0, threads,
+            [&](int) {
+                arrived.fetch_add(1);
+                while (arrived.load() < threads && std::chrono::steady_clock::now() < deadline) {
+                    std::this_thread::yield();
+                }
+                run(context);
+            },
+            tbb::simple_partitioner());
+    });
+}

@@ -31,3 +31,14 @@ int threadsFor(std::ptrdiff_t units, std::ptrdiff_t unitsPerThread, int most);
 
 // The threads the pool may run at once: the cores this process may run on.
 int poolThreads();
+
+// Calls run(context) on every thread of the pool and on the caller's, poolThreads() calls at
+// once (giving up waiting for threads that have not come within a second: a thread may then run
+// it twice). For what each thread keeps of its own, to be set up before the frames use it.
+void onEveryThread(void (*run)(void* context), void* context);
+
+// The same with a callable.
+template <typename Run>
+void onEveryThread(Run& run) {
+    onEveryThread([](void* context) { (*static_cast<Run*>(context))(); }, &run);
+}

@@ -193,12 +193,12 @@ TEST_F(FrameAllocationTest, SteadyFramesOfFiveHundredLettersAllocateNothing) {
 }
 
 // 2,000 letters on up to eight threads: the step, the point refresh and the drawing's bands each
-// run on several of them (8, 5 and 8), and steady frames still allocate nothing. Each worker of
-// the thread pool sets up its task memory the first time it takes part, which a worker may first
-// do some dozens of frames in: the warm-up is longer.
+// run on several of them (8, 5 and 8), and steady frames still allocate nothing. The thread
+// pool's workers set up memory of their own (for their tasks) the first times they take part,
+// which under load may be some dozens of frames in: the warm-up is longer.
 TEST_F(FrameAllocationTest, SteadyFramesOnSeveralThreadsInEveryPartAllocateNothing) {
     constexpr int MANY_LETTERS = 2000;
-    constexpr int POOL_WARM_UP_FRAMES = 200;
+    constexpr int POOL_WARM_UP_FRAMES = 60;
     long counted = -1;
     std::size_t letters = 0;
     host.enqueueCall([] {
