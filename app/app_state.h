@@ -65,7 +65,8 @@ struct AppState {
     KORVEvector gravity{0, 100, 0};
     // Font size in points of the letters spawned from now on.
     std::int32_t fontSize = 48;
-    // Threads that step the letters of a frame; 0 for one per processor core.
+    // The most threads a frame's parallel parts use (the command gives the cores it may use); 0
+    // for one per processor core.
     std::int32_t threads = 0;
     // While true every letter takes one physics step per frame.
     bool running = true;

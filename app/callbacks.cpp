@@ -2,9 +2,9 @@
 #include "app/callbacks.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
-
-#include <omp.h>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -37,8 +37,17 @@ constexpr double SCREEN_BOTTOM = SCREEN_HEIGHT;
 constexpr double TYPING_SPIN_DECAY = 10.0 / 11.0;
 constexpr std::int32_t FONT_SIZE_STEP = 6;
 constexpr double TYPING_SPIN_STEP = 1.0;
-// The fewest letters a frame gives each thread that steps them.
-constexpr std::ptrdiff_t LETTERS_PER_THREAD = 8;
+// The fewest letters a thread of the step, and of the point refresh, is given, and the fewest
+// triangles a band of the drawing. threads_bench times each part for 25 to 1,600 letters on 1 to
+// 15 threads, in real time and in the whole process's CPU time (the pool's idle workers look for
+// work a while before they sleep, and the window's share of the machine counts). From 100 letters
+// a step thread and 400 a refresh thread on, the part's CPU time stays within a tenth of one
+// thread's: the threads cost nothing more than the work. The bands draw at most about three times
+// quicker, each band adding CPU time; from about 1,000 triangles a band, a band more saved no
+// time, and at 3,000 the drawing's CPU time stays about twice one thread's.
+constexpr std::ptrdiff_t LETTERS_PER_STEP_THREAD = 100;
+constexpr std::ptrdiff_t LETTERS_PER_REFRESH_THREAD = 400;
+constexpr std::ptrdiff_t TRIANGLES_PER_BAND = 3000;
 
 void setFontSize(std::int32_t size) {
     appState.fontSize = size;
@@ -48,17 +57,33 @@ void setFontSize(std::int32_t size) {
     }
 }
 
-// The threads that work on `letters` letters: a thread's share of fewer letters than
-// LETTERS_PER_THREAD costs more to hand out than it saves. Every parallel part of the frame takes
-// this count, so the thread team is the same for all of them.
-int letterThreads(std::ptrdiff_t letters) {
-    return static_cast<int>(
-        std::min<std::ptrdiff_t>(frameThreads(), std::max<std::ptrdiff_t>(1, letters / LETTERS_PER_THREAD)));
-}
-
 void stepLetter(KORVEsystem& letter, const KORVEstepAhead& ahead = {}) {
     letter.step(FRAME_TIME_STEP, ahead);
     letter.bounceFloor(SCREEN_LEFT, SCREEN_TOP, SCREEN_RIGHT, SCREEN_BOTTOM);
+}
+
+// Before the first frame that steps letters on several threads, every thread of the pool steps a
+// letter of its own once: a thread's first step sets up what it keeps for stepping (the step's
+// arrays), which a frame would otherwise allocate whenever a thread takes part for the first time.
+// The bodies are made here, on this thread: the font triangulates one glyph at a time.
+void prepareStepThreads() {
+    static bool prepared = false;
+    if (prepared || appState.glyphFont == nullptr) {
+        return;
+    }
+    prepared = true;
+    const auto threads = static_cast<std::size_t>(poolThreads());
+    std::vector<KORVEparticleList> corners(threads);
+    std::vector<std::unique_ptr<KORVEsystem>> bodies;
+    for (std::size_t t = 0; t < threads; ++t) {
+        bodies.push_back(makeLetterBody(appState.glyphFont.get(), 'o', false, appState.gravity, &corners[t]));
+    }
+    std::atomic<std::size_t> next{0};
+    auto stepOne = [&bodies, &next] {
+        const std::size_t t = next.fetch_add(1);
+        if (t < bodies.size()) stepLetter(*bodies[t]);
+    };
+    onEveryThread(stepOne);
 }
 
 // While running, every letter takes its step; while paused, a requested step moves only the newest
@@ -79,22 +104,23 @@ void stepLetters() {
     }
     appState.stepRequested = false;
     const auto letters = static_cast<std::ptrdiff_t>(count);
-    // Each step is told the letters its thread steps next, to fetch their data ahead. The same
-    // letters go to the same thread frame after frame, whose step arrays then fit them already.
-    auto step = [letters](std::ptrdiff_t i, int team) {
+    // Each step is told the next letters of its run, which its thread steps next, to fetch their
+    // data ahead.
+    auto step = [](std::ptrdiff_t i, std::ptrdiff_t runEnd) {
         KORVEstepAhead ahead;
-        for (std::ptrdiff_t k = 0, next = nextOnThread(i, letters, team); k < KORVEstepAhead::COUNT && next < letters;
-             ++k, next = nextOnThread(next, letters, team)) {
+        for (std::ptrdiff_t k = 0, next = i + 1; k < KORVEstepAhead::COUNT && next < runEnd; ++k, ++next) {
             ahead.systems[k] = appState.letters[static_cast<std::size_t>(next)].system.get();
         }
         stepLetter(*appState.letters[static_cast<std::size_t>(i)].system, ahead);
     };
-    forEachLetter(letters, letterThreads(letters), step);
+    const int threads = threadsFor(letters, LETTERS_PER_STEP_THREAD, frameThreads());
+    if (threads > 1) prepareStepThreads();
+    forEachLetter(letters, threads, step);
 }
 
 }  // namespace
 
-int frameThreads() { return appState.threads > 0 ? appState.threads : omp_get_num_procs(); }
+int frameThreads() { return appState.threads > 0 ? appState.threads : poolThreads(); }
 
 void registerCallbacks(Blitpane* blitpane) {
     blitpane->setInitCallback(onInit);
@@ -160,14 +186,14 @@ void onFrame(Blitpane*) {
         total += static_cast<std::int32_t>(appState.letters[i].cornerList->size());
     }
     const auto letters = static_cast<std::ptrdiff_t>(count);
-    auto refresh = [&](std::ptrdiff_t k, int) {
+    auto refresh = [&](std::ptrdiff_t k, std::ptrdiff_t) {
         const auto i = static_cast<std::size_t>(k);
         const Letter& letter = appState.letters[i];
         refreshLetterPoints(*letter.cornerList, starts[i]);
         // Its points stay in the buffer, so a letter that leaves is drawn once more.
         leaving[i] = letter.system->isOutside(SCREEN_LEFT, SCREEN_TOP, SCREEN_RIGHT, SCREEN_BOTTOM) ? 1 : 0;
     };
-    forEachLetter(letters, letterThreads(letters), refresh);
+    forEachLetter(letters, threadsFor(letters, LETTERS_PER_REFRESH_THREAD, frameThreads()), refresh);
     if (std::find(leaving.begin(), leaving.end(), 1) != leaving.end()) removeLetters(leaving);
     appState.pointCount = total;
 
@@ -180,8 +206,9 @@ void onDraw(Blitpane*, HDC dc) {
     if (!appState.trianglePoints) {
         return;
     }
-    // The triangles are drawn in bands of the screen by as many threads as step the letters.
-    platform::setDrawingThreads(dc, letterThreads(static_cast<std::ptrdiff_t>(appState.letters.size())));
+    // The triangles are drawn in bands of the screen, on as many of the frame's threads as their
+    // number pays for.
+    platform::setDrawingThreads(dc, threadsFor(appState.pointCount / 3, TRIANGLES_PER_BAND, frameThreads()));
     if (appState.outlineMode) {
         SelectObject(dc, GetStockObject(BLACK_PEN));
         SelectObject(dc, GetStockObject(NULL_BRUSH));

@@ -18,11 +18,12 @@ void onShutdown(Blitpane* blitpane);
 // Steps every letter by 0.01 s while running (or once, the newest, when a step was requested),
 // bounces it on the bottom of the screen, refreshes the screen points newest letter first and
 // removes the letters that have left the screen; then decays typingSpin by 10/11. The letters
-// are stepped on frameThreads() threads, the rest on the calling thread.
+// are stepped and their points refreshed on up to frameThreads() threads, the rest on the calling
+// thread.
 void onFrame(Blitpane* blitpane);
 
-// The number of threads a frame steps letters on: appState.threads, or with 0 there one per
-// processor core.
+// The most threads a part of a frame runs on (each takes as many as its work pays for):
+// appState.threads, or with 0 there the cores the process may run on.
 int frameThreads();
 
 // Paints every three screen points as one triangle: filled black without edges, or black edges

@@ -1,20 +1,72 @@
-// Dealing a frame's letters to threads, and the order one thread meets them in.
+// Dealing a frame's letters to threads, on oneTBB's worker pool.
 #include "app/letter_threads.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
 
-#include <omp.h>
+#include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/info.h>
+#include <oneapi/tbb/parallel_for.h>
+#include <oneapi/tbb/partitioner.h>
+#include <oneapi/tbb/task_arena.h>
 
-void forEachLetter(std::ptrdiff_t letters, int threads, void (*visit)(void* context, std::ptrdiff_t i, int team),
-                   void* context) {
-#pragma omp parallel for schedule(static, LETTERS_PER_RUN) num_threads(threads) if (threads > 1)
-    for (std::ptrdiff_t i = 0; i < letters; ++i) {
-        visit(context, i, omp_get_num_threads());
-    }
+namespace {
+
+// One arena for every thread count asked for, made the first time: an arena of n threads lets
+// n - 1 of the pool's workers join the calling thread. Its workers take runs from one another
+// when one of them is held up (by other programs on its core), and sleep when there is nothing to
+// take. Arenas are only made and used by the thread that runs the frames.
+tbb::task_arena& arenaOf(int threads) {
+    static std::vector<std::unique_ptr<tbb::task_arena>> arenas;
+    const auto index = static_cast<std::size_t>(threads);
+    if (arenas.size() <= index) arenas.resize(index + 1);
+    if (!arenas[index]) arenas[index] = std::make_unique<tbb::task_arena>(threads);
+    return *arenas[index];
 }
 
-std::ptrdiff_t nextOnThread(std::ptrdiff_t i, std::ptrdiff_t letters, int team) {
-    // The next letter of the same run, or the first of the thread's next run, team runs on.
-    const std::ptrdiff_t next = (i + 1) % LETTERS_PER_RUN != 0 ? i + 1 : i + 1 + LETTERS_PER_RUN * (team - 1);
-    return std::min(next, letters);
+}  // namespace
+
+void forEachLetter(std::ptrdiff_t letters, int threads,
+                   void (*visit)(void* context, std::ptrdiff_t i, std::ptrdiff_t runEnd), void* context) {
+    if (threads <= 1 || letters <= LETTERS_PER_RUN) {
+        for (std::ptrdiff_t i = 0; i < letters; ++i) visit(context, i, letters);
+        return;
+    }
+    arenaOf(threads).execute([&] {
+        tbb::parallel_for(tbb::blocked_range<std::ptrdiff_t>(0, letters, LETTERS_PER_RUN),
+                          [&](const tbb::blocked_range<std::ptrdiff_t>& run) {
+                              for (std::ptrdiff_t i = run.begin(); i < run.end(); ++i) visit(context, i, run.end());
+                          });
+    });
+}
+
+int threadsFor(std::ptrdiff_t units, std::ptrdiff_t unitsPerThread, int most) {
+    const std::ptrdiff_t paid = unitsPerThread > 0 ? units / unitsPerThread : units;
+    return static_cast<int>(std::clamp<std::ptrdiff_t>(paid, 1, std::max(most, 1)));
+}
+
+int poolThreads() { return tbb::info::default_concurrency(); }
+
+void onEveryThread(void (*run)(void* context), void* context) {
+    const int threads = poolThreads();
+    std::atomic<int> arrived{0};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    // Each of `threads` tasks waits until all have started, so that each runs on a thread of its
+    // own: the arena holds `threads` of them, the caller and every worker of the pool.
+    arenaOf(threads).execute([&] {
+        tbb::parallel_for(
+            0, threads,
+            [&](int) {
+                arrived.fetch_add(1);
+                while (arrived.load() < threads && std::chrono::steady_clock::now() < deadline) {
+                    std::this_thread::yield();
+                }
+                run(context);
+            },
+            tbb::simple_partitioner());
+    });
 }

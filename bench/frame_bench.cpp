@@ -15,10 +15,9 @@
 #include <string>
 #include <vector>
 
-#include <omp.h>
-
 #include "app/app_state.h"
 #include "app/callbacks.h"
+#include "app/letter_threads.h"
 #include "app/letters.h"
 #include "app/random.h"
 #include "framework/blitpane.h"
@@ -507,7 +506,7 @@ private:
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    std::printf("processor cores: %d\n", omp_get_num_procs());
+    std::printf("processor cores: %d\n", poolThreads());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();

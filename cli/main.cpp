@@ -16,6 +16,7 @@
 #include "cli/run_outputs.h"
 #include "cli/screenshot.h"
 #include "cli/stop_signals.h"
+#include "cli/usable_cores.h"
 #include "framework/blitpane.h"
 #include "glyphs/outline_face.h"
 #include "hosts/headless/headless_host.h"
@@ -173,7 +174,7 @@ int main(int argc, char** argv) {
     if (displayHost && appState.fontData) overlayFont = *appState.fontData;
     appState.fullScreen = !options.windowed;
     appState.firmMode = options.firm;
-    appState.threads = static_cast<std::int32_t>(options.threads);
+    appState.threads = options.threads > 0 ? static_cast<std::int32_t>(options.threads) : quillmote::usableCores();
 
     platform::setHost(host);
     host->setScript(line.script);

@@ -24,7 +24,7 @@ struct Options {
     std::optional<std::string> gifFile;
     std::optional<std::string> traceFile;
     std::optional<std::string> recordFile;
-    std::uint32_t threads = 0;  // threads that step the letters; 0 for one per processor core
+    std::uint32_t threads = 0;  // the most threads a frame uses; 0 for the cores the process may use
 };
 
 // The most threads --threads takes.

@@ -15,9 +15,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <oneapi/tbb/parallel_for.h>
+#include <oneapi/tbb/partitioner.h>
+#include <oneapi/tbb/task_arena.h>
 
 #include "platform/detail/ddraw_objects.h"
 #include "platform/detail/gdi_objects.h"
@@ -284,14 +289,31 @@ void drawTriangle(SurfaceObject& surface, const TriangleView& triangle, std::int
     }
 }
 
+// One arena of oneTBB's worker pool for every band count, made the first time: an arena of n
+// threads lets n - 1 of the pool's workers join the calling thread, and they sleep when there is
+// nothing to take. Only the thread that draws makes and uses them.
+tbb::task_arena& arenaOf(int threads) {
+    static std::vector<std::unique_ptr<tbb::task_arena>> arenas;
+    const auto index = static_cast<std::size_t>(threads);
+    if (arenas.size() <= index) arenas.resize(index + 1);
+    if (!arenas[index]) arenas[index] = std::make_unique<tbb::task_arena>(threads);
+    return *arenas[index];
+}
+
+// Calls body(i) for every i from 0 to n - 1, each on a task of its own, on the arena's threads.
+template <typename Body>
+void forEachIndex(int n, const Body& body) {
+    tbb::parallel_for(0, n, body, tbb::simple_partitioner());
+}
+
 // Draws `count` triangles, `triangleAt(i)` the i-th, in bands of rows on `threads` threads: one
 // band per thread, cut where the estimated work (a row of every triangle crossing it, a set-up for
 // every triangle starting on it, and one for the row itself) reaches the next equal share. The
-// triangles are cut into one contiguous chunk per band; each thread sums its chunk's rows into the
-// estimate and then sorts the chunk's triangles into the bands they cross, and each band draws the
-// chunks' triangles chunk after chunk, so in the order drawn, clipped to its rows. Where the cuts
-// fall changes only who writes a pixel, never what is written. Indices are 32 bits: a batch holds
-// fewer than 2^32 triangles.
+// triangles are cut into one contiguous chunk per band; a task sums each chunk's rows into the
+// estimate and then one sorts the chunk's triangles into the bands they cross, and each band draws
+// the chunks' triangles chunk after chunk, so in the order drawn, clipped to its rows. Where the
+// cuts fall changes only who writes a pixel, never what is written. Indices are 32 bits: a batch
+// holds fewer than 2^32 triangles.
 template <typename TriangleAt>
 void drawInBands(SurfaceObject& surface, int threads, std::size_t count, TriangleAt triangleAt) {
     DrawingBatch& batch = surface.drawingBatch;
@@ -312,11 +334,9 @@ void drawInBands(SurfaceObject& surface, int threads, std::size_t count, Triangl
     const auto chunkBegin = [count, bands](int chunk) {
         return count * static_cast<std::size_t>(chunk) / static_cast<std::size_t>(bands);
     };
-#pragma omp parallel num_threads(bands) if (bands > 1)
-    {
+    arenaOf(bands).execute([&] {
         // Each chunk's rows into its own slice of the estimate.
-#pragma omp for schedule(static, 1)
-        for (int chunk = 0; chunk < bands; ++chunk) {
+        forEachIndex(bands, [&](int chunk) {
             std::int32_t* chunkCoverSteps = coverSteps + slice * static_cast<std::size_t>(chunk);
             std::int32_t* chunkStarts = starts + slice * static_cast<std::size_t>(chunk);
             std::fill(chunkCoverSteps, chunkCoverSteps + slice, 0);
@@ -329,42 +349,37 @@ void drawInBands(SurfaceObject& surface, int threads, std::size_t count, Triangl
                 --chunkCoverSteps[rows.end];
                 ++chunkStarts[rows.first];
             }
+        });
+        // The slices summed into the first (a few thousand additions), then the cuts.
+        for (int chunk = 1; chunk < bands; ++chunk) {
+            const std::int32_t* chunkCoverSteps = coverSteps + slice * static_cast<std::size_t>(chunk);
+            const std::int32_t* chunkStarts = starts + slice * static_cast<std::size_t>(chunk);
+            for (std::size_t y = 0; y < slice; ++y) {
+                coverSteps[y] += chunkCoverSteps[y];
+                starts[y] += chunkStarts[y];
+            }
         }
-        // The slices summed into the first (a few thousand additions, not worth a barrier more),
-        // then the cuts.
-#pragma omp single
-        {
-            for (int chunk = 1; chunk < bands; ++chunk) {
-                const std::int32_t* chunkCoverSteps = coverSteps + slice * static_cast<std::size_t>(chunk);
-                const std::int32_t* chunkStarts = starts + slice * static_cast<std::size_t>(chunk);
-                for (std::size_t y = 0; y < slice; ++y) {
-                    coverSteps[y] += chunkCoverSteps[y];
-                    starts[y] += chunkStarts[y];
-                }
-            }
-            std::int64_t totalWork = 0;
-            std::int64_t cover = 0;
-            for (std::int64_t y = 0; y < height; ++y) {
-                cover += coverSteps[y];
-                totalWork += cover + TRIANGLE_SET_UP_ROWS * starts[y] + 1;
-            }
-            bandRows[0] = 0;
-            int band = 1;
-            std::int64_t work = 0;
-            cover = 0;
-            for (std::int64_t y = 0; y < height && band < bands; ++y) {
-                cover += coverSteps[y];
-                work += cover + TRIANGLE_SET_UP_ROWS * starts[y] + 1;
-                while (band < bands && work * bands >= totalWork * band) {
-                    bandRows[band++] = static_cast<std::int32_t>(y + 1);
-                }
-            }
-            for (; band <= bands; ++band) bandRows[band] = static_cast<std::int32_t>(height);
-            for (int b = 0; b < bands; ++b) std::fill(bandOfRow + bandRows[b], bandOfRow + bandRows[b + 1], b);
+        std::int64_t totalWork = 0;
+        std::int64_t cover = 0;
+        for (std::int64_t y = 0; y < height; ++y) {
+            cover += coverSteps[y];
+            totalWork += cover + TRIANGLE_SET_UP_ROWS * starts[y] + 1;
         }
+        bandRows[0] = 0;
+        int band = 1;
+        std::int64_t work = 0;
+        cover = 0;
+        for (std::int64_t y = 0; y < height && band < bands; ++y) {
+            cover += coverSteps[y];
+            work += cover + TRIANGLE_SET_UP_ROWS * starts[y] + 1;
+            while (band < bands && work * bands >= totalWork * band) {
+                bandRows[band++] = static_cast<std::int32_t>(y + 1);
+            }
+        }
+        for (; band <= bands; ++band) bandRows[band] = static_cast<std::int32_t>(height);
+        for (int b = 0; b < bands; ++b) std::fill(bandOfRow + bandRows[b], bandOfRow + bandRows[b + 1], b);
         // Each chunk's triangles into the bands they cross.
-#pragma omp for schedule(static, 1)
-        for (int chunk = 0; chunk < bands; ++chunk) {
+        forEachIndex(bands, [&](int chunk) {
             const std::size_t begin = chunkBegin(chunk);
             const std::size_t end = chunkBegin(chunk + 1);
             std::vector<std::uint32_t>* lists = binned + static_cast<std::size_t>(chunk) * bands;
@@ -379,19 +394,18 @@ void drawInBands(SurfaceObject& surface, int threads, std::size_t count, Triangl
                     lists[b].push_back(static_cast<std::uint32_t>(i));
                 }
             }
-        }
-#pragma omp for schedule(static, 1)
-        for (int b = 0; b < bands; ++b) {
+        });
+        forEachIndex(bands, [&](int b) {
             const std::int64_t rowBegin = bandRows[b];
             const std::int64_t rowEnd = bandRows[b + 1];
-            if (rowBegin >= rowEnd) continue;
+            if (rowBegin >= rowEnd) return;
             for (int chunk = 0; chunk < bands; ++chunk) {
                 for (const std::uint32_t i : binned[static_cast<std::size_t>(chunk) * bands + b]) {
                     drawTriangle(surface, triangleAt(i), rowBegin, rowEnd);
                 }
             }
-        }
-    }
+        });
+    });
 }
 
 // Keeps the triangle for later; one that draws nothing is dropped.

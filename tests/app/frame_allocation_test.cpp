@@ -192,6 +192,40 @@ TEST_F(FrameAllocationTest, SteadyFramesOfFiveHundredLettersAllocateNothing) {
     }
 }
 
+// 2,000 letters on up to eight threads: the step, the point refresh and the drawing's bands each
+// run on several of them (8, 5 and 8), and steady frames still allocate nothing. The thread
+// pool's workers set up memory of their own (for their tasks) the first times they take part,
+// which under load may be some dozens of frames in: the warm-up is longer.
+TEST_F(FrameAllocationTest, SteadyFramesOnSeveralThreadsInEveryPartAllocateNothing) {
+    constexpr int MANY_LETTERS = 2000;
+    constexpr int POOL_WARM_UP_FRAMES = 60;
+    long counted = -1;
+    std::size_t letters = 0;
+    host.enqueueCall([] {
+        appState.threads = 8;
+        const char text[] = "quillMoteLettersFall";
+        for (int i = 0; i < MANY_LETTERS; ++i) {
+            appState.pen = KORVEvector((i * 37) % 560, 60 + (i * 53) % 300, 0);
+            spawnLetter(text[i % (sizeof text - 1)], 3.0 - (i % 7));
+        }
+    });
+    ticks(POOL_WARM_UP_FRAMES);
+    host.enqueueCall([] {
+        allocations = 0;
+        counting = true;
+    });
+    ticks(20);
+    host.enqueueCall([&counted, &letters] {
+        counting = false;
+        counted = allocations.load();
+        letters = appState.letters.size();
+        clearLetters();
+    });
+    ASSERT_EQ(WinMain(GetModuleHandleA(nullptr), nullptr, nullptr, SW_SHOWDEFAULT), 0);
+    EXPECT_EQ(letters, static_cast<std::size_t>(MANY_LETTERS));
+    EXPECT_EQ(counted, 0);
+}
+
 // Firm letters falling onto the floor and one another: the walls, the contact pass and its grid
 // reuse their buffers, so steady frames allocate nothing either.
 TEST_F(FrameAllocationTest, SteadyFramesOfFirmLettersMeetingAllocateNothing) {
