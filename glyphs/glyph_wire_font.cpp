@@ -29,6 +29,8 @@ bool GlyphWireFont::loadWith(Open open, int newSize) {
     font.reset();
     face.reset();
     size = 0;
+    refusedCodes.reset();
+    untakenRefusals.clear();
 
     face = std::make_unique<glyphs::OutlineFace>();
     if (!open(*face)) {
@@ -81,10 +83,24 @@ bool GlyphWireFont::selectGlyph(char ch, double precision) {
 
 bool GlyphWireFont::triangulate(char ch, double precision) {
     if (!selectGlyph(ch, precision)) return false;
-    if (!triangulator->init(glyph)) return false;
+    if (!triangulator->init(glyph)) {
+        const glyphs::GlyphRefusal why = triangulator->refusal();
+        const auto code = static_cast<unsigned char>(ch);
+        if (why != glyphs::GlyphRefusal::none && !refusedCodes.test(code)) {
+            refusedCodes.set(code);
+            untakenRefusals.push_back({code, why});
+        }
+        return false;
+    }
     triangulator->clearWireList();
     triangulator->triangulate();
     return true;
+}
+
+std::vector<RefusedGlyph> GlyphWireFont::takeRefusedGlyphs() {
+    std::vector<RefusedGlyph> taken;
+    taken.swap(untakenRefusals);
+    return taken;
 }
 
 double GlyphWireFont::advance(char ch) {
