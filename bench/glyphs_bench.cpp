@@ -2,6 +2,8 @@
 // hostile fonts' letters, and the system's fonts against the bounds on one glyph.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -71,10 +73,12 @@ void BM_SetSize(benchmark::State& state) {
 BENCHMARK(BM_SetSize);
 
 // A letter of each hostile font of the fuzz corpus, as a typed key makes it, at the program's
-// largest size: refused within the bounds of one glyph, it must take at most 50 ms and 64 MB.
+// largest size; and one of the comb font, whose glyph is about as large as the bounds let one
+// be. Each must take at most 50 ms, and the process's peak resident memory, reported, stay
+// within 64 MB of what the program needs without letters.
 void BM_HostileGlyphToBody(benchmark::State& state) {
     static const char* const FILES[] = {"hostile-crossing.ttf", "hostile-long-contour.ttf",
-                                        "hostile-repeated-contours.ttf", "hostile-curved.ttf"};
+                                        "hostile-repeated-contours.ttf", "hostile-curved.ttf", "bounds-comb.ttf"};
     // The corpus lies beside this source file's folder (the build gives its full path).
     const std::string file =
         (std::filesystem::path(__FILE__).parent_path().parent_path() / "tests/fuzz/corpus/font" / FILES[state.range(0)])
@@ -86,14 +90,20 @@ void BM_HostileGlyphToBody(benchmark::State& state) {
     }
     state.SetLabel(FILES[state.range(0)]);
     char ch = 'A';
+    std::size_t triangles = 0;
     for (auto _ : state) {
         KORVEsystem system(0.4);
         KORVEparticleList corners;
         benchmark::DoNotOptimize(font.glyphToBody(ch, &system, PRECISION, 5.0, 5.0, &corners));
+        triangles = corners.size() / 3;
         ch = ch == 'Z' ? 'A' : static_cast<char>(ch + 1);
     }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["triangles"] = static_cast<double>(triangles);
+    state.counters["peakMB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
-BENCHMARK(BM_HostileGlyphToBody)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileGlyphToBody)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 // Counts the triangles of a glyph and nothing else.
 class TriangleCounter : public glyphs::OutlineTriangulator {

@@ -121,6 +121,22 @@ TEST(GlyphBoundsTest, HostileFontsGiveEmptyLettersAndOneNoteACharacter) {
     }
 }
 
+// A comb of 250 teeth, 1,002 points on one contour, is within the bounds: at the program's first
+// size and its largest, a letter of about a thousand triangles.
+TEST(GlyphBoundsTest, AGlyphNearTheBoundsIsALetter) {
+    GlyphWireFont font;
+    ASSERT_TRUE(font.load(corpusFont("bounds-comb.ttf").c_str(), 48));
+    for (const int size : {48, 96}) {
+        font.setSize(size);
+        KORVEsystem body(0.4);
+        KORVEparticleList corners;
+        EXPECT_TRUE(font.glyphToBody('A', &body, 30.0, 5.0, 5.0, &corners)) << size;
+        EXPECT_GE(corners.size() / 3, 900u) << size;
+        EXPECT_LE(corners.size() / 3, MAX_GLYPH_TRIANGLES) << size;
+    }
+    EXPECT_TRUE(font.takeRefusedGlyphs().empty());
+}
+
 // Every glyph of every TrueType font installed under /usr/share/fonts passes at the largest size
 // of the size keys, with room to spare: the bounds refuse only what no real font has.
 TEST(GlyphBoundsTest, SystemFontsPassAtTheLargestSize) {
