@@ -1,6 +1,7 @@
 // The program's font object: loading, sizes, the selection of a glyph, triangulation and advance widths.
 #include "glyphs/glyph_wire_font.h"
 
+#include <string>
 #include <utility>
 
 #include "glyphs/glyph_wire_list.h"
@@ -8,6 +9,7 @@
 #include "glyphs/outline_face.h"
 #include "glyphs/outline_font.h"
 #include "glyphs/outline_glyph.h"
+#include "glyphs/outline_triangulator.h"
 
 GlyphWireFont::GlyphWireFont() : wire(std::make_unique<GlyphWireList>()) {
     triangulator = std::make_unique<GLTTGlyphWireTriangulator>(wire.get());
@@ -95,6 +97,17 @@ bool GlyphWireFont::triangulate(char ch, double precision) {
     triangulator->clearWireList();
     triangulator->triangulate();
     return true;
+}
+
+std::string refusalText(glyphs::GlyphRefusal why) {
+    switch (why) {
+    case glyphs::GlyphRefusal::tooManyPoints:
+        return "has more than " + std::to_string(glyphs::MAX_GLYPH_POINTS) + " points";
+    case glyphs::GlyphRefusal::tooManyTriangles:
+        return "could make more than " + std::to_string(glyphs::MAX_GLYPH_TRIANGLES) + " triangles";
+    case glyphs::GlyphRefusal::none: break;
+    }
+    return "";
 }
 
 std::vector<RefusedGlyph> GlyphWireFont::takeRefusedGlyphs() {

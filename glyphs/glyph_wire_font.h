@@ -23,6 +23,10 @@ struct RefusedGlyph {
     glyphs::GlyphRefusal why;
 };
 
+// What a refusal says of its glyph, to end a warning that names the font and the character:
+// "has more than 1024 points", "could make more than 4096 triangles"; empty for none.
+std::string refusalText(glyphs::GlyphRefusal why);
+
 // States: made (no font), loaded (a font at a size), failed (no font after an unsuccessful
 // load). Without a font every operation does nothing and gives false, or 0 for advance.
 // A character is a byte, read as a code from 0 to 255: ASCII, and Latin-1 from 128 up (the

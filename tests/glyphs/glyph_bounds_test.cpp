@@ -137,6 +137,12 @@ TEST(GlyphBoundsTest, AGlyphNearTheBoundsIsALetter) {
     EXPECT_TRUE(font.takeRefusedGlyphs().empty());
 }
 
+TEST(GlyphBoundsTest, RefusalsSayWhichBoundTheyPass) {
+    EXPECT_EQ(refusalText(GlyphRefusal::tooManyPoints), "has more than 1024 points");
+    EXPECT_EQ(refusalText(GlyphRefusal::tooManyTriangles), "could make more than 4096 triangles");
+    EXPECT_EQ(refusalText(GlyphRefusal::none), "");
+}
+
 // Every glyph of every TrueType font installed under /usr/share/fonts passes at the largest size
 // of the size keys, with room to spare: the bounds refuse only what no real font has.
 TEST(GlyphBoundsTest, SystemFontsPassAtTheLargestSize) {
