@@ -1,6 +1,7 @@
 // The program's font object: loading, sizes, the selection of a glyph, triangulation and advance widths.
 #include "glyphs/glyph_wire_font.h"
 
+#include <string>
 #include <utility>
 
 #include "glyphs/glyph_wire_list.h"
@@ -8,6 +9,7 @@
 #include "glyphs/outline_face.h"
 #include "glyphs/outline_font.h"
 #include "glyphs/outline_glyph.h"
+#include "glyphs/outline_triangulator.h"
 
 GlyphWireFont::GlyphWireFont() : wire(std::make_unique<GlyphWireList>()) {
     triangulator = std::make_unique<GLTTGlyphWireTriangulator>(wire.get());
@@ -29,6 +31,8 @@ bool GlyphWireFont::loadWith(Open open, int newSize) {
     font.reset();
     face.reset();
     size = 0;
+    refusedCodes.reset();
+    untakenRefusals.clear();
 
     face = std::make_unique<glyphs::OutlineFace>();
     if (!open(*face)) {
@@ -81,10 +85,35 @@ bool GlyphWireFont::selectGlyph(char ch, double precision) {
 
 bool GlyphWireFont::triangulate(char ch, double precision) {
     if (!selectGlyph(ch, precision)) return false;
-    if (!triangulator->init(glyph)) return false;
+    if (!triangulator->init(glyph)) {
+        const glyphs::GlyphRefusal why = triangulator->refusal();
+        const auto code = static_cast<unsigned char>(ch);
+        if (why != glyphs::GlyphRefusal::none && !refusedCodes.test(code)) {
+            refusedCodes.set(code);
+            untakenRefusals.push_back({code, why});
+        }
+        return false;
+    }
     triangulator->clearWireList();
     triangulator->triangulate();
     return true;
+}
+
+std::string refusalText(glyphs::GlyphRefusal why) {
+    switch (why) {
+    case glyphs::GlyphRefusal::tooManyPoints:
+        return "has more than " + std::to_string(glyphs::MAX_GLYPH_POINTS) + " points";
+    case glyphs::GlyphRefusal::tooManyTriangles:
+        return "could make more than " + std::to_string(glyphs::MAX_GLYPH_TRIANGLES) + " triangles";
+    case glyphs::GlyphRefusal::none: break;
+    }
+    return "";
+}
+
+std::vector<RefusedGlyph> GlyphWireFont::takeRefusedGlyphs() {
+    std::vector<RefusedGlyph> taken;
+    taken.swap(untakenRefusals);
+    return taken;
 }
 
 double GlyphWireFont::advance(char ch) {

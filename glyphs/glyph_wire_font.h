@@ -1,9 +1,12 @@
 // The program's font object: loads a TrueType font, changes its size, triangulates characters and gives advance widths.
 #pragma once
 
+#include <bitset>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "glyphs/outline_glyph.h"
 #include "physics/korve_particle.h"
 
 class GLTTGlyphWireTriangulator;
@@ -12,8 +15,17 @@ class KORVEsystem;
 namespace glyphs {
 class OutlineFace;
 class OutlineFont;
-struct OutlineGlyph;
 }  // namespace glyphs
+
+// A character whose glyph has an outline but was given no triangles, and why.
+struct RefusedGlyph {
+    unsigned char code;
+    glyphs::GlyphRefusal why;
+};
+
+// What a refusal says of its glyph, to end a warning that names the font and the character:
+// "has more than 1024 points", "could make more than 4096 triangles"; empty for none.
+std::string refusalText(glyphs::GlyphRefusal why);
 
 // States: made (no font), loaded (a font at a size), failed (no font after an unsuccessful
 // load). Without a font every operation does nothing and gives false, or 0 for advance.
@@ -40,8 +52,13 @@ public:
     // last successful call (same ch, size and precision) is answered at once.
     bool selectGlyph(char ch, double precision);
     // On true, the wire list holds the triangles of ch's glyph, flattened at the precision (in
-    // pixels; 30.0 in the program), and nothing else. On false it keeps what it held.
+    // pixels; 30.0 in the program), and nothing else. On false it keeps what it held. A glyph
+    // beyond the bounds of one letter (MAX_GLYPH_POINTS, MAX_GLYPH_TRIANGLES) gives false, and
+    // its character is noted for takeRefusedGlyphs.
     bool triangulate(char ch, double precision);
+    // The characters refused since the last call, oldest first, each once per loaded font: for
+    // the program to warn of, naming the font and the character (nothing here prints).
+    std::vector<RefusedGlyph> takeRefusedGlyphs();
     // The advance width of ch at the current size in pixels; 0 when there is no glyph.
     double advance(char ch);
     // Triangulates ch and adds to the system, for each triangle P, Q, R of the wire list, a
@@ -77,4 +94,7 @@ private:
     double cachedPrecision = 0.0;
     std::unique_ptr<GLTTGlyphWireTriangulator> triangulator;
     std::unique_ptr<GlyphWireList> wire;
+    // The characters refused since the font was loaded, and those not yet taken.
+    std::bitset<256> refusedCodes;
+    std::vector<RefusedGlyph> untakenRefusals;
 };

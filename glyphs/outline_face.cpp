@@ -145,6 +145,10 @@ bool OutlineFace::loadGlyph(unsigned glyphIndex, OutlineGlyph* glyph) const {
     glyph->advance = slot->advance.x;
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return true;
     const FT_Outline& outline = slot->outline;
+    if (static_cast<std::size_t>(outline.n_points) > MAX_GLYPH_POINTS) {
+        glyph->tooLarge = true;
+        return true;
+    }
     glyph->hasOutline = true;
     glyph->points.reserve(static_cast<std::size_t>(outline.n_points));
     for (int i = 0; i < outline.n_points; ++i) {

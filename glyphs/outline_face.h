@@ -45,7 +45,8 @@ public:
 
     // Loads one glyph at the current size, scaled and hinted by the font's own instructions
     // (never the autohinter, never an embedded bitmap), into *glyph. False when it cannot be
-    // loaded; *glyph is then left empty.
+    // loaded; *glyph is then left empty. An outline of more than MAX_GLYPH_POINTS control points
+    // is not copied: the glyph keeps its advance and is marked tooLarge.
     bool loadGlyph(unsigned glyphIndex, OutlineGlyph* glyph) const;
 
 private:

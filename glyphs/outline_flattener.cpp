@@ -14,15 +14,23 @@ OutlinePoint toPixels(const OutlineControlPoint& point) {
 
 OutlinePoint midpoint(const OutlinePoint& a, const OutlinePoint& b) { return {(a.x + b.x) / 2.0, (a.y + b.y) / 2.0}; }
 
-// Collects the points of one contour into the outline, dropping near-duplicates as they come.
+// Collects the points of one contour into the outline, dropping near-duplicates as they come,
+// and refusing any point past the outline's limit: from then on the writer is full.
 class ContourWriter {
 public:
-    explicit ContourWriter(FlatOutline* outline) : outline(outline), first(outline->points.size()) {}
+    ContourWriter(FlatOutline* outline, std::size_t maxPoints)
+        : outline(outline), first(outline->points.size()), maxPoints(maxPoints) {}
 
     void add(const OutlinePoint& point) {
         if (outline->points.size() > first && isDuplicate(outline->points.back(), point)) return;
+        if (outline->points.size() >= maxPoints) {
+            overflowed = true;
+            return;
+        }
         outline->points.push_back(point);
     }
+
+    bool full() const { return overflowed; }
 
     // Drops the closing points that repeat the first, then keeps the contour only if it still
     // has at least 3 points.
@@ -47,6 +55,8 @@ private:
 
     FlatOutline* outline;
     std::size_t first;
+    std::size_t maxPoints;
+    bool overflowed = false;
 };
 
 struct Box {
@@ -69,7 +79,7 @@ void addQuadratic(const OutlinePoint& p0, const OutlinePoint& p1, const OutlineP
     box.add(p1);
     box.add(p2);
     const int n = OutlineFlattener::pieceCount(box.largerSide(), precision);
-    for (int i = 1; i <= n; ++i) {
+    for (int i = 1; i <= n && !writer->full(); ++i) {
         const double t = static_cast<double>(i) / n;
         const double u = 1.0 - t;
         const double a = u * u, b = 2.0 * u * t, c = t * t;
@@ -85,7 +95,7 @@ void addCubic(const OutlinePoint& p0, const OutlinePoint& p1, const OutlinePoint
     box.add(p2);
     box.add(p3);
     const int n = OutlineFlattener::pieceCount(box.largerSide(), precision);
-    for (int i = 1; i <= n; ++i) {
+    for (int i = 1; i <= n && !writer->full(); ++i) {
         const double t = static_cast<double>(i) / n;
         const double u = 1.0 - t;
         const double a = u * u * u, b = 3.0 * u * u * t, c = 3.0 * u * t * t, d = t * t * t;
@@ -128,7 +138,7 @@ bool flattenContour(const std::vector<OutlineControlPoint>& points, std::size_t 
 
     writer->add(start);
     OutlinePoint current = start;
-    while (step < stop) {
+    while (step < stop && !writer->full()) {
         switch (kindAt(step)) {
         case OutlinePointKind::on:
             current = pointAt(step);
@@ -177,20 +187,27 @@ int OutlineFlattener::pieceCount(double extent, double precision) {
     return static_cast<int>(nearest);
 }
 
-void OutlineFlattener::flatten(const OutlineGlyph& glyph, FlatOutline* outline) const {
+bool OutlineFlattener::flatten(const OutlineGlyph& glyph, FlatOutline* outline, std::size_t maxPoints) const {
     outline->points.clear();
     outline->contourEnds.clear();
     std::size_t first = 0;
     for (const std::size_t end : glyph.contourEnds) {
         if (end < first || end >= glyph.points.size()) break;  // malformed: the ends must grow
-        ContourWriter writer(outline);
-        if (flattenContour(glyph.points, first, end, currentPrecision, &writer)) {
+        ContourWriter writer(outline, maxPoints);
+        const bool valid = flattenContour(glyph.points, first, end, currentPrecision, &writer);
+        if (writer.full()) {
+            outline->points.clear();
+            outline->contourEnds.clear();
+            return false;
+        }
+        if (valid) {
             writer.finish();
         } else {
             writer.discard();
         }
         first = end + 1;
     }
+    return true;
 }
 
 }  // namespace glyphs

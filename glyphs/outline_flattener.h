@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 #include "glyphs/outline_glyph.h"
@@ -47,8 +48,11 @@ public:
 
     // Replaces *outline with the glyph's contours, each arc cut into pieceCount pieces at the
     // parameters t = i / n. A contour left with fewer than 3 points encloses no area and is left
-    // out, as is a contour whose control points do not form valid arcs.
-    void flatten(const OutlineGlyph& glyph, FlatOutline* outline) const;
+    // out, as is a contour whose control points do not form valid arcs. False, with *outline
+    // emptied, as soon as the outline would hold more than maxPoints points: the work and the
+    // memory stay within what maxPoints points take, however many arcs the glyph has.
+    bool flatten(const OutlineGlyph& glyph, FlatOutline* outline,
+                 std::size_t maxPoints = std::numeric_limits<std::size_t>::max()) const;
 
 private:
     double currentPrecision = 1.0;

@@ -19,12 +19,22 @@ struct OutlineControlPoint {
     OutlinePointKind kind;
 };
 
+// The most points one glyph's outline may have, as control points or once flattened: a glyph
+// beyond it is left without triangles, so that a hostile font costs each letter little time and
+// memory. The largest glyph of the system's fonts at 96 points has far fewer.
+constexpr std::size_t MAX_GLYPH_POINTS = 1024;
+
+// Why a glyph that has an outline gives no triangles: too many points (see MAX_GLYPH_POINTS), or
+// a tessellation that could make too many triangles (see MAX_GLYPH_TRIANGLES).
+enum class GlyphRefusal : std::uint8_t { none, tooManyPoints, tooManyTriangles };
+
 // A glyph as loaded at one size. contourEnds[c] is the index in points of the last point of
 // contour c, so contour c runs from contourEnds[c - 1] + 1 (or 0) to contourEnds[c]; the
 // indices grow strictly.
 struct OutlineGlyph {
     std::int64_t advance = 0;  // horizontal advance width, 26.6 pixels, after hinting
     bool hasOutline = false;   // false for a glyph that loaded in a form other than an outline
+    bool tooLarge = false;     // an outline of more than MAX_GLYPH_POINTS control points, not kept
     std::vector<OutlineControlPoint> points;
     std::vector<std::size_t> contourEnds;
 };

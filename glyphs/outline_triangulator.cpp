@@ -1,7 +1,9 @@
 // The GLU tessellation of flattened outlines and the breaking of its primitives into triangles.
 #include "glyphs/outline_triangulator.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace glyphs {
 
@@ -78,14 +80,69 @@ void OutlineTriangulator::error(GLenum errorNumber) {
 }
 
 bool OutlineTriangulator::init(const OutlineGlyph* glyph) {
-    holdsOutline = glyph != nullptr && glyph->hasOutline;
-    if (holdsOutline) {
-        flattener.flatten(*glyph, &flatOutline);
-    } else {
+    holdsOutline = false;
+    refused = GlyphRefusal::none;
+    flatOutline.points.clear();
+    flatOutline.contourEnds.clear();
+    if (glyph != nullptr && glyph->tooLarge) refused = GlyphRefusal::tooManyPoints;
+    if (glyph == nullptr || !glyph->hasOutline) return false;
+    if (!flattener.flatten(*glyph, &flatOutline, MAX_GLYPH_POINTS)) {
+        refused = GlyphRefusal::tooManyPoints;
+        return false;
+    }
+    if (mayMakeTooManyTriangles()) {
+        refused = GlyphRefusal::tooManyTriangles;
         flatOutline.points.clear();
         flatOutline.contourEnds.clear();
+        return false;
     }
-    return holdsOutline;
+    holdsOutline = true;
+    return true;
+}
+
+bool OutlineTriangulator::mayMakeTooManyTriangles() const {
+    // Each edge's box, with the indices of its two points; sorted by left side, a sweep from the
+    // left meets every pair of edges whose boxes overlap in x, each once.
+    struct EdgeBox {
+        double left, right, bottom, top;
+        std::size_t from, to;
+    };
+    const std::vector<OutlinePoint>& points = flatOutline.points;
+    std::vector<EdgeBox> edges;
+    edges.reserve(points.size());
+    std::size_t first = 0;
+    for (const std::size_t end : flatOutline.contourEnds) {
+        for (std::size_t i = first; i < end; ++i) {
+            const std::size_t next = i + 1 < end ? i + 1 : first;
+            const OutlinePoint& a = points[i];
+            const OutlinePoint& b = points[next];
+            edges.push_back({std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y), i, next});
+        }
+        first = end;
+    }
+    std::sort(edges.begin(), edges.end(), [](const EdgeBox& a, const EdgeBox& b) { return a.left < b.left; });
+    // The vertices the tessellation can have, doubled, against the limit; and the pairs the sweep
+    // has looked at, against its own limit.
+    std::size_t bound = 2 * points.size();
+    std::size_t looked = 0;
+    const std::size_t lookLimit = 8 * MAX_GLYPH_TRIANGLES;
+    std::vector<const EdgeBox*> open;  // the edges whose boxes reach the sweep's position
+    for (const EdgeBox& edge : edges) {
+        std::size_t kept = 0;
+        for (const EdgeBox* other : open) {
+            if (other->right < edge.left) continue;  // passed: dropped
+            open[kept++] = other;
+            if (++looked > lookLimit) return true;
+            const bool adjacent = other->to == edge.from || edge.to == other->from;
+            if (!adjacent && other->bottom <= edge.top && edge.bottom <= other->top) {
+                bound += 2;
+                if (bound > MAX_GLYPH_TRIANGLES) return true;
+            }
+        }
+        open.resize(kept);
+        open.push_back(&edge);
+    }
+    return bound > MAX_GLYPH_TRIANGLES;
 }
 
 bool OutlineTriangulator::triangulate() {

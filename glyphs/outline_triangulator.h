@@ -13,6 +13,10 @@
 
 namespace glyphs {
 
+// The most triangles one glyph's tessellation may make; a glyph that could make more is refused
+// before the tessellation starts (see OutlineTriangulator::init), which bounds its time and memory.
+constexpr std::size_t MAX_GLYPH_TRIANGLES = 4096;
+
 // The base of a triangle collector. The tessellator delivers primitives (separate triangles,
 // strips and fans) through begin, vertex and end; the base breaks them into single triangles
 // and calls triangle once for each, corners in the primitive's winding, which is
@@ -47,8 +51,16 @@ public:
     double precision() const { return flattener.precision(); }
 
     // Takes the glyph's outline, flattened at the current precision. False, holding no outline,
-    // for a null glyph or one that has no outline.
+    // for a null glyph or one that has no outline, and for one refused (see refusal): one whose
+    // outline has more than MAX_GLYPH_POINTS points, or whose tessellation could make more than
+    // MAX_GLYPH_TRIANGLES triangles. The tessellation of a planar figure of V vertices has fewer
+    // than 2V triangles (Euler's formula), and its vertices are the outline's points and the
+    // points where edges cross; two straight edges cross at most once, and only when their boxes
+    // meet. So the bound is 2 (points + pairs of edges whose boxes meet), counted only until it
+    // passes the limit.
     bool init(const OutlineGlyph* glyph);
+    // Why the last init refused its glyph; none when it did not.
+    GlyphRefusal refusal() const { return refused; }
 
     // Tessellates the held outline's filled area (non-zero winding, so the overlapping contours
     // of composite glyphs stay filled; crossing contours are split where they cross) and calls
@@ -72,7 +84,14 @@ private:
                                      void* self);
     void forgetPrimitive();
 
+    // Whether 2 (points + pairs of edges whose boxes meet) of the held outline passes
+    // MAX_GLYPH_TRIANGLES. So that the count stays cheap, also true when the sweep that counts
+    // the pairs meets more than 8 MAX_GLYPH_TRIANGLES pairs of edges overlapping in x, far more
+    // than a real glyph has.
+    bool mayMakeTooManyTriangles() const;
+
     bool verbose;
+    GlyphRefusal refused = GlyphRefusal::none;
     OutlineFlattener flattener;
     FlatOutline flatOutline;
     bool holdsOutline = false;

@@ -1,6 +1,7 @@
 // Fuzz target: a font file through the font object: loaded from memory, built at every size step
 // of the size keys from 6 to 96 points, and every one of the 256 codes triangulated and turned into
-// a body at one of those sizes (chosen by the input's last byte), with its advance width.
+// a body at one of those sizes (chosen by the input's last byte), with its advance width. No glyph
+// may make more triangles than the bound on one letter.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "glyphs/glyph_wire_font.h"
 #include "glyphs/glyph_wire_list.h"
 #include "glyphs/outline_face.h"
+#include "glyphs/outline_triangulator.h"
 #include "physics/korve_system.h"
 
 namespace {
@@ -32,7 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     font.setSize(chosen);
     for (int code = 0; code < 256; ++code) {
         const char character = static_cast<char>(code);
-        if (font.triangulate(character, PRECISION) && font.wireList().size() % 6 != 0) std::abort();
+        if (font.triangulate(character, PRECISION) &&
+            (font.wireList().size() % 6 != 0 || font.wireList().size() / 6 > glyphs::MAX_GLYPH_TRIANGLES)) {
+            std::abort();
+        }
         KORVEsystem body(0.4);
         KORVEparticleList corners;
         font.glyphToBody(character, &body, PRECISION, 5.0, 5.0, 5.0, &corners);
