@@ -106,7 +106,7 @@ struct AppState {
     // The contacts between firm letters, and how many the last frame resolved.
     KORVEcontactSolver contacts;
     std::size_t frameContacts = 0;
-    // What the lazily kept scroll still owes the letters far left of the screen.
+    // What the lazily kept scroll still owes the letters off the screen.
     LazyScroll scroll;
     // Scratch of the frame callback, one entry per letter: whether it was found outside the screen
     // (bytes, which threads may write side by side), and where its points start in trianglePoints.

@@ -15,9 +15,11 @@
 #include "cli/options.h"
 #include "cli/run_outputs.h"
 #include "cli/screenshot.h"
+#include "cli/script.h"
 #include "cli/stop_signals.h"
 #include "cli/usable_cores.h"
 #include "framework/blitpane.h"
+#include "glyphs/glyph_wire_font.h"
 #include "glyphs/outline_face.h"
 #include "hosts/headless/headless_host.h"
 #include "physics/korve_system.h"
@@ -65,6 +67,27 @@ void warnAboutWords(const std::string& text, const std::string& name) {
     if (words->count() == 0) std::fprintf(stderr, "quillmote: no words in %s: a click drops nothing\n", name.c_str());
 }
 
+// The font the letters are cut from, as messages name it; empty while there is none.
+std::string chosenFontName;
+
+// One warning for every character whose glyph the font refused since the last call (too many
+// points or triangles for a letter): its letters stay empty and the run goes on.
+void warnOfRefusedGlyphs() {
+    if (appState.glyphFont == nullptr) return;
+    for (const RefusedGlyph& refused : appState.glyphFont->takeRefusedGlyphs()) {
+        // Codes from 0x80 on are Latin-1 characters, written as their two UTF-8 bytes.
+        std::string character;
+        if (refused.code < 0x80) {
+            character = static_cast<char>(refused.code);
+        } else {
+            character = {static_cast<char>(0xC0 | (refused.code >> 6)), static_cast<char>(0x80 | (refused.code & 0x3F))};
+        }
+        std::fprintf(stderr, "quillmote: warning: '%s': the glyph of '%s' %s; its letters are left empty\n",
+                     chosenFontName.c_str(), quillmote::printable(character).c_str(),
+                     refusalText(refused.why).c_str());
+    }
+}
+
 // The font and the word file, each read once into the program's state: those the command line
 // named (already read and checked), else the first found that can be used. A candidate font that
 // is no font is skipped with a warning; when none is left, or no word file is found, the program
@@ -73,6 +96,7 @@ void chooseFiles(quillmote::CommandLine& line) {
     const quillmote::Options& options = line.options;
     if (options.fontFile) {
         appState.fontData = std::move(line.fontData);
+        chosenFontName = *options.fontFile == "-" ? "standard input" : *options.fontFile;
     } else {
         std::string tried;
         for (const std::string& candidate : quillmote::fontCandidates("", &tried)) {
@@ -83,6 +107,7 @@ void chooseFiles(quillmote::CommandLine& line) {
                 continue;
             }
             appState.fontData = std::move(bytes);
+            chosenFontName = candidate;
             break;
         }
         if (!appState.fontData) {
@@ -121,6 +146,7 @@ int main(int argc, char** argv) {
 
     quillmote::RunOutputs outputs;
     auto frameShown = [&outputs](platform::Host* host, const platform::Frame& frame) {
+        warnOfRefusedGlyphs();
         outputs.frameShown(frame, host->now());
     };
 
@@ -156,10 +182,15 @@ int main(int argc, char** argv) {
             return quillmote::RUN_FAILED;
         }
         platform::Host* inner = displayHost.get();
-        std::function<void(const platform::Frame&)> listener;
-        if (options.pngFile || options.gifFile || options.traceFile) {
-            listener = [&frameShown, inner](const platform::Frame& frame) { frameShown(inner, frame); };
-        }
+        const bool anyFrameOutput = options.pngFile || options.gifFile || options.traceFile;
+        std::function<void(const platform::Frame&)> listener = [&frameShown, inner,
+                                                                 anyFrameOutput](const platform::Frame& frame) {
+            if (anyFrameOutput) {
+                frameShown(inner, frame);
+            } else {
+                warnOfRefusedGlyphs();
+            }
+        };
         wrappedHost = std::make_unique<quillmote::SignalStopHost>(inner, std::move(listener));
     }
     platform::Host* host = wrappedHost.get();
@@ -186,6 +217,8 @@ int main(int argc, char** argv) {
     std::string commandLine;
     for (int i = 1; i < argc; ++i) commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
     int exitCode = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine.data(), SW_SHOWDEFAULT);
+    // Letters made after the last frame was shown are warned of too.
+    warnOfRefusedGlyphs();
 
     platform::setRecorder({});
     if (const std::optional<std::string> display = displayHost ? quillmote::lostDisplay() : std::nullopt) {

@@ -371,6 +371,9 @@ TEST_F(QuillmoteFaults, EachMessageNamesItsCause) {
     const std::string earlyTrace = dir.file("early.jsonl");
     const std::string oneWord = dir.write("one.txt", "Quill\n");
     const std::string farClick = dir.write("far.script", "tick\nclick 32768 5\n");
+    // A font whose every glyph is 50 crossing contours, more than a letter may be cut into.
+    const std::string hostileFont = std::string(QUILLMOTE_FONT_CORPUS) + "/hostile-crossing.ttf";
+    const std::string typeTwice = dir.write("twice.script", "tick\ntype AA\ntick 2\n");
     using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
     // A display nobody serves: no X server listens on so high a number. In a sanitizer build the
     // leak check is off there: SDL's start loads the D-Bus library, whose heap looks leaked at exit.
@@ -426,6 +429,10 @@ TEST_F(QuillmoteFaults, EachMessageNamesItsCause) {
         {"CoordinateOutOfRange", headless(2, {"--script", farClick}), 2,
          "quillmote: " + farClick +
              ":2: click: X must be a whole number from -32768 to 32767, not '32768': \"click 32768 5\"\n"},
+        // One warning for the character, however often it is typed; the run goes on.
+        {"GlyphTooLargeForALetter", headless(3, {"--script", typeTwice, "--font", hostileFont}), 0,
+         "quillmote: warning: '" + hostileFont +
+             "': the glyph of 'A' could make more than 4096 triangles; its letters are left empty\n"},
         // Last: the arial.ttf they leave in the working directory stays for the cases after them.
         {"LocalArialThatIsEmpty", headless(2, {}), 0, "quillmote: skipping the font 'arial.ttf': it is empty\n", {},
          ""},
