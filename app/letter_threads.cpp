@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <memory>
 #include <thread>
 #include <vector>
 
@@ -12,23 +11,8 @@
 #include <oneapi/tbb/info.h>
 #include <oneapi/tbb/parallel_for.h>
 #include <oneapi/tbb/partitioner.h>
-#include <oneapi/tbb/task_arena.h>
 
-namespace {
-
-// One arena for every thread count asked for, made the first time: an arena of n threads lets
-// n - 1 of the pool's workers join the calling thread. Its workers take runs from one another
-// when one of them is held up (by other programs on its core), and sleep when there is nothing to
-// take. Arenas are only made and used by the thread that runs the frames.
-tbb::task_arena& arenaOf(int threads) {
-    static std::vector<std::unique_ptr<tbb::task_arena>> arenas;
-    const auto index = static_cast<std::size_t>(threads);
-    if (arenas.size() <= index) arenas.resize(index + 1);
-    if (!arenas[index]) arenas[index] = std::make_unique<tbb::task_arena>(threads);
-    return *arenas[index];
-}
-
-}  // namespace
+#include "platform/task_arenas.h"
 
 void forEachLetter(std::ptrdiff_t letters, int threads,
                    void (*visit)(void* context, std::ptrdiff_t i, std::ptrdiff_t runEnd), void* context) {
@@ -36,7 +20,7 @@ void forEachLetter(std::ptrdiff_t letters, int threads,
         for (std::ptrdiff_t i = 0; i < letters; ++i) visit(context, i, letters);
         return;
     }
-    arenaOf(threads).execute([&] {
+    platform::taskArena(threads).execute([&] {
         tbb::parallel_for(tbb::blocked_range<std::ptrdiff_t>(0, letters, LETTERS_PER_RUN),
                           [&](const tbb::blocked_range<std::ptrdiff_t>& run) {
                               for (std::ptrdiff_t i = run.begin(); i < run.end(); ++i) visit(context, i, run.end());
@@ -57,7 +41,7 @@ void onEveryThread(void (*run)(void* context), void* context) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
     // Each of `threads` tasks waits until all have started, so that each runs on a thread of its
     // own: the arena holds `threads` of them, the caller and every worker of the pool.
-    arenaOf(threads).execute([&] {
+    platform::taskArena(threads).execute([&] {
         tbb::parallel_for(
             0, threads,
             [&](int) {

@@ -15,18 +15,17 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <oneapi/tbb/parallel_for.h>
 #include <oneapi/tbb/partitioner.h>
-#include <oneapi/tbb/task_arena.h>
 
 #include "platform/detail/ddraw_objects.h"
 #include "platform/detail/gdi_objects.h"
 #include "platform/detail/observer.h"
+#include "platform/task_arenas.h"
 
 namespace {
 
@@ -289,17 +288,6 @@ void drawTriangle(SurfaceObject& surface, const TriangleView& triangle, std::int
     }
 }
 
-// One arena of oneTBB's worker pool for every band count, made the first time: an arena of n
-// threads lets n - 1 of the pool's workers join the calling thread, and they sleep when there is
-// nothing to take. Only the thread that draws makes and uses them.
-tbb::task_arena& arenaOf(int threads) {
-    static std::vector<std::unique_ptr<tbb::task_arena>> arenas;
-    const auto index = static_cast<std::size_t>(threads);
-    if (arenas.size() <= index) arenas.resize(index + 1);
-    if (!arenas[index]) arenas[index] = std::make_unique<tbb::task_arena>(threads);
-    return *arenas[index];
-}
-
 // Calls body(i) for every i from 0 to n - 1, each on a task of its own, on the arena's threads.
 template <typename Body>
 void forEachIndex(int n, const Body& body) {
@@ -334,7 +322,7 @@ void drawInBands(SurfaceObject& surface, int threads, std::size_t count, Triangl
     const auto chunkBegin = [count, bands](int chunk) {
         return count * static_cast<std::size_t>(chunk) / static_cast<std::size_t>(bands);
     };
-    arenaOf(bands).execute([&] {
+    platform::taskArena(bands).execute([&] {
         // Each chunk's rows into its own slice of the estimate.
         forEachIndex(bands, [&](int chunk) {
             std::int32_t* chunkCoverSteps = coverSteps + slice * static_cast<std::size_t>(chunk);
