@@ -40,12 +40,17 @@ quillmote::TraceRecord snapshotOfTheProgram() {
     record.outline = appState.outlineMode;
     record.firm = appState.firmMode;
     record.wordIndex = appState.wordIndex;
-    record.bodies.reserve(appState.letters.size());
+    record.threads = appState.threads;
+    // Summarizing walks every particle, so it is spread over the frame's threads; the flags are
+    // set after, on this one.
+    record.bodies.resize(appState.letters.size());
+    quillmote::summarizeBodies(record.bodies, record.threads, [](std::size_t i) -> const KORVEparticleList& {
+        return appState.letters[i].system->particles;
+    });
     for (std::size_t i = 0; i < appState.letters.size(); ++i) {
         const Letter& letter = appState.letters[i];
-        record.bodies.push_back(quillmote::summarizeBody(letter.system->particles));
-        record.bodies.back().firm = letter.isFirm();
-        record.bodies.back().grabbed = appState.grabbedLetter == i;
+        record.bodies[i].firm = letter.isFirm();
+        record.bodies[i].grabbed = appState.grabbedLetter == i;
         record.play = record.play || letter.isFirm();
     }
     record.play = record.play || appState.firmMode;

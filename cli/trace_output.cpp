@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/letter_threads.h"
+
 namespace quillmote {
 
 namespace {
@@ -56,7 +58,42 @@ private:
     bool firstMember = true;
 };
 
+// Body `i` of a line's list: a comma before every body but the first, then its object.
+void appendBody(std::string& out, const BodySummary& body, std::size_t i) {
+    if (i > 0) out += ',';
+    ObjectWriter summary(out);
+    summary.integer("particles", body.particles);
+    summary.number("cx", body.cx);
+    summary.number("cy", body.cy);
+    summary.number("minX", body.minX);
+    summary.number("minY", body.minY);
+    summary.number("maxX", body.maxX);
+    summary.number("maxY", body.maxY);
+    if (body.firm) summary.boolean("firm", true);
+    if (body.grabbed) summary.boolean("grabbed", true);
+}
+
+// The most bytes one body's object takes, with the comma before it: 86 of keys, punctuation and
+// flags, and seven numbers of at most 24 characters each.
+constexpr std::size_t BODY_BYTES = 256;
+
+int traceThreads(std::size_t bodies, int most) {
+    const std::size_t paid = bodies / TRACE_BODIES_PER_THREAD;
+    return static_cast<int>(std::clamp<std::size_t>(paid, 1, static_cast<std::size_t>(std::max(most, 1))));
+}
+
 }  // namespace
+
+void forEachTraceRun(std::size_t bodies, int threads, void (*visit)(void* context, std::size_t begin, std::size_t end),
+                     void* context) {
+    const std::size_t runs = (bodies + TRACE_BODIES_PER_RUN - 1) / TRACE_BODIES_PER_RUN;
+    // The frame's dealing of letters, given the runs: each run is one call, whatever thread takes it.
+    auto visitRun = [&](std::ptrdiff_t run, std::ptrdiff_t) {
+        const std::size_t begin = static_cast<std::size_t>(run) * TRACE_BODIES_PER_RUN;
+        visit(context, begin, std::min(bodies, begin + TRACE_BODIES_PER_RUN));
+    };
+    forEachLetter(static_cast<std::ptrdiff_t>(runs), traceThreads(bodies, threads), visitRun);
+}
 
 BodySummary summarizeBody(const KORVEparticleList& particles) {
     BodySummary body;
@@ -89,6 +126,36 @@ std::uint64_t countInk(const platform::Frame& frame) {
         std::count_if(frame.pixels.begin(), frame.pixels.end(), [](BYTE pixel) { return pixel != BACKGROUND_INDEX; }));
 }
 
+namespace {
+
+// The bodies' objects, comma-separated, appended to `out`: on one thread straight into it; on
+// several, each run into a buffer of its own, the buffers then appended in order.
+void appendBodies(std::string& out, const std::vector<BodySummary>& bodies, int threads) {
+    if (traceThreads(bodies.size(), threads) <= 1) {
+        for (std::size_t i = 0; i < bodies.size(); ++i) appendBody(out, bodies[i], i);
+        return;
+    }
+    struct Context {
+        const std::vector<BodySummary>& bodies;
+        std::vector<std::string> runs;
+    } context{bodies, std::vector<std::string>((bodies.size() + TRACE_BODIES_PER_RUN - 1) / TRACE_BODIES_PER_RUN)};
+    forEachTraceRun(
+        bodies.size(), threads,
+        [](void* opaque, std::size_t begin, std::size_t end) {
+            Context& lines = *static_cast<Context*>(opaque);
+            std::string& run = lines.runs[begin / TRACE_BODIES_PER_RUN];
+            run.reserve((end - begin) * BODY_BYTES);
+            for (std::size_t i = begin; i < end; ++i) appendBody(run, lines.bodies[i], i);
+        },
+        &context);
+    std::size_t bytes = out.size();
+    for (const std::string& run : context.runs) bytes += run.size();
+    out.reserve(bytes + 3);  // and "]}\n", the ends of the list and of the line
+    for (const std::string& run : context.runs) out += run;
+}
+
+}  // namespace
+
 std::string formatTraceLine(const TraceRecord& record) {
     std::string out;
     {
@@ -112,20 +179,7 @@ std::string formatTraceLine(const TraceRecord& record) {
         if (record.play) line.integer("contacts", record.contacts);
         line.integer("ink", record.ink);
         line.member("bodies") += '[';
-        for (std::size_t i = 0; i < record.bodies.size(); ++i) {
-            const BodySummary& body = record.bodies[i];
-            if (i > 0) out += ',';
-            ObjectWriter summary(out);
-            summary.integer("particles", body.particles);
-            summary.number("cx", body.cx);
-            summary.number("cy", body.cy);
-            summary.number("minX", body.minX);
-            summary.number("minY", body.minY);
-            summary.number("maxX", body.maxX);
-            summary.number("maxY", body.maxY);
-            if (body.firm) summary.boolean("firm", true);
-            if (body.grabbed) summary.boolean("grabbed", true);
-        }
+        appendBodies(out, record.bodies, record.threads);
         out += ']';
     }
     out += '\n';

@@ -38,6 +38,8 @@ struct TraceRecord {
     bool play = false;
     std::uint64_t ink = 0;
     std::vector<BodySummary> bodies;  // oldest letter first
+    // The most threads that summarizing and formatting the bodies may use; not written.
+    int threads = 1;
 };
 
 // The palette index that the screen is cleared to: the last entry, white.
@@ -45,6 +47,38 @@ constexpr unsigned char BACKGROUND_INDEX = 0xFF;
 
 // The count, mean position and bounding box of `particles`.
 BodySummary summarizeBody(const KORVEparticleList& particles);
+
+// The bodies of a trace line come in runs of this many consecutive ones, each run summarized, or
+// formatted into a buffer of its own, on one thread.
+constexpr std::size_t TRACE_BODIES_PER_RUN = 32;
+// The fewest bodies that pay for a thread of their own: fewer cost more to wake and wait for than
+// they save.
+constexpr std::size_t TRACE_BODIES_PER_THREAD = 256;
+
+// Calls visit(context, begin, end) for every run [begin, end) of TRACE_BODIES_PER_RUN bodies (the
+// last one shorter) out of `bodies`, dealt as the frame deals its letters, on up to `threads`
+// threads of the frame's pool, one for every TRACE_BODIES_PER_THREAD bodies. Returns when every
+// call has returned.
+void forEachTraceRun(std::size_t bodies, int threads, void (*visit)(void* context, std::size_t begin, std::size_t end),
+                     void* context);
+
+// Sets bodies[i] to summarizeBody(particlesOf(i)) for every body, its flags left false, on up to
+// `threads` threads. Each summary is the same arithmetic on any thread, so the result does not
+// depend on `threads`.
+template <typename ParticlesOf>
+void summarizeBodies(std::vector<BodySummary>& bodies, int threads, const ParticlesOf& particlesOf) {
+    struct Context {
+        std::vector<BodySummary>& bodies;
+        const ParticlesOf& particlesOf;
+    } context{bodies, particlesOf};
+    forEachTraceRun(
+        bodies.size(), threads,
+        [](void* opaque, std::size_t begin, std::size_t end) {
+            Context& run = *static_cast<Context*>(opaque);
+            for (std::size_t i = begin; i < end; ++i) run.bodies[i] = summarizeBody(run.particlesOf(i));
+        },
+        &context);
+}
 
 // Pixels of `frame` that are not the background.
 std::uint64_t countInk(const platform::Frame& frame);
@@ -55,7 +89,8 @@ std::uint64_t countInk(const platform::Frame& frame);
 // firm flags, of the record and of each body, and the grabbed flag are written only when true
 // ("firm":true, "grabbed":true), and the contacts only while firm letters play, so that the trace
 // of a run of classic letters carries none of these keys; a reader takes a missing flag as false
-// and missing contacts as 0.
+// and missing contacts as 0. The bodies are formatted on up to record.threads threads, run by run,
+// and joined in order: every thread count gives the same bytes.
 std::string formatTraceLine(const TraceRecord& record);
 
 }  // namespace quillmote

@@ -94,6 +94,51 @@ TEST(BodySummaryTest, ABodyWithoutParticlesHasNoPosition) {
     EXPECT_TRUE(std::isnan(body.maxY));
 }
 
+// A frame of many letters, summarized and formatted on one thread and on several: every run of
+// bodies in its place, with the commas between runs, and each summary that of its own letter.
+TEST(ManyBodiesTest, EveryThreadCountGivesTheSameSummariesAndBytes) {
+    constexpr std::size_t LETTERS = 3001;  // enough for 8 threads and a short last run
+    std::vector<std::unique_ptr<KORVEparticle>> owned;
+    std::vector<KORVEparticleList> letters(LETTERS);
+    for (std::size_t i = 0; i < LETTERS; ++i) {
+        // Every 97th letter has no particles, so its summary holds no numbers.
+        for (std::size_t k = 0; k < (i % 97 == 0 ? 0 : 1 + i % 23); ++k) {
+            const double x = static_cast<double>(i) * 0.37 + static_cast<double>(k) / 3.0;
+            const double y = static_cast<double>(i % 41) - static_cast<double>(k) * 1.7;
+            owned.push_back(std::make_unique<KORVEparticle>(KORVEvector(x, y), 1.0));
+            letters[i].push_back(owned.back().get());
+        }
+    }
+    auto traceLine = [&](int threads) {
+        TraceRecord record;
+        record.letters = LETTERS;
+        record.threads = threads;
+        record.bodies.resize(LETTERS);
+        quillmote::summarizeBodies(record.bodies, threads,
+                                   [&](std::size_t i) -> const KORVEparticleList& { return letters[i]; });
+        for (std::size_t i = 0; i < LETTERS; ++i) {
+            record.bodies[i].firm = i % 5 == 0;
+            record.bodies[i].grabbed = i == 1500;
+        }
+        return quillmote::formatTraceLine(record);
+    };
+    std::string oneByOne = "{\"frame\":0,\"letters\":3001,\"points\":0,\"pen\":[0,0],\"typingSpin\":0,\"fontSize\":0,"
+                           "\"running\":false,\"outline\":false,\"wordIndex\":0,\"ink\":0,\"bodies\":[";
+    for (std::size_t i = 0; i < LETTERS; ++i) {
+        TraceRecord single;
+        single.bodies.push_back(quillmote::summarizeBody(letters[i]));
+        single.bodies.back().firm = i % 5 == 0;
+        single.bodies.back().grabbed = i == 1500;
+        const std::string line = quillmote::formatTraceLine(single);
+        const std::size_t begin = line.find("\"bodies\":[") + 10;
+        oneByOne += (i > 0 ? "," : "") + line.substr(begin, line.size() - 3 - begin);
+    }
+    oneByOne += "]}\n";
+    for (int threads : {1, 2, 3, 8, 15}) {
+        EXPECT_TRUE(traceLine(threads) == oneByOne) << threads << " threads";
+    }
+}
+
 TEST(InkTest, CountsEveryPixelThatIsNotTheBackground) {
     platform::Frame frame;
     frame.width = 4;
