@@ -68,8 +68,10 @@ constexpr auto SIGNAL_DELAY = std::chrono::milliseconds(500);
 // writer closes) and goes. Bounded in time: it gives up on a writer that never comes.
 std::string readFifo(const std::string& path, std::size_t limit) {
     std::string bytes;
-    // Non-blocking, so that the open returns without a writer; poll then waits for one.
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    // Non-blocking, so that the open returns without a writer; poll then waits for one. Closed on
+    // exec: a program started while this end is open must not inherit it, or it would stay a
+    // reader of its own output after this one has gone.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) return bytes;
     const auto deadline = std::chrono::steady_clock::now() + RUN_TIME_LIMIT;
     while (bytes.size() < limit && std::chrono::steady_clock::now() < deadline) {
