@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -22,6 +23,37 @@
 namespace hosts {
 
 namespace {
+
+// Whether `renderer` draws through an OpenGL that rasterises on the processor (Mesa's llvmpipe or
+// softpipe, as on a virtual X server or a machine without a graphics driver).
+bool glRastersInSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || SDL_strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int GL_RENDERER_NAME = 0x1F01;  // GL_RENDERER
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (getString == nullptr) return false;
+    const auto* name = reinterpret_cast<const char*>(getString(GL_RENDERER_NAME));
+    if (name == nullptr) return false;
+    return SDL_strstr(name, "llvmpipe") != nullptr || SDL_strstr(name, "softpipe") != nullptr ||
+           SDL_strstr(name, "Software Rasterizer") != nullptr;
+}
+
+// The window's renderer: SDL's first choice, unless that is an OpenGL rasterised on the processor.
+// Such a GL wakes a team of its own threads for every present and scales the picture through its
+// whole pipeline, several times the cost of SDL's software renderer, which scales the picture
+// itself and hands it to the X server in shared memory. The user's SDL_RENDER_DRIVER is kept.
+SDL_Renderer* makeRenderer(SDL_Window* window) {
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    if (renderer == nullptr || SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr || !glRastersInSoftware(renderer)) {
+        return renderer;
+    }
+    SDL_DestroyRenderer(renderer);
+    // Without this, SDL would give the software renderer's window surface an OpenGL texture again.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    return renderer != nullptr ? renderer : SDL_CreateRenderer(window, -1, 0);
+}
 
 // Shows the screen in a window: full screen over the whole desktop (without changing the
 // display's mode) or in a resizable window, always scaled to fit with its aspect kept (black bars
@@ -81,8 +113,15 @@ private:
     bool prepareTexture(int width, int height);
     // Shows the last frame again (after a resize, an exposure or a switch of mode).
     void redraw();
+    // Which overlays are due now, as the program's state and the keys table's toggle say.
+    OverlayShown overlaysDue() const;
     // Draws the overlays that are due over the picture, in the output's own pixels.
     void drawOverlays();
+    // True when the window already shows `frame` with the overlays that are due: presenting it
+    // again would change no pixel, so it is skipped. A frame is presented every tick even when
+    // nothing moves, and converting, uploading and presenting an unchanged picture 60 times a
+    // second is what an idle window would otherwise spend its time on.
+    bool showsAlready(const platform::Frame& frame) const;
     bool hasKeysTable() const { return !overlays.keys.empty(); }
     void toggleFullScreen();
     // Shows the window full screen or as a window; false, changing nothing, when SDL refuses.
@@ -102,12 +141,13 @@ private:
     SDL_Cursor* crosshairCursor = nullptr;
 
     ScreenshotHandler screenshotHandler;
-    platform::Frame shownFrame;  // the last presented frame, kept only for the screenshot handler
+    platform::Frame shownFrame;  // the last presented frame, for the screenshot handler and showsAlready
 
     Overlays overlays;
     OverlayPainter overlayPainter;
     bool overlayFontAsked = false;
     bool showingKeys = false;  // F1 toggles it
+    OverlayShown drawnOverlays;  // the overlays that were due when the picture was last drawn
 
     KeyTextPairer keys;
     bool delivered = false;      // input was posted during this waitForInput
@@ -123,6 +163,9 @@ private:
 
 SdlHost::~SdlHost() {
     destroyWindow();
+    // SDL's X11 clean-up, which SDL_Quit runs for its windows too, waits for the server's answers;
+    // without a connection it would wait for ever, so it is left to the process's end.
+    if (x11DisplayLoss() == DisplayLoss::ConnectionLost) return;
     if (crosshairCursor != nullptr) SDL_FreeCursor(crosshairCursor);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
@@ -197,7 +240,7 @@ bool SdlHost::windowCreated(const char* title, bool fullScreen, int width, int h
         std::fprintf(stderr, "SDL: cannot open a window: %s\n", SDL_GetError());
         return false;
     }
-    renderer = SDL_CreateRenderer(window, -1, 0);
+    renderer = makeRenderer(window);
     if (renderer == nullptr || !prepareTexture(SCREEN_WIDTH, SCREEN_HEIGHT)) {
         std::fprintf(stderr, "SDL: cannot draw in the window: %s\n", SDL_GetError());
         destroyWindow();
@@ -222,7 +265,9 @@ void SdlHost::destroyWindow() {
     overlayPainter.release();
     if (texture != nullptr) SDL_DestroyTexture(texture);
     if (renderer != nullptr) SDL_DestroyRenderer(renderer);
-    if (window != nullptr) SDL_DestroyWindow(window);
+    // Destroying a window hides it first, and SDL's X11 driver then waits for the server to say
+    // that it is unmapped, for ever once the connection is broken (see ~SdlHost).
+    if (window != nullptr && x11DisplayLoss() != DisplayLoss::ConnectionLost) SDL_DestroyWindow(window);
     texture = nullptr;
     renderer = nullptr;
     window = nullptr;
@@ -252,6 +297,7 @@ void SdlHost::present(const platform::Frame& frame) {
     if (renderer == nullptr || displayLost() || frame.width <= 0 || frame.height <= 0) return;
     const std::size_t count = static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height);
     if (frame.pixels.size() < count || !prepareTexture(frame.width, frame.height)) return;
+    if (showsAlready(frame)) return;
 
     Uint32 argb[256];
     for (std::size_t i = 0; i < 256; ++i) {
@@ -269,8 +315,16 @@ void SdlHost::present(const platform::Frame& frame) {
     }
     SDL_UnlockTexture(texture);
     hasFrame = true;
-    if (screenshotHandler) shownFrame = frame;
+    shownFrame = frame;
     redraw();
+}
+
+bool SdlHost::showsAlready(const platform::Frame& frame) const {
+    if (!hasFrame || frame.width != shownFrame.width || frame.height != shownFrame.height) return false;
+    if (frame.pixels != shownFrame.pixels) return false;
+    if (std::memcmp(frame.palette.data(), shownFrame.palette.data(), sizeof frame.palette) != 0) return false;
+    const OverlayShown due = overlaysDue();
+    return due.hint == drawnOverlays.hint && due.paused == drawnOverlays.paused && due.keys == drawnOverlays.keys;
 }
 
 void SdlHost::redraw() {
@@ -284,11 +338,17 @@ void SdlHost::redraw() {
     SDL_RenderPresent(renderer);
 }
 
-void SdlHost::drawOverlays() {
+OverlayShown SdlHost::overlaysDue() const {
     OverlayShown shown;
     shown.hint = overlays.showHint && overlays.showHint();
     shown.paused = overlays.paused && overlays.paused();
     shown.keys = showingKeys;
+    return shown;
+}
+
+void SdlHost::drawOverlays() {
+    const OverlayShown shown = overlaysDue();
+    drawnOverlays = shown;
     if (!shown.any()) return;
     if (!overlayFontAsked) {
         overlayFontAsked = true;
