@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,12 +19,11 @@
 #include "app/letter_threads.h"
 #include "app/letters.h"
 #include "app/random.h"
+#include "bench/headless_program.h"
 #include "framework/blitpane.h"
-#include "hosts/headless/headless_host.h"
 #include "physics/korve_force.h"
 #include "physics/korve_system.h"
 #include "platform/screen.h"
-#include "tests/support/test_font.h"
 
 namespace {
 
@@ -49,39 +47,6 @@ void setPairCounters(benchmark::State& state, Clock::duration project, Clock::du
     state.counters["project/minimal"] = minimalMs > 0 ? projectMs / minimalMs : 0;
 }
 
-// The program's frame sequence on the headless host, as the message loop runs it at every tick.
-class Program {
-public:
-    Program() {
-        resetAppState();
-        platform::setHost(&host);
-        resetFrameworkState();
-        heldPane.emplace(nullptr, SW_SHOWDEFAULT);
-        theBlitpane = &*heldPane;
-        registerCallbacks(&*heldPane);
-        ready = heldPane->create("quillMote", true, SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS_PER_PIXEL);
-        heldPane->setBackgroundColor(0xFFFFFF);
-        appActive = true;
-        appState.glyphFont = std::make_unique<GlyphWireFont>();
-        ready = ready && appState.glyphFont->load(testFontPath().c_str(), appState.fontSize);
-        host.setKeepLastFrame(false);
-    }
-    ~Program() {
-        clearLetters();
-        heldPane->release();
-        resetFrameworkState();
-        resetAppState();
-    }
-    bool ok() const { return ready; }
-    Blitpane* pane() { return &*heldPane; }
-    void frame() { heldPane->triggerFrame(); }
-
-private:
-    hosts::HeadlessHost host;
-    std::optional<Blitpane> heldPane;
-    bool ready = false;
-};
-
 // `count` letters spread over the upper screen, each with a clicked word's random spin; then one
 // frame, so that the screen points are filled.
 void spawnScene(int count, bool firm) {
@@ -94,7 +59,7 @@ void spawnScene(int count, bool firm) {
     onFrame(nullptr);
 }
 
-bool skipWithoutFont(benchmark::State& state, const Program& program) {
+bool skipWithoutFont(benchmark::State& state, const HeadlessProgram& program) {
     if (!program.ok()) {
         state.SkipWithError("Liberation Sans is not installed, or the display did not open");
         return true;
@@ -110,7 +75,7 @@ std::size_t particleCount() {
 
 // A whole frame; arguments: letters, threads (0: every core), firm (0 or 1).
 void BM_Frame(benchmark::State& state) {
-    Program program;
+    HeadlessProgram program;
     if (skipWithoutFont(state, program)) return;
     const int letters = static_cast<int>(state.range(0));
     appState.threads = static_cast<std::int32_t>(state.range(1));
@@ -316,7 +281,7 @@ void stepProjectLetters() {
 // kernel's, each timed on its own, so that other programs on the machine slow both alike. The
 // counters give each one's milliseconds per frame and their ratio.
 void BM_PhysicsAgainstMinimal(benchmark::State& state) {
-    Program program;
+    HeadlessProgram program;
     if (skipWithoutFont(state, program)) return;
     const int letters = static_cast<int>(state.range(0));
     MinimalPhysics kernel;
@@ -386,7 +351,7 @@ void fillTriangleMinimal(std::vector<std::uint8_t>& pixels, const POINT* p) {
 // Drawing alone, one thread, filled triangles: every round the project's onDraw through the
 // device context and then the minimal fill of the same triangles, each timed on its own.
 void BM_DrawingAgainstMinimal(benchmark::State& state) {
-    Program program;
+    HeadlessProgram program;
     if (skipWithoutFont(state, program)) return;
     // One thread: with more, the device context draws the screen in parallel bands.
     appState.threads = 1;
@@ -425,7 +390,7 @@ BENCHMARK(BM_DrawingAgainstMinimal)
 // One typed letter's spawn (no scroll) beside `present` letters; the letter is taken away again,
 // untimed, as Backspace would.
 void BM_Spawn(benchmark::State& state) {
-    Program program;
+    HeadlessProgram program;
     if (skipWithoutFont(state, program)) return;
     spawnScene(static_cast<int>(state.range(0)), false);
     for (auto _ : state) {

@@ -8,19 +8,17 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 
 #include "app/app_state.h"
 #include "app/callbacks.h"
 #include "app/letter_threads.h"
 #include "app/letters.h"
 #include "app/random.h"
+#include "bench/headless_program.h"
 #include "framework/blitpane.h"
-#include "hosts/headless/headless_host.h"
 #include "physics/korve_system.h"
 #include "platform/gdi.h"
 #include "platform/screen.h"
-#include "tests/support/test_font.h"
 
 namespace {
 
@@ -28,33 +26,6 @@ constexpr double DT = 0.01;
 constexpr char TEXT[] = "TollivanequillMotelampsfallingletters";
 // Stepped letters fall and sink; the scene is spawned afresh this often, untimed.
 constexpr int FRAMES_PER_SCENE = 100;
-
-// The program on the headless host, its display open, for the drawing's device context.
-class Program {
-public:
-    Program() {
-        resetAppState();
-        platform::setHost(&host);
-        resetFrameworkState();
-        pane.emplace(nullptr, SW_SHOWDEFAULT);
-        theBlitpane = &*pane;
-        registerCallbacks(&*pane);
-        ready = pane->create("quillMote", true, SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS_PER_PIXEL);
-        appState.glyphFont = std::make_unique<GlyphWireFont>();
-        ready = ready && appState.glyphFont->load(testFontPath().c_str(), appState.fontSize);
-        host.setKeepLastFrame(false);
-    }
-    ~Program() {
-        clearLetters();
-        pane->release();
-        resetFrameworkState();
-        resetAppState();
-    }
-
-    hosts::HeadlessHost host;
-    std::optional<Blitpane> pane;
-    bool ready = false;
-};
 
 // `count` letters spread over the upper screen, as frame_bench spawns them, and their points.
 void spawnScene(int count) {
@@ -67,14 +38,14 @@ void spawnScene(int count) {
     onFrame(nullptr);
 }
 
-bool skipped(benchmark::State& state, const Program& program) {
-    if (!program.ready) state.SkipWithError("Liberation Sans is not installed, or the display did not open");
-    return !program.ready;
+bool skipped(benchmark::State& state, const HeadlessProgram& program) {
+    if (!program.ok()) state.SkipWithError("Liberation Sans is not installed, or the display did not open");
+    return !program.ok();
 }
 
 // Every letter's step and floor bounce, on `threads` threads; arguments: letters, threads.
 void BM_Step(benchmark::State& state) {
-    Program program;
+    HeadlessProgram program;
     if (skipped(state, program)) return;
     const int letters = static_cast<int>(state.range(0));
     const int threads = static_cast<int>(state.range(1));
@@ -98,7 +69,7 @@ void BM_Step(benchmark::State& state) {
 
 // Every letter's screen points and its test for having left, on `threads` threads.
 void BM_Refresh(benchmark::State& state) {
-    Program program;
+    HeadlessProgram program;
     if (skipped(state, program)) return;
     const int letters = static_cast<int>(state.range(0));
     const int threads = static_cast<int>(state.range(1));
@@ -121,11 +92,11 @@ void BM_Refresh(benchmark::State& state) {
 
 // The letters' triangles filled in `threads` bands of the screen (one thread: one by one).
 void BM_Draw(benchmark::State& state) {
-    Program program;
+    HeadlessProgram program;
     if (skipped(state, program)) return;
     spawnScene(static_cast<int>(state.range(0)));
     HDC dc = nullptr;
-    if (program.pane->backBuffer->GetDC(&dc) != DD_OK) {
+    if (program.pane()->backBuffer->GetDC(&dc) != DD_OK) {
         state.SkipWithError("no device context");
         return;
     }
@@ -134,7 +105,7 @@ void BM_Draw(benchmark::State& state) {
     SelectObject(dc, GetStockObject(NULL_PEN));
     SelectObject(dc, GetStockObject(BLACK_BRUSH));
     for (auto _ : state) platform::drawTriangles(dc, appState.trianglePoints.get(), appState.pointCount);
-    program.pane->backBuffer->ReleaseDC(dc);
+    program.pane()->backBuffer->ReleaseDC(dc);
     state.counters["triangles"] = appState.pointCount / 3;
 }
 
