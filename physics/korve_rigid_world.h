@@ -1,0 +1,82 @@
+// The rigid world of firm letters: their frames fall, turn, meet one another, the floor and the
+// side walls, are held by the pointer, and sleep when at rest. One step a frame, in substeps.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "physics/korve_rigid_body.h"
+#include "physics/korve_vec2.h"
+
+struct KORVErigidSettings {
+    KORVEvec2 gravity{0, 100};  // pixels per second squared
+    double friction = 0.5;      // Coulomb coefficient of every contact
+    double restitution = 0.4;   // share of the approach speed returned, above the threshold
+    double restitutionThreshold = 20;  // pixels per second: slower approaches do not bounce
+    int substeps = 4;                  // per step
+    // The floor, the line y = floorY that bodies rest on; off, bodies fall through it.
+    bool floor = true;
+    double floorY = 480;
+    // The side walls, the lines x = leftWall and x = rightWall. They hold a body whose box
+    // reaches in between them; one wholly beyond a wall is left alone.
+    double leftWall = 0;
+    double rightWall = 640;
+};
+
+// How the world finds the pairs of bodies whose boxes overlap: the sweep is the one it runs, the
+// brute force (every pair) its reference. Both give the same contacts in the same order, so the
+// same numbers.
+enum class KORVEbroadPhase { sweep, bruteForce };
+
+// Runs work(begin, end) over the ranges of [0, count) on as many threads as the caller allows;
+// the ranges may run in any order and at once. The world's numbers do not depend on it.
+using KORVEparallelFor =
+    std::function<void(std::ptrdiff_t count, const std::function<void(std::ptrdiff_t, std::ptrdiff_t)>& work)>;
+
+class KORVErigidWorld {
+public:
+    KORVErigidWorld();
+    ~KORVErigidWorld();
+    KORVErigidWorld(const KORVErigidWorld&) = delete;
+    KORVErigidWorld& operator=(const KORVErigidWorld&) = delete;
+
+    KORVErigidSettings settings;
+    KORVEbroadPhase broadPhase = KORVEbroadPhase::sweep;
+    // Null: everything on the calling thread.
+    KORVEparallelFor parallelFor;
+
+    // Gives `body` its serial: it may take part in steps from now on.
+    void add(KORVErigidBody& body);
+
+    // Advances by dt seconds the bodies of `bodies` (oldest first, each added), against one
+    // another, the floor, the walls and the grab. A body that took part in the last step and is
+    // missing now has left: the bodies it touched wake. The same bodies in the same states give
+    // the same numbers, whatever the broad phase and the threads.
+    void step(double dt, const std::vector<KORVErigidBody*>& bodies);
+
+    // Wakes the body (and, at its next step, what it touches).
+    static void wake(KORVErigidBody& body);
+    // Moves a body by `offset` pixels without changing its velocity, and wakes it.
+    static void translate(KORVErigidBody& body, KORVEvec2 offset);
+
+    // The pointer's hold: a soft point constraint (a mouse joint) between the body's point under
+    // `point` and a target, whose force is capped in proportion to the body's mass, so that the
+    // whole body follows and turns about the held point.
+    void grab(KORVErigidBody& body, KORVEvec2 point);
+    // The target now, moving at `velocity` pixels per second.
+    void moveGrab(KORVEvec2 target, KORVEvec2 velocity);
+    // Lets go: the body keeps the velocity it has. Also when the held body leaves.
+    void release();
+    const KORVErigidBody* held() const;
+
+    // Contact points touching (separation at most the slop) at the end of the last step,
+    // between bodies and with the floor and walls.
+    std::size_t contactCount() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state;
+};
