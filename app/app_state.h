@@ -14,25 +14,25 @@
 #include "app/scroll.h"
 #include "app/word_list.h"
 #include "glyphs/glyph_wire_font.h"
-#include "physics/korve_contact_solver.h"
-#include "physics/korve_grab.h"
-#include "physics/korve_outline.h"
 #include "physics/korve_particle.h"
+#include "physics/korve_rigid_body.h"
+#include "physics/korve_rigid_world.h"
+#include "physics/korve_skin.h"
 #include "physics/korve_system.h"
 #include "physics/korve_vector.h"
 #include "platform/win32.h"
 
-// What a firm letter needs for play (app/play.h): the points of its outline that meet other
-// letters, and its grab spring, made the first time the letter is grabbed and owned by its system.
+// What a firm letter needs for play (app/play.h): its rigid frame, which the rigid world moves,
+// and the soft skin by which its particles follow the frame.
 struct LetterPlay {
-    KORVEoutline outline;
-    KORVEforceGrab* grab = nullptr;
+    KORVErigidBody frame;
+    KORVEskin skin;
 };
 
-// One letter on the screen. Its system's global force acts on its corner list, and play's grab
-// spring belongs to the system, so the system goes before the corner list and after play, when
-// the letter is destroyed or overwritten. Each part sits on the heap and keeps its address while
-// the letter moves within `letters`.
+// One letter on the screen. Its system's global force acts on its corner list, and play's skin
+// places the particles of its corner list, so the system goes before the corner list and play
+// before both, when the letter is destroyed or overwritten. Each part sits on the heap and keeps
+// its address while the letter moves within `letters`.
 struct Letter {
     // Three particles per triangle, the targets of the system's global force.
     std::unique_ptr<KORVEparticleList> cornerList;
@@ -53,6 +53,9 @@ struct Letter {
     }
 
     bool isFirm() const { return play != nullptr; }
+    // A firm letter that has landed (touched the floor, a wall or another letter) stays where it
+    // is when the text scrolls.
+    bool staysPut() const { return play != nullptr && play->frame.landed; }
 };
 
 struct AppState {
@@ -103,9 +106,14 @@ struct AppState {
     std::optional<std::size_t> grabbedLetter;
     KORVEvector pointer;
     KORVEvector framePointer;
-    // The contacts between firm letters, and how many the last frame resolved.
-    KORVEcontactSolver contacts;
+    // The rigid frames of the firm letters meet one another, the floor and the walls here; the
+    // contact points touching after the last frame's step.
+    KORVErigidWorld frames;
     std::size_t frameContacts = 0;
+    // Scratch of the frame: the frames stepped.
+    std::vector<KORVErigidBody*> steppedFrames;
+    // Ctrl+D opens the firm letters' floor: those on it sink through and leave.
+    bool floorOpen = false;
     // What the lazily kept scroll still owes the letters off the screen.
     LazyScroll scroll;
     // Scratch of the frame callback, one entry per letter: whether it was found outside the screen

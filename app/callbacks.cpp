@@ -87,17 +87,25 @@ void prepareStepThreads() {
 }
 
 // While running, every letter takes its step; while paused, a requested step moves only the newest
-// letter, and stays pending while there is none. Letters do not act on one another, so they are
-// stepped in parallel: each letter's step is the same on any thread, in any order, and the result
-// is the same for every thread count.
+// letter, and stays pending while there is none. A firm letter's step is its skin following its
+// frame, which the rigid world has stepped before. Letters do not act on one another here, so they
+// are stepped in parallel: each letter's step is the same on any thread, in any order, and the
+// result is the same for every thread count.
 void stepLetters() {
     const std::size_t count = appState.letters.size();
     if (count == 0) {
         return;
     }
+    auto stepOne = [](const Letter& letter, const KORVEstepAhead& ahead) {
+        if (letter.isFirm()) {
+            followFrame(letter, FRAME_TIME_STEP);
+        } else {
+            stepLetter(*letter.system, ahead);
+        }
+    };
     if (!appState.running) {
         if (appState.stepRequested) {
-            stepLetter(*appState.letters[count - 1].system);
+            stepOne(appState.letters[count - 1], KORVEstepAhead{});
             appState.stepRequested = false;
         }
         return;
@@ -106,12 +114,12 @@ void stepLetters() {
     const auto letters = static_cast<std::ptrdiff_t>(count);
     // Each step is told the next letters of its run, which its thread steps next, to fetch their
     // data ahead.
-    auto step = [](std::ptrdiff_t i, std::ptrdiff_t runEnd) {
+    auto step = [&stepOne](std::ptrdiff_t i, std::ptrdiff_t runEnd) {
         KORVEstepAhead ahead;
         for (std::ptrdiff_t k = 0, next = i + 1; k < KORVEstepAhead::COUNT && next < runEnd; ++k, ++next) {
             ahead.systems[k] = appState.letters[static_cast<std::size_t>(next)].system.get();
         }
-        stepLetter(*appState.letters[static_cast<std::size_t>(i)].system, ahead);
+        stepOne(appState.letters[static_cast<std::size_t>(i)], ahead);
     };
     const int threads = threadsFor(letters, LETTERS_PER_STEP_THREAD, frameThreads());
     if (threads > 1) prepareStepThreads();
@@ -160,15 +168,11 @@ void onShutdown(Blitpane* blitpane) { blitpane->release(); }
 
 void onFrame(Blitpane*) {
     appState.scroll.settle();
-    playBeforeStep(FRAME_TIME_STEP);
-    const bool stepping = appState.running || (appState.stepRequested && !appState.letters.empty());
+    // The firm letters' frames step first: their skins follow them in the letters' step.
+    const bool newestStep = !appState.running && appState.stepRequested && !appState.letters.empty();
+    appState.frameContacts = 0;
+    stepFrames(FRAME_TIME_STEP, appState.running ? FrameStep::all : newestStep ? FrameStep::newest : FrameStep::none);
     stepLetters();
-    // Firm letters meet walls and one another only once all of them have stepped.
-    if (stepping) {
-        playAfterStep();
-    } else {
-        appState.frameContacts = 0;
-    }
     // Newest first: the order in which the points are written and letters go. Each letter's
     // points start where the corners of the newer letters end, so the starts are summed first on
     // this thread; then the letters write their own points and look whether they left on any
@@ -190,8 +194,10 @@ void onFrame(Blitpane*) {
         const auto i = static_cast<std::size_t>(k);
         const Letter& letter = appState.letters[i];
         refreshLetterPoints(*letter.cornerList, starts[i]);
-        // Its points stay in the buffer, so a letter that leaves is drawn once more.
-        leaving[i] = letter.system->isOutside(SCREEN_LEFT, SCREEN_TOP, SCREEN_RIGHT, SCREEN_BOTTOM) ? 1 : 0;
+        // Its points stay in the buffer, so a letter that leaves is drawn once more. A firm
+        // letter above the top stays in play: it falls back.
+        const double top = letter.isFirm() ? -std::numeric_limits<double>::infinity() : SCREEN_TOP;
+        leaving[i] = letter.system->isOutside(SCREEN_LEFT, top, SCREEN_RIGHT, SCREEN_BOTTOM) ? 1 : 0;
     };
     forEachLetter(letters, threadsFor(letters, LETTERS_PER_REFRESH_THREAD, frameThreads()), refresh);
     if (std::find(leaving.begin(), leaving.end(), 1) != leaving.end()) removeLetters(leaving);
@@ -262,6 +268,7 @@ void onKey(Blitpane*, std::uint32_t code) {
             setFontSize(appState.fontSize - FONT_SIZE_STEP);
         }
         break;
+    case KEY_CTRL_D: toggleFloor(); break;
     case KEY_CTRL_F: appState.stepRequested = true; break;
     case KEY_BACKSPACE:
         if (!appState.letters.empty()) {

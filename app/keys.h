@@ -5,6 +5,7 @@
 
 constexpr std::int32_t KEY_CTRL_A = 1;  // less spin for the next typed letter
 constexpr std::int32_t KEY_CTRL_C = 3;  // smaller letters
+constexpr std::int32_t KEY_CTRL_D = 4;  // opens or closes the firm letters' floor
 constexpr std::int32_t KEY_CTRL_F = 6;  // while paused: one step of the newest letter
 constexpr std::int32_t KEY_BACKSPACE = 8;
 constexpr std::int32_t KEY_ENTER = 13;

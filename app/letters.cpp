@@ -27,14 +27,6 @@ constexpr double LETTER_DRAG = 0.0;
 constexpr double GLYPH_PRECISION = 30.0;
 constexpr double SPRING_STIFFNESS = 5.0;
 constexpr double SPRING_DAMPING = 5.0;
-// A firm letter keeps the springs above but leaves its angle springs undamped: their damping of
-// each end's own velocity brakes the spin and bends the fall. Its shape-matching force pulls
-// every particle back to the turned rest shape at 2000 per second squared (about 7 Hz) and damps
-// the motion away from the rigid one at 9 per second (a damping ratio near 0.1), a wobble that
-// dies out within about 0.3 s.
-constexpr double FIRM_ANGLE_DAMPING = 0.0;
-constexpr double FIRM_SHAPE_STIFFNESS = 2000.0;
-constexpr double FIRM_SHAPE_DAMPING = 9.0;
 // What typingSpin becomes after every spawn, radians per second.
 constexpr double SPIN_AFTER_SPAWN = 12.0;
 
@@ -45,18 +37,17 @@ std::int32_t rightMargin() { return SCREEN_WIDTH - appState.fontSize / 4; }
 std::unique_ptr<KORVEsystem> makeLetterBody(GlyphWireFont* font, char character, bool firm, const KORVEvector& gravity,
                                             KORVEparticleList* corners) {
     auto system = std::make_unique<KORVEsystem>(LETTER_RESTITUTION);
+    // On failure (no font, or no glyph for the character) the letter has no particles.
+    if (firm) {
+        // A firm letter's particles are placed by its skin (app/play.h): the system holds them
+        // and has no force.
+        if (font != nullptr) font->glyphToParticles(character, system.get(), GLYPH_PRECISION, corners);
+        return system;
+    }
     // The global force overwrites the accelerations, so it is the system's first force.
     system->addForce(new KORVEforceGlobal(corners, gravity, LETTER_DRAG));
-    // On failure (no font, or no glyph for the character) the letter has no particles.
     if (font != nullptr) {
-        const double angleDamping = firm ? FIRM_ANGLE_DAMPING : SPRING_DAMPING;
-        font->glyphToBody(character, system.get(), GLYPH_PRECISION, SPRING_STIFFNESS, SPRING_DAMPING, angleDamping,
-                          corners);
-    }
-    if (firm) {
-        // After the springs and angle springs, at the rest shape the body was just built in.
-        system->addForce(new KORVEforceShapeMatch(system->particles, FIRM_SHAPE_STIFFNESS, FIRM_SHAPE_DAMPING));
-        system->stepBound = KORVEstepBound::dampingAndStiffness;
+        font->glyphToBody(character, system.get(), GLYPH_PRECISION, SPRING_STIFFNESS, SPRING_DAMPING, corners);
     }
     return system;
 }
@@ -92,7 +83,8 @@ void spawnLetter(std::int32_t code, double spinValue) {
     appState.advanceWidths.push_back(width);
     appState.scroll.letterSpawned(system.get());
     appState.cornerTotal += cornerList->size();
-    std::unique_ptr<LetterPlay> play = firm ? makeLetterPlay(*cornerList) : nullptr;
+    // A firm letter's frame is made where the letter now is, after the scroll.
+    std::unique_ptr<LetterPlay> play = firm ? makeLetterPlay(*cornerList, spinValue) : nullptr;
     appState.letters.emplace_back(std::move(cornerList), std::move(system), std::move(play));
 }
 

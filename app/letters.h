@@ -13,9 +13,10 @@
 
 class GlyphWireFont;
 
-// A letter's body as spawnLetter makes it, where the glyph lies in the font and at rest: the
-// global force first (gravity `gravity`, on `corners`), then the glyph's triangles from `font`
-// into `corners` (none without a font or a glyph), and for a firm letter the shape force.
+// A letter's body as spawnLetter makes it, where the glyph lies in the font and at rest: for a
+// classic letter the global force first (gravity `gravity`, on `corners`), then the glyph's
+// triangles from `font` into `corners` (none without a font or a glyph) as chains of springs; for
+// a firm letter the same particles into `corners` and no force (its skin places them).
 std::unique_ptr<KORVEsystem> makeLetterBody(GlyphWireFont* font, char character, bool firm, const KORVEvector& gravity,
                                             KORVEparticleList* corners);
 
@@ -25,7 +26,7 @@ std::unique_ptr<KORVEsystem> makeLetterBody(GlyphWireFont* font, char character,
 // (the scroll ends when no stored width is left). Grows the point buffer to hold every letter,
 // appends the letter to `letters` and its width to `advanceWidths`. A character
 // the font has no glyph for makes a letter without particles. While firmMode is set the letter is
-// firm: its body also keeps its shape under a shape-matching force, with undamped angle springs.
+// firm: it gets a rigid frame and a skin (app/play.h) where it is made, after the scroll.
 void spawnLetter(std::int32_t code, double spinValue);
 
 // The right margin of the pen at the current font size, in pixels: 640 - fontSize / 4, the

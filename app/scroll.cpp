@@ -59,7 +59,7 @@ void LazyScroll::knowNearLetters(const std::vector<Letter>& letters) {
     if (nearLettersKnown) return;
     nearLetters.clear();
     for (const Letter& letter : letters) {
-        if (farLetters.count(letter.system.get()) == 0) nearLetters.push_back(letter.system.get());
+        if (!letter.staysPut() && farLetters.count(letter.system.get()) == 0) nearLetters.push_back(letter.system.get());
     }
     nearLettersKnown = true;
 }
@@ -190,7 +190,9 @@ void LazyScroll::scroll(const std::vector<Letter>& letters, double width, const 
     if (offsetUnits < 0 || total + offsetUnits > MAX_NOTED_TOTAL) {
         // An offset the notes cannot hold: everyone is settled and translated now.
         settle();
-        for (const Letter& letter : letters) letter.system->translate(shift);
+        for (const Letter& letter : letters) {
+            if (!letter.staysPut()) letter.system->translate(shift);
+        }
         return;
     }
     knowNearLetters(letters);

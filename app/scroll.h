@@ -20,7 +20,8 @@ struct Letter;
 class LazyScroll {
 public:
     // Moves every letter of `letters` left by `width` pixels (an offset of (-width, 0, 0)), as
-    // KORVEsystem::translate does, now or by the next settle. `held`, the letter the pointer holds
+    // KORVEsystem::translate does, now or by the next settle; a firm letter that has landed
+    // (Letter::staysPut) stays where it is. `held`, the letter the pointer holds
     // (null for none), is kept near: the pointer moves it between frames.
     void scroll(const std::vector<Letter>& letters, double width, const KORVEsystem* held);
 

@@ -22,6 +22,7 @@ inline constexpr std::array CONTROLS{
     Control{"Ctrl+C, Ctrl+V", "smaller, larger letters (steps of 6 points)"},
     Control{"Ctrl+W", "outlined or filled triangles"},
     Control{"Ctrl+P", "firm or classic letters from now on (firm ones keep their shape)"},
+    Control{"Ctrl+D", "opens the floor under the firm letters, or closes it again"},
     Control{"Backspace", "removes the newest letter"},
     Control{"Enter", "clears the screen; typing starts again at the left edge"},
     Control{"Alt+Enter", "switches between full screen and a window"},

@@ -49,8 +49,16 @@ quillmote::TraceRecord snapshotOfTheProgram() {
     });
     for (std::size_t i = 0; i < appState.letters.size(); ++i) {
         const Letter& letter = appState.letters[i];
-        record.bodies[i].firm = letter.isFirm();
-        record.bodies[i].grabbed = appState.grabbedLetter == i;
+        quillmote::BodySummary& body = record.bodies[i];
+        body.firm = letter.isFirm();
+        body.grabbed = appState.grabbedLetter == i;
+        if (letter.isFirm()) {
+            const KORVErigidBody& frame = letter.play->frame;
+            body.frameX = frame.position.x;
+            body.frameY = frame.position.y;
+            body.frameAngle = frame.rotation.angle();
+            body.asleep = !frame.awake;
+        }
         record.play = record.play || letter.isFirm();
     }
     record.play = record.play || appState.firmMode;

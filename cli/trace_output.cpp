@@ -69,13 +69,24 @@ void appendBody(std::string& out, const BodySummary& body, std::size_t i) {
     summary.number("minY", body.minY);
     summary.number("maxX", body.maxX);
     summary.number("maxY", body.maxY);
-    if (body.firm) summary.boolean("firm", true);
+    if (body.firm) {
+        summary.boolean("firm", true);
+        std::string& frame = summary.member("frame");
+        frame += '[';
+        appendNumber(frame, body.frameX);
+        frame += ',';
+        appendNumber(frame, body.frameY);
+        frame += ',';
+        appendNumber(frame, body.frameAngle);
+        frame += ']';
+        if (body.asleep) summary.boolean("asleep", true);
+    }
     if (body.grabbed) summary.boolean("grabbed", true);
 }
 
-// The most bytes one body's object takes, with the comma before it: 86 of keys, punctuation and
-// flags, and seven numbers of at most 24 characters each.
-constexpr std::size_t BODY_BYTES = 256;
+// The most bytes one body's object takes, with the comma before it: 114 of keys, punctuation and
+// flags, and ten numbers of at most 24 characters each.
+constexpr std::size_t BODY_BYTES = 360;
 
 int traceThreads(std::size_t bodies, int most) {
     const std::size_t paid = bodies / TRACE_BODIES_PER_THREAD;

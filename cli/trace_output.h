@@ -19,6 +19,9 @@ struct BodySummary {
     double minX = 0, minY = 0, maxX = 0, maxY = 0;
     bool firm = false;     // the letter was spawned firm
     bool grabbed = false;  // the left button holds it
+    // A firm letter's frame: the centre in pixels, the angle in radians, whether it sleeps.
+    double frameX = 0, frameY = 0, frameAngle = 0;
+    bool asleep = false;
 };
 
 struct TraceRecord {

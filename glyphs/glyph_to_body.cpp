@@ -1,4 +1,4 @@
-// Turns the triangles of a character into the particles and springs of a soft body.
+// Turns the triangles of a character into the particles, and the springs, of a soft body.
 #include <vector>
 
 #include "glyphs/glyph_wire_font.h"
@@ -7,11 +7,6 @@
 
 bool GlyphWireFont::glyphToBody(char ch, KORVEsystem* system, double precision, double stiffness, double damping,
                                 KORVEparticleList* cornerList) {
-    return glyphToBody(ch, system, precision, stiffness, damping, damping, cornerList);
-}
-
-bool GlyphWireFont::glyphToBody(char ch, KORVEsystem* system, double precision, double stiffness, double damping,
-                                double angleDamping, KORVEparticleList* cornerList) {
     if (system == nullptr || cornerList == nullptr) return false;
     if (!triangulate(ch, precision)) return false;
     cornerList->clear();
@@ -25,8 +20,20 @@ bool GlyphWireFont::glyphToBody(char ch, KORVEsystem* system, double precision, 
         corners[0] = edges[k];
         corners[1] = edges[k + 1];
         corners[2] = edges[k + 3];
-        system->addChain(corners, true, stiffness, damping, angleDamping);
+        system->addChain(corners, true, stiffness, damping, damping);
     }
     cornerList->insert(cornerList->end(), system->particles.begin(), system->particles.end());
+    return true;
+}
+
+bool GlyphWireFont::glyphToParticles(char ch, KORVEsystem* system, double precision, KORVEparticleList* cornerList) {
+    if (system == nullptr || cornerList == nullptr) return false;
+    if (!triangulate(ch, precision)) return false;
+    cornerList->clear();
+    const GlyphWireList& edges = *wire;
+    system->reserveParticles(edges.size() / 6 * 3);
+    for (std::size_t k = 0; k + 6 <= edges.size(); k += 6) {
+        for (const std::size_t corner : {k, k + 1, k + 3}) cornerList->push_back(system->addParticle(edges[corner], 1));
+    }
     return true;
 }

@@ -67,9 +67,11 @@ public:
     // system or cornerList is null.
     bool glyphToBody(char ch, KORVEsystem* system, double precision, double stiffness, double damping,
                      KORVEparticleList* cornerList);
-    // The same with the angle springs damped by angleDamping instead of damping.
-    bool glyphToBody(char ch, KORVEsystem* system, double precision, double stiffness, double damping,
-                     double angleDamping, KORVEparticleList* cornerList);
+
+    // Triangulates ch and adds to the system one particle of mass 1 per corner of each triangle
+    // P, Q, R of the wire list, in the order glyphToBody makes them, and no force; then fills
+    // the corner list with them. False, changing neither, as glyphToBody.
+    bool glyphToParticles(char ch, KORVEsystem* system, double precision, KORVEparticleList* cornerList);
 
     // The triangles of the last successful triangulate.
     const GlyphWireList& wireList() const { return *wire; }

@@ -349,7 +349,7 @@ TEST_F(MouseTest, AGrabStaysWithItsLetterWhileOthersLeave) {
     ASSERT_NE(grabbedLetter(), nullptr);
     EXPECT_EQ(grabbedLetter()->system.get(), held);
 
-    appState.letters[0].system->translate(KORVEvector(0, -1000, 0));
+    appState.letters[0].system->translate(KORVEvector(-1000, 0, 0));
     frame();  // the oldest leaves the screen
     ASSERT_EQ(appState.letters.size(), 3u);
     ASSERT_NE(grabbedLetter(), nullptr);

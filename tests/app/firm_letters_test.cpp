@@ -1,6 +1,6 @@
-// Tests of firm letters as the application spawns and steps them: they keep their shape before
-// the floor and over their whole life, fall and turn as rigid bodies would, and settle after a
-// floor impact.
+// Tests of firm letters one at a time, as the program spawns and steps them: a rigid frame that
+// falls and turns as a rigid body does, with a skin that keeps the letter's shape in flight,
+// wobbles at a floor impact and settles, over a whole life.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,259 +10,124 @@
 
 #include "app/app_state.h"
 #include "app/letters.h"
-#include "glyphs/glyph_wire_font.h"
-#include "physics/korve_system.h"
 #include "platform/screen.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/firm_scene.h"
 
 namespace {
 
-constexpr double DT = 0.01;  // seconds: one frame
 constexpr double GRAVITY = 100;
 
 // The printable glyphs, '!' to '~' (the space has no triangles).
 std::string printableGlyphs() {
     std::string glyphs;
-    for (char c = '!'; c <= '~'; ++c) {
-        glyphs += c;
-    }
+    for (char c = '!'; c <= '~'; ++c) glyphs += c;
     return glyphs;
 }
 
-// A letter's rest shape: each particle's offset from the mean, and the diagonal of its box.
-struct RestShape {
-    std::vector<KORVEvector> offsets;
-    double diagonal = 0;
-};
-
-RestShape restShapeOf(const KORVEsystem& letter) {
-    RestShape rest;
-    KORVEvector mean;
-    double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
-    for (const KORVEparticle* p : letter.particles) {
-        mean += p->position;
-        minX = std::min(minX, p->position.x);
-        maxX = std::max(maxX, p->position.x);
-        minY = std::min(minY, p->position.y);
-        maxY = std::max(maxY, p->position.y);
-    }
-    mean *= 1.0 / static_cast<double>(letter.particles.size());
-    for (const KORVEparticle* p : letter.particles) {
-        rest.offsets.push_back(p->position - mean);
-    }
-    rest.diagonal = std::hypot(maxX - minX, maxY - minY);
-    return rest;
+// Spawns the firm letter of `glyph` as a typed one at (100, 240), alone on the screen.
+const Letter& spawn(char glyph, double spin) {
+    clearLetters();
+    appState.pen = KORVEvector(100, 240, 0);
+    spawnLetter(glyph, spin);
+    return appState.letters.back();
 }
 
-// The root mean square distance, in pixels, of the particles from the rest shape best fitted to
-// them by a rotation and a translation; not-a-number when a position is not finite.
-double deviation(const KORVEsystem& letter, const RestShape& rest) {
-    const std::size_t count = letter.particles.size();
-    KORVEvector mean;
-    for (const KORVEparticle* p : letter.particles) {
-        mean += p->position;
-    }
-    mean *= 1.0 / static_cast<double>(count);
-    double dot = 0, cross = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const KORVEvector p = letter.particles[i]->position - mean;
-        const KORVEvector& q = rest.offsets[i];
-        dot += q.x * p.x + q.y * p.y;
-        cross += q.x * p.y - q.y * p.x;
-    }
-    const double angle = std::atan2(cross, dot);
-    const double c = std::cos(angle), s = std::sin(angle);
-    double squares = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const KORVEvector p = letter.particles[i]->position - mean;
-        const KORVEvector& q = rest.offsets[i];
-        const double dx = p.x - (c * q.x - s * q.y);
-        const double dy = p.y - (s * q.x + c * q.y);
-        squares += dx * dx + dy * dy;
-    }
-    const double rms = std::sqrt(squares / static_cast<double>(count));
-    for (const KORVEparticle* p : letter.particles) {
-        if (!std::isfinite(p->position.x) || !std::isfinite(p->position.y)) {
-            return std::nan("");
-        }
-    }
-    return rms;
-}
-
-// True when no particle moves relative to the others by more than `speed` pixels per second and
-// the letter as a whole neither rises nor falls faster than that: it lies on the floor.
-bool stillOnTheFloor(const KORVEsystem& letter, double speed) {
-    KORVEvector mean;
-    for (const KORVEparticle* p : letter.particles) {
-        mean += p->velocity;
-    }
-    mean *= 1.0 / static_cast<double>(letter.particles.size());
-    if (!(std::abs(mean.y) < speed)) {
-        return false;
-    }
-    for (const KORVEparticle* p : letter.particles) {
-        if (!(std::hypot(p->velocity.x - mean.x, p->velocity.y - mean.y) < speed)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-double meanVelocityY(const KORVEsystem& letter) {
-    double sum = 0;
-    for (const KORVEparticle* p : letter.particles) {
-        sum += p->velocity.y;
-    }
-    return sum / static_cast<double>(letter.particles.size());
-}
-
-// Firm letters at the font size `size`, one at a time at the start of the line.
-class FirmLetterTest : public LoadedFontTest {
-protected:
-    void SetUp() override {
-        LoadedFontTest::SetUp();
-        appState.firmMode = true;
-    }
-
-    void useSize(int size) {
-        appState.fontSize = size;
-        appState.glyphFont->setSize(size);
-    }
-
-    // Spawns the firm letter of `glyph` as a typed one at the line's start, alone on the screen.
-    KORVEsystem& spawn(char glyph, double spin) {
-        clearLetters();
-        appState.pen = KORVEvector(100, 240, 0);
-        spawnLetter(glyph, spin);
-        return *appState.letters.back().system;
-    }
-
-    // One frame of the letter's physics, as the application's frame gives it.
-    static void frame(KORVEsystem& letter) {
-        letter.step(DT);
-        letter.bounceFloor(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
-    }
-};
-
-// Before the floor (the letters reach it after about 2.2 s) a firm letter is a rigid body in
-// free fall: its particles stay within 0.5% of the box diagonal of the rest shape without spin,
-// within 5% at a spin of 12 per second (the shape force holds the spin's pull outward by a
-// stretch of about w^2 / k_s, 7% of the radius); it falls as a whole at free fall's mean
-// velocity and keeps turning.
-TEST_F(FirmLetterTest, KeepsItsShapeFallsAndTurnsBeforeTheFloor) {
-    struct Case {
-        double spin;
-        double mostDeviation;  // of the rest box's diagonal
-    };
-    for (const Case& c : {Case{0, 0.005}, Case{12, 0.05}}) {
-        for (char glyph : printableGlyphs()) {
-            SCOPED_TRACE(std::string("glyph ") + glyph + ", spin " + std::to_string(c.spin));
-            KORVEsystem& letter = spawn(glyph, c.spin);
-            const RestShape rest = restShapeOf(letter);
-            double most = 0;
-            for (int f = 1; f <= 200; ++f) {
-                frame(letter);
-                const double relative = deviation(letter, rest) / rest.diagonal;
-                most = relative <= most ? most : relative;  // not-a-number sticks
-                if (f == 50 && c.spin > 0) {
-                    EXPECT_GT(measuredSpin(letter), 10) << "after 0.5 s";
-                }
-                if (f == 100 && c.spin == 0) {
-                    EXPECT_NEAR(meanVelocityY(letter), GRAVITY * 1.0, 0.005 * GRAVITY) << "after 1 s";
-                }
-            }
-            EXPECT_LE(most, c.mostDeviation);
-        }
-    }
-}
-
-// A floor impact at 48 points squashes the letter and sets it wobbling; 1 s later the wobble has
-// died down to within 1 px of the deviation it had just before the impact (at spin 12 the spin
-// the impact leaves sets that level).
-TEST_F(FirmLetterTest, TheWobbleOfAFloorImpactDiesDownWithinASecond) {
+// Before the floor (the letters reach it after about 2.2 s) a firm letter is a rigid body in free
+// fall, with or without its spin: its particles stay on its frame's pose of its rest shape within
+// a millionth of its diagonal, it falls at free fall's speed, and it keeps turning.
+TEST(FirmLetterTest, KeepsItsShapeFallsAndTurnsBeforeTheFloor) {
+    FirmScene scene(48);
+    ASSERT_TRUE(scene.ok()) << "Liberation Sans is not installed";
     for (double spin : {0.0, 12.0}) {
         for (char glyph : printableGlyphs()) {
             SCOPED_TRACE(std::string("glyph ") + glyph + ", spin " + std::to_string(spin));
-            KORVEsystem& letter = spawn(glyph, spin);
-            const RestShape rest = restShapeOf(letter);
-            double before = deviation(letter, rest);
-            int impact = 0;
-            double peak = 0;
-            for (int f = 1; f <= 400 && (impact == 0 || f <= impact + 100); ++f) {
-                frame(letter);
-                double lowest = -HUGE_VAL;
-                for (const KORVEparticle* p : letter.particles) {
-                    lowest = std::max(lowest, p->position.y);
-                }
-                const double now = deviation(letter, rest);
-                if (impact == 0 && lowest >= SCREEN_HEIGHT) {
-                    impact = f;
-                }
-                if (impact == 0) {
-                    before = now;
-                }
-                peak = std::max(peak, now);
+            const Letter& letter = spawn(glyph, spin);
+            double most = 0;
+            for (int f = 1; f <= 150; ++f) {
+                scene.frame();
+                const double share = scene.deviation(0);
+                most = share <= most ? most : share;  // not-a-number sticks
             }
-            ASSERT_GT(impact, 0) << "the letter reached the floor";
-            const double after = deviation(letter, rest);
-            EXPECT_LE(after, before + 1) << "impact at frame " << impact << ", peak " << peak;
+            EXPECT_LE(most, 1e-6);
+            EXPECT_NEAR(letter.play->frame.velocity.y, GRAVITY * 1.5, 1e-9) << "after 1.5 s";
+            EXPECT_NEAR(measuredSpin(*letter.system), spin, 1e-6);
         }
     }
 }
 
-// Over a whole life, from the spawn through the floor impacts to sinking out of the screen (or
-// 30 s), a firm letter at 12, 48 or 144 points spun at 0, 12 or 30 per second never blows up and
-// never strays from its shape by more than a quarter of its rest box's diagonal plus 1 px (the
-// floor squashes small glyphs by a pixel or so). The life is cut short once the letter has lain
-// still on the floor for 1 s: from then on it only sinks. The table is split by size, spin and
-// half of the glyphs, so that its parts run side by side; it takes seconds in the optimised
-// build and is left to that build, for the sanitizers' build would take minutes.
+// Dropped from the pen onto the floor, a firm letter keeps its wobble: the impact bends it by 1%
+// to 8% of its rest diagonal at the peak, and within a second of the peak the skin has settled
+// below 0.5%.
+TEST(FirmLetterTest, AFloorImpactSetsTheSkinWobblingAndItSettlesWithinASecond) {
+    FirmScene scene(48);
+    ASSERT_TRUE(scene.ok());
+    for (double spin : {0.0, 12.0}) {
+        for (char glyph : printableGlyphs()) {
+            SCOPED_TRACE(std::string("glyph ") + glyph + ", spin " + std::to_string(spin));
+            spawn(glyph, spin);
+            double peak = 0;
+            int peakFrame = 0;
+            for (int f = 1; f <= 400 && (peakFrame == 0 || f <= peakFrame + 100); ++f) {
+                scene.frame();
+                const double share = scene.deviation(0);
+                if (share > peak) {
+                    peak = share;
+                    peakFrame = f;
+                }
+            }
+            EXPECT_GE(peak, 0.01);
+            EXPECT_LE(peak, 0.08);
+            EXPECT_LT(scene.deviation(0), 0.005) << "peak " << peak << " at frame " << peakFrame;
+        }
+    }
+}
+
+// Over a whole life, from the spawn through the floor impacts to rest (or 30 s), a firm letter at
+// 12, 48 or 144 points spun at 0, 12 or 30 per second never blows up, never strays from its
+// shape by more than 8% of its rest diagonal, never sinks below the floor by more than half a
+// pixel, and falls asleep. The table is split by size and spin, so that its parts run side by
+// side; it is left to the optimised build.
 struct LifeCase {
     int size;
     double spin;
-    char firstGlyph, lastGlyph;
 };
 
-class FirmLetterLifeTest : public FirmLetterTest, public testing::WithParamInterface<LifeCase> {};
+class FirmLetterLifeTest : public testing::TestWithParam<LifeCase> {};
 
-TEST_P(FirmLetterLifeTest, StaysFiniteAndInShapeForItsWholeLife) {
+TEST_P(FirmLetterLifeTest, StaysFiniteInShapeAndOnTheFloorAndFallsAsleep) {
 #ifdef QUILLMOTE_SANITIZED
     GTEST_SKIP() << "run in the optimised build only";
 #endif
-    useSize(GetParam().size);
+    FirmScene scene(GetParam().size);
+    ASSERT_TRUE(scene.ok());
     constexpr int LONGEST_LIFE = 3000;  // frames: 30 s
-    constexpr int STILL_FRAMES = 100;   // 1 s
-    constexpr double STILL_SPEED = 5;   // pixels per second
-    for (char glyph = GetParam().firstGlyph; glyph <= GetParam().lastGlyph; ++glyph) {
+    for (char glyph : printableGlyphs()) {
         SCOPED_TRACE(std::string("glyph ") + glyph);
-        KORVEsystem& letter = spawn(glyph, GetParam().spin);
-        const RestShape rest = restShapeOf(letter);
+        const Letter& letter = spawn(glyph, GetParam().spin);
         double most = 0;
-        int still = 0;
-        for (int f = 1; f <= LONGEST_LIFE && still < STILL_FRAMES; ++f) {
-            frame(letter);
-            const double excess = (deviation(letter, rest) - 1) / rest.diagonal;
-            most = excess <= most ? most : excess;  // not-a-number sticks
-            if (letter.isOutside(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT)) {
-                break;
-            }
-            still = stillOnTheFloor(letter, STILL_SPEED) ? still + 1 : 0;
+        double lowest = 0;
+        int f = 1;
+        for (; f <= LONGEST_LIFE && letter.play->frame.awake; ++f) {
+            scene.frame();
+            const double share = scene.deviation(0);
+            most = share <= most ? most : share;  // not-a-number sticks
+            lowest = std::max(lowest, scene.lowestPoint());
         }
-        for (const KORVEparticle* p : letter.particles) {
+        for (const KORVEparticle* p : letter.system->particles) {
             ASSERT_TRUE(std::isfinite(p->position.x) && std::isfinite(p->position.y));
             ASSERT_TRUE(std::isfinite(p->velocity.x) && std::isfinite(p->velocity.y));
         }
-        EXPECT_LE(most, 0.25);
+        EXPECT_LE(most, 0.08);
+        EXPECT_LE(lowest, SCREEN_HEIGHT + 0.5);
+        EXPECT_FALSE(letter.play->frame.awake) << "still awake after " << f << " frames";
     }
 }
 
 std::vector<LifeCase> lifeCases() {
     std::vector<LifeCase> cases;
     for (int size : {12, 48, 144}) {
-        for (double spin : {0.0, 12.0, 30.0}) {
-            cases.push_back(LifeCase{size, spin, '!', 'O'});
-            cases.push_back(LifeCase{size, spin, 'P', '~'});
-        }
+        for (double spin : {0.0, 12.0, 30.0}) cases.push_back(LifeCase{size, spin});
     }
     return cases;
 }
@@ -270,8 +135,7 @@ std::vector<LifeCase> lifeCases() {
 INSTANTIATE_TEST_SUITE_P(SizesAndSpins, FirmLetterLifeTest, testing::ValuesIn(lifeCases()),
                          [](const testing::TestParamInfo<LifeCase>& info) {
                              return "Size" + std::to_string(info.param.size) + "Spin" +
-                                    std::to_string(static_cast<int>(info.param.spin)) +
-                                    (info.param.firstGlyph == '!' ? "GlyphsToO" : "GlyphsFromP");
+                                    std::to_string(static_cast<int>(info.param.spin));
                          });
 
 }  // namespace

@@ -226,8 +226,8 @@ TEST_F(FrameAllocationTest, SteadyFramesOnSeveralThreadsInEveryPartAllocateNothi
     EXPECT_EQ(counted, 0);
 }
 
-// Firm letters falling onto the floor and one another: the walls, the contact pass and its grid
-// reuse their buffers, so steady frames allocate nothing either.
+// Firm letters falling onto the floor and one another: the rigid world's contacts, islands and
+// solver reuse their buffers, so steady frames allocate nothing either.
 TEST_F(FrameAllocationTest, SteadyFramesOfFirmLettersMeetingAllocateNothing) {
     constexpr int FIRM_LETTERS = 120;
     constexpr int FIRM_WARM_UP_FRAMES = 30;

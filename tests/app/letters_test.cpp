@@ -145,45 +145,41 @@ TEST_F(LettersTest, SpawnBuildsTheGlyphAtThePen) {
     EXPECT_GE(appState.pointCapacity, appState.pointCount);
 }
 
-// A firm letter is the classic body with its angle springs undamped and the shape-matching force
-// last, at the same particles, placed and spun the same way; its steps count stiffness too.
-TEST_F(LettersTest, AFirmLetterIsTheClassicBodyWithUndampedAngleSpringsAndAShapeForce) {
+// A firm letter holds the classic letter's particles, placed the same way, and no force: its
+// frame sits at their centre of mass with their mass and moment of inertia, unturned and
+// turning at the spin it was given, and its skin puts the particles where they are.
+TEST_F(LettersTest, AFirmLetterIsTheClassicParticlesOnAFrameAtTheirCentreOfMass) {
     spawnLetter('A', 5.0);
     appState.firmMode = true;
     appState.pen = KORVEvector(0, 240, 0);
     spawnLetter('A', 5.0);
     ASSERT_EQ(firmness(), (std::vector<bool>{false, true}));
     const KORVEsystem& classic = *appState.letters[0].system;
-    const KORVEsystem& firm = *appState.letters[1].system;
-    EXPECT_EQ(classic.stepBound, KORVEstepBound::damping);
-    EXPECT_EQ(firm.stepBound, KORVEstepBound::dampingAndStiffness);
-    ASSERT_EQ(firm.forces.size(), classic.forces.size() + 1);
-    ASSERT_EQ(firm.particles.size(), classic.particles.size());
+    const Letter& firm = appState.letters[1];
+    EXPECT_TRUE(firm.system->forces.empty());
+    ASSERT_EQ(firm.system->particles.size(), classic.particles.size());
+    KORVEvec2 mean;
+    double inertia = 0;
     for (std::size_t i = 0; i < classic.particles.size(); ++i) {
-        EXPECT_EQ(firm.particles[i]->position.x, classic.particles[i]->position.x) << i;
-        EXPECT_EQ(firm.particles[i]->velocity.y, classic.particles[i]->velocity.y) << i;
+        EXPECT_EQ(firm.system->particles[i]->position.x, classic.particles[i]->position.x) << i;
+        EXPECT_EQ(firm.system->particles[i]->position.y, classic.particles[i]->position.y) << i;
+        mean += KORVEvec2{classic.particles[i]->position.x, classic.particles[i]->position.y};
     }
-    std::size_t angleSprings = 0;
-    for (std::size_t i = 0; i < classic.forces.size(); ++i) {
-        EXPECT_EQ(dynamic_cast<const KORVEforceShapeMatch*>(classic.forces[i]), nullptr);
-        if (const auto* spring = dynamic_cast<const KORVEforceSpring*>(firm.forces[i])) {
-            EXPECT_EQ(spring->stiffness, 5.0);
-            EXPECT_EQ(spring->damping, 5.0);
-        }
-        if (const auto* angle = dynamic_cast<const KORVEforceAngleSpring*>(firm.forces[i])) {
-            const auto* classicAngle = dynamic_cast<const KORVEforceAngleSpring*>(classic.forces[i]);
-            ASSERT_NE(classicAngle, nullptr) << i;
-            EXPECT_EQ(classicAngle->damping, 5.0);
-            EXPECT_EQ(angle->stiffness, 5.0);
-            EXPECT_EQ(angle->damping, 0.0);
-            ++angleSprings;
-        }
+    const double count = static_cast<double>(classic.particles.size());
+    mean = (1 / count) * mean;
+    for (const KORVEparticle* p : classic.particles) {
+        const KORVEvec2 q = KORVEvec2{p->position.x, p->position.y} - mean;
+        inertia += dot(q, q);
     }
-    EXPECT_GT(angleSprings, 0u);
-    const auto* shape = dynamic_cast<const KORVEforceShapeMatch*>(firm.forces.back());
-    ASSERT_NE(shape, nullptr) << "the shape force comes after the springs";
-    EXPECT_EQ(shape->stiffness, 2000.0);
-    EXPECT_EQ(shape->damping, 9.0);
+    const KORVErigidBody& frame = firm.play->frame;
+    EXPECT_NEAR(frame.position.x, mean.x, 1e-9);
+    EXPECT_NEAR(frame.position.y, mean.y, 1e-9);
+    EXPECT_EQ(frame.shape.mass, count);
+    EXPECT_NEAR(frame.shape.inertia, inertia, 1e-9 * inertia);
+    EXPECT_EQ(frame.rotation.angle(), 0.0);
+    EXPECT_EQ(frame.angularVelocity, 5.0);
+    EXPECT_FALSE(frame.landed);
+    EXPECT_LT(firm.play->skin.deviation(frame), 1e-9);
 }
 
 TEST_F(LettersTest, SpawnSetsTheLetterSpinning) {

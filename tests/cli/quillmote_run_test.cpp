@@ -595,6 +595,7 @@ TEST_F(QuillmoteRun, ClassicLettersPassThroughLettersAndWallsWhereFirmOnesDoNot)
         std::vector<std::string> options;
         bool pastTheWall;
     };
+    // A firm letter's skin may bend a fraction of a pixel past the wall its frame rests on.
     const Case cases[] = {{"Classic", {}, true}, {"Firm", {"--firm"}, false}};
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -603,8 +604,24 @@ TEST_F(QuillmoteRun, ClassicLettersPassThroughLettersAndWallsWhereFirmOnesDoNot)
         for (const TraceFrame& frame : traceFrames) {
             if (!frame.bodies.empty()) leftmost = std::min(leftmost, frame.bodies[0].minX);
         }
-        EXPECT_EQ(leftmost < 0, test.pastTheWall) << leftmost;
+        EXPECT_EQ(leftmost < -1, test.pastTheWall) << leftmost;
     }
+}
+
+// Firm letters come to rest on the floor and fall asleep, and the trace says so with each one's
+// frame; Ctrl+D then opens the floor and they sink out of sight.
+TEST_F(QuillmoteRun, FirmLettersSleepOnTheFloorUntilCtrlDOpensIt) {
+    ASSERT_EQ(run("tick 2\ntype Hi\ntick 400\nkey ctrl+d\ntick 300\n", 702, {"--firm"}).exitCode, 0);
+    ASSERT_EQ(traceFrames.size(), 702u);
+    const TraceFrame& resting = traceFrames[401];
+    ASSERT_EQ(resting.letters, 2);
+    for (const TraceBody& body : resting.bodies) {
+        EXPECT_TRUE(body.asleep);
+        EXPECT_NEAR(body.frameX, body.cx, 1);
+        EXPECT_NEAR(body.frameY, body.cy, 1);
+        EXPECT_LE(body.maxY, 480.5);
+    }
+    EXPECT_EQ(traceFrames.back().letters, 0);
 }
 
 // A line typed past the right margin scrolls the first letters off the left edge. They go, firm

@@ -38,18 +38,27 @@ TEST(TraceLineTest, KeysComeInTheirOrderWithExactNumbers) {
               "{\"particles\":3,\"cx\":0,\"cy\":0,\"minX\":0,\"minY\":0,\"maxX\":0,\"maxY\":0}]}\n");
 }
 
-// Written only when true, so that a run of classic letters traces as it did before firm ones.
+// Written only when true, so that a run of classic letters traces as it did before firm ones; a
+// firm body carries its frame, and is marked while it sleeps.
 TEST(TraceLineTest, FirmFlagsFollowTheOutlineFlagAndEachBodysBox) {
     TraceRecord record;
     record.firm = true;
-    record.bodies.push_back(BodySummary{3, 0, 0, 0, 0, 0, 0, true});
+    BodySummary firm{3, 0, 0, 0, 0, 0, 0, true};
+    firm.frameX = 12.5;
+    firm.frameY = 470;
+    firm.frameAngle = -0.25;
+    record.bodies.push_back(firm);
     record.bodies.push_back(BodySummary{3, 0, 0, 0, 0, 0, 0, false});
+    firm.asleep = true;
+    record.bodies.push_back(firm);
     const std::string line = quillmote::formatTraceLine(record);
     EXPECT_NE(line.find("\"outline\":false,\"firm\":true,\"wordIndex\":0,"), std::string::npos) << line;
-    EXPECT_NE(line.find("\"maxY\":0,\"firm\":true},{\"particles\":3,"), std::string::npos) << line;
-    EXPECT_NE(line.find("\"maxY\":0}]}\n"), std::string::npos) << line;
+    EXPECT_NE(line.find("\"maxY\":0,\"firm\":true,\"frame\":[12.5,470,-0.25]},{\"particles\":3,"), std::string::npos)
+        << line;
+    EXPECT_NE(line.find("\"maxY\":0},{\"particles\":3,"), std::string::npos) << line;
+    EXPECT_NE(line.find("\"frame\":[12.5,470,-0.25],\"asleep\":true}]}\n"), std::string::npos) << line;
     record.firm = false;
-    EXPECT_EQ(quillmote::formatTraceLine(record).find("\"firm\":true,"), std::string::npos);
+    EXPECT_EQ(quillmote::formatTraceLine(record).find("\"firm\":true,\"wordIndex\""), std::string::npos);
 }
 
 TEST(TraceLineTest, NumbersThatAreNotFiniteAreNull) {

@@ -146,6 +146,9 @@ struct TraceBody {
     double particles = 0, cx = 0, cy = 0, minX = 0, minY = 0, maxX = 0, maxY = 0;
     bool firm = false;
     bool grabbed = false;
+    // A firm body's frame (x, y, angle), all 0 for a classic one, and whether it sleeps.
+    double frameX = 0, frameY = 0, frameAngle = 0;
+    bool asleep = false;
 };
 struct TraceFrame {
     double frame = 0, letters = 0, points = 0, penX = 0, penY = 0, typingSpin = 0, fontSize = 0;
@@ -187,9 +190,16 @@ inline std::vector<TraceFrame> readTrace(const std::string& contents, std::strin
         f.contacts = v["contacts"].number;
         f.ink = v["ink"].number;
         for (const JsonValue& body : v["bodies"].items) {
-            f.bodies.push_back(TraceBody{body["particles"].number, body["cx"].number, body["cy"].number,
-                                         body["minX"].number, body["minY"].number, body["maxX"].number,
-                                         body["maxY"].number, body["firm"].boolean, body["grabbed"].boolean});
+            TraceBody read{body["particles"].number, body["cx"].number,      body["cy"].number,
+                           body["minX"].number,      body["minY"].number,    body["maxX"].number,
+                           body["maxY"].number,      body["firm"].boolean,   body["grabbed"].boolean};
+            if (body["frame"].items.size() == 3) {
+                read.frameX = body["frame"].items[0].number;
+                read.frameY = body["frame"].items[1].number;
+                read.frameAngle = body["frame"].items[2].number;
+            }
+            read.asleep = body["asleep"].boolean;
+            f.bodies.push_back(read);
         }
         frames.push_back(f);
     }

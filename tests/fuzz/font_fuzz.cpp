@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         KORVEsystem body(0.4);
         KORVEparticleList corners;
-        font.glyphToBody(character, &body, PRECISION, 5.0, 5.0, 5.0, &corners);
+        font.glyphToBody(character, &body, PRECISION, 5.0, 5.0, &corners);
         if (corners.size() % 3 != 0) std::abort();
         static_cast<void>(font.advance(character));
     }

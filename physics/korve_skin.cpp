@@ -1,0 +1,112 @@
+// The soft skin of a firm letter following its rigid frame (see korve_skin.h).
+//
+// The oscillator u'' = -k u - d u' with g = d / 2 and wd = sqrt(k - g^2) (the skin is far from
+// critically damped: d^2 < 4k) has, from u0 and e0 = u0',
+//     u(t) = exp(-g t) (u0 cos(wd t) + (e0 + g u0) sin(wd t) / wd),
+//     e(t) = exp(-g t) (e0 cos(wd t) - (k u0 + g e0) sin(wd t) / wd),
+// which is linear in (u0, e0): the four coefficients of one step are computed once per step
+// length. A critically damped or overdamped skin (d^2 >= 4k) is not needed and not handled: the
+// constructor's caller gives a light damping.
+#include "physics/korve_skin.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "physics/korve_rigid_world.h"
+
+namespace {
+
+// The reach of the skin: a share of the rest diagonal, and at most this many pixels, so that a
+// bent skin never reaches far into a letter it rests on.
+constexpr double REACH_SHARE = 0.05;
+constexpr double REACH_PIXELS = 1.0;
+
+KORVEvec2 position(const KORVEparticle* particle) { return {particle->position.x, particle->position.y}; }
+
+// `v` shortened to at most `most` long.
+KORVEvec2 limited(KORVEvec2 v, double most) {
+    const double squared = dot(v, v);
+    if (squared <= most * most) return v;
+    return (most / std::sqrt(squared)) * v;
+}
+
+}  // namespace
+
+KORVEskin::KORVEskin(const KORVEparticleList& corners, const KORVErigidBody& frame, double stiffness, double damping)
+    : particles(corners), stiffness(stiffness), damping(damping) {
+    rest.reserve(particles.size());
+    double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
+    for (const KORVEparticle* particle : particles) {
+        const KORVEvec2 at = position(particle);
+        rest.push_back(frame.toLocal(at));
+        minX = std::min(minX, at.x);
+        maxX = std::max(maxX, at.x);
+        minY = std::min(minY, at.y);
+        maxY = std::max(maxY, at.y);
+    }
+    displacement.assign(particles.size(), KORVEvec2{});
+    drift.assign(particles.size(), KORVEvec2{});
+    diagonal = particles.empty() ? 0 : std::hypot(maxX - minX, maxY - minY);
+    reach = std::min(REACH_SHARE * diagonal, REACH_PIXELS);
+    reachSpeed = std::sqrt(stiffness) * reach;
+    if (!particles.empty()) placedFirst = position(particles.front());
+}
+
+void KORVEskin::prepare(double dt) {
+    if (propagator.dt == dt) return;
+    const double g = damping / 2;
+    const double wd = std::sqrt(stiffness - g * g);
+    const double decay = std::exp(-g * dt);
+    const double c = std::cos(wd * dt);
+    const double s = std::sin(wd * dt) / wd;
+    propagator = Propagator{dt, decay * (c + g * s), decay * s, -decay * stiffness * s, decay * (c - g * s)};
+}
+
+void KORVEskin::beforeFrameStep(KORVErigidBody& frame) {
+    if (!particles.empty()) {
+        const KORVEvec2 moved = position(particles.front()) - placedFirst;
+        if (moved.x != 0 || moved.y != 0) {
+            KORVErigidWorld::translate(frame, moved);
+            placedFirst = position(particles.front());
+        }
+    }
+    velocityBefore = frame.velocity;
+    angularVelocityBefore = frame.angularVelocity;
+}
+
+void KORVEskin::follow(const KORVErigidBody& frame, KORVEvec2 gravity, double dt) {
+    if (!frame.awake || particles.empty()) return;
+    prepare(dt);
+    // The kick in the frame's own coordinates: R^T (dv - g dt) + dw x q_i.
+    const KORVEvec2 linearKick = rotateBack(frame.rotation, frame.velocity - velocityBefore - dt * gravity);
+    const double turnKick = frame.angularVelocity - angularVelocityBefore;
+    const Propagator& p = propagator;
+    for (std::size_t i = 0; i < particles.size(); ++i) {
+        const KORVEvec2 q = rest[i];
+        const KORVEvec2 e0 = limited(drift[i] - linearKick - cross(turnKick, q), reachSpeed);
+        const KORVEvec2 u0 = displacement[i];
+        const KORVEvec2 u1 = limited(p.uu * u0 + p.ue * e0, reach);
+        const KORVEvec2 e1 = p.eu * u0 + p.ee * e0;
+        displacement[i] = u1;
+        drift[i] = e1;
+        const KORVEvec2 offset = rotate(frame.rotation, q + u1);
+        const KORVEvec2 at = frame.position + offset;
+        const KORVEvec2 velocity = frame.velocity + cross(frame.angularVelocity, offset) + rotate(frame.rotation, e1);
+        KORVEparticle& particle = *particles[i];
+        particle.position.x = at.x;
+        particle.position.y = at.y;
+        particle.velocity.x = velocity.x;
+        particle.velocity.y = velocity.y;
+    }
+    placedFirst = position(particles.front());
+}
+
+double KORVEskin::deviation(const KORVErigidBody& frame) const {
+    if (particles.empty()) return 0;
+    double squares = 0;
+    for (std::size_t i = 0; i < particles.size(); ++i) {
+        const KORVEvec2 off = position(particles[i]) - frame.toScreen(rest[i]);
+        squares += dot(off, off);
+    }
+    return std::sqrt(squares / static_cast<double>(particles.size()));
+}

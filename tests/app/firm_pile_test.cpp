@@ -1,0 +1,340 @@
+// Tests of firm letters together, played as the program plays them: piles of dropped words keep
+// every letter in shape, apart and readable, on the floor and asleep; words stack; throws and
+// flicks keep the shape and end on top of what they hit; the scroll leaves landed letters where
+// they are; the top lets letters come back; Ctrl+D opens the floor; the grab reaches 3 px.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/keys.h"
+#include "app/letters.h"
+#include "app/play.h"
+#include "platform/screen.h"
+#include "tests/support/firm_scene.h"
+
+namespace {
+
+const char* const WORDS =
+    "Every evening when the tide went out and left the harbour smelling of salt and rope old Merrin "
+    "climbed the hill above Tollivane with a ladder on her shoulder and a tin of oil in her apron";
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+double largest(const std::vector<double>& values) {
+    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
+// The width of `word` at the scene's size, pixels.
+double widthOf(const std::string& word) {
+    double width = 0;
+    for (char c : word) width += appState.glyphFont->advance(c);
+    return width;
+}
+
+// The words of WORDS in order, round again past the last.
+std::string wordAt(std::size_t i) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char* c = WORDS;; ++c) {
+        if (*c == ' ' || *c == '\0') {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+            if (*c == '\0') break;
+        } else {
+            word += *c;
+        }
+    }
+    return words[i % words.size()];
+}
+
+// The deviations of every letter now.
+std::vector<double> deviations(const FirmScene& scene) {
+    std::vector<double> result;
+    for (std::size_t i = 0; i < scene.letters(); ++i) result.push_back(scene.deviation(i));
+    return result;
+}
+
+// The mean of a letter's particles.
+KORVEvec2 centreOf(const Letter& letter) {
+    KORVEvec2 sum;
+    for (const KORVEparticle* p : letter.system->particles) sum += KORVEvec2{p->position.x, p->position.y};
+    return (1.0 / static_cast<double>(letter.system->particles.size())) * sum;
+}
+
+double lowestOf(const Letter& letter) {
+    double lowest = -HUGE_VAL;
+    for (const KORVEparticle* p : letter.system->particles) lowest = std::max(lowest, p->position.y);
+    return lowest;
+}
+
+double highestOf(const Letter& letter) {
+    double highest = HUGE_VAL;
+    for (const KORVEparticle* p : letter.system->particles) highest = std::min(highest, p->position.y);
+    return highest;
+}
+
+// 40 words dropped over 10 s at 48 points, at places drawn from a seed (three layouts), each
+// wholly left of the margin so that none scrolls. Over the whole run no letter strays from its
+// shape by more than 8% and no particle lies more than 1 px inside another letter (looked at
+// every tenth frame); at 15 s the median letter is within 1% of its shape and the worst within
+// 3%, the median letter's deepest point is at most 0.25 px inside another, at least 90% of the
+// ink shows, the pile lies still (no particle moves more than 0.05 px in a frame) and asleep, and
+// no letter is lost or below y = 480.5.
+class DroppedWordsTest : public testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(DroppedWordsTest, FortyWordsMakeAReadablePileThatRestsOnTheFloorAndSleeps) {
+#ifdef QUILLMOTE_SANITIZED
+    GTEST_SKIP() << "run in the optimised build only";
+#endif
+    FirmScene scene(48);
+    ASSERT_TRUE(scene.ok()) << "Liberation Sans is not installed";
+    std::uint32_t seed = GetParam();
+    auto draw = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<double>(seed >> 8) / static_cast<double>(1u << 24);
+    };
+    std::size_t made = 0;
+    double worstInFlight = 0;
+    double deepestEver = 0;
+    for (int f = 0; f < 1500; ++f) {
+        if (f % 25 == 0 && f < 1000) {
+            const std::string word = wordAt(static_cast<std::size_t>(f / 25));
+            scene.useWords(word);
+            const double room = rightMargin() - 10 - widthOf(word);
+            scene.click(10 + draw() * std::max(0.0, room), 40 + draw() * 80);
+            made += word.size();
+        }
+        scene.trackMoves = f == 1499;
+        scene.frame();
+        worstInFlight = std::max(worstInFlight, largest(deviations(scene)));
+        if (f % 10 == 0) deepestEver = std::max(deepestEver, largest(scene.overlaps()));
+    }
+    ASSERT_EQ(scene.letters(), made) << "no letter is lost";
+    const std::vector<double> shape = deviations(scene);
+    EXPECT_LE(median(shape), 0.01);
+    EXPECT_LE(largest(shape), 0.03);
+    EXPECT_LE(worstInFlight, 0.08);
+    EXPECT_LE(deepestEver, 1.0);
+    EXPECT_LE(median(scene.overlaps()), 0.25);
+    EXPECT_GE(scene.visibleInk(), 0.9);
+    EXPECT_LE(scene.largestMove(), 0.05);
+    EXPECT_EQ(scene.asleep(), scene.letters());
+    EXPECT_LE(scene.lowestPoint(), SCREEN_HEIGHT + 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, DroppedWordsTest, testing::Values(1u, 2u, 3u));
+
+// Words dropped one after another at the same point build a heap at least 150 px high; and a
+// word dropped onto a word at rest ends on top of it.
+TEST(StackingTest, WordsDroppedAtOnePointBuildAHeap) {
+#ifdef QUILLMOTE_SANITIZED
+    GTEST_SKIP() << "run in the optimised build only";
+#endif
+    FirmScene scene(48);
+    ASSERT_TRUE(scene.ok());
+    for (int w = 0; w < 40; ++w) {
+        scene.useWords(wordAt(static_cast<std::size_t>(w)));
+        scene.click(200, 40);
+        scene.frames(50);
+    }
+    scene.frames(300);
+    EXPECT_LE(scene.highestPoint(), SCREEN_HEIGHT - 150);
+}
+
+TEST(StackingTest, AWordDroppedOntoARestingWordRestsOnIt) {
+    FirmScene scene(48);
+    ASSERT_TRUE(scene.ok());
+    scene.useWords("mown");
+    scene.click(200, 380);
+    scene.frames(300);
+    const std::size_t below = scene.letters();
+    const double top = scene.highestPoint();
+    scene.useWords("moon");
+    scene.click(210, 200);
+    scene.frames(400);
+    ASSERT_EQ(scene.letters(), below + 4);
+    for (std::size_t i = below; i < scene.letters(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_LT(lowestOf(scene.letter(i)), top + 8) << "the word on top rests on the one below";
+    }
+    EXPECT_EQ(scene.asleep(), scene.letters());
+}
+
+// A letter grabbed and flicked 300 px in one frame bends by at most 10% of its rest diagonal and
+// is back within 3% half a second after; thrown at about 20,000 px/s into a pile, it neither
+// tears nor ends under the pile's letters.
+TEST(ThrowTest, AFlickBendsTheLetterWithinItsReachAndItComesBack) {
+    FirmScene scene(48);
+    ASSERT_TRUE(scene.ok());
+    appState.pen = KORVEvector(100, 200, 0);
+    spawnLetter('H', 0);
+    scene.frame();
+    const KORVEvec2 at = centreOf(scene.letter(0));
+    scene.press(at.x, at.y);
+    ASSERT_NE(grabbedLetter(), nullptr);
+    scene.frames(3);
+    scene.moveTo(at.x + 300, at.y);
+    double worst = 0;
+    for (int f = 0; f < 10; ++f) {
+        scene.frame();
+        worst = std::max(worst, scene.deviation(0));
+    }
+    scene.letGo();
+    scene.frames(40);
+    EXPECT_LE(worst, 0.10);
+    EXPECT_LT(scene.deviation(0), 0.03);
+}
+
+TEST(ThrowTest, AThrowIntoAPileEndsOnTopOfIt) {
+#ifdef QUILLMOTE_SANITIZED
+    GTEST_SKIP() << "run in the optimised build only";
+#endif
+    FirmScene scene(24);
+    ASSERT_TRUE(scene.ok());
+    scene.pileUp(120);
+    scene.frames(200);
+    appState.pen = KORVEvector(560, 60, 0);
+    spawnLetter('W', 0);
+    const std::size_t thrown = scene.letters() - 1;
+    scene.frame();
+    const KORVEvec2 at = centreOf(scene.letter(thrown));
+    scene.press(at.x, at.y);
+    ASSERT_NE(grabbedLetter(), nullptr);
+    scene.frames(2);
+    // 200 px a frame, down and to the left, into the pile; then let go.
+    scene.moveTo(at.x - 200, at.y + 100);
+    scene.frame();
+    scene.moveTo(at.x - 400, at.y + 200);
+    scene.frame();
+    scene.letGo();
+    double worst = 0;
+    for (int f = 0; f < 300; ++f) {
+        scene.frame();
+        worst = std::max(worst, scene.deviation(thrown));
+    }
+    EXPECT_LE(worst, 0.10);
+    const Letter& letter = scene.letter(thrown);
+    const KORVEvec2 end = centreOf(letter);
+    const double top = highestOf(letter);
+    for (std::size_t i = 0; i < scene.letters(); ++i) {
+        if (i == thrown) continue;
+        const Letter& other = scene.letter(i);
+        const KORVEvec2 centre = centreOf(other);
+        // A letter over the thrown one, wholly above it: the throw went in under the pile.
+        EXPECT_FALSE(std::abs(centre.x - end.x) < 10 && lowestOf(other) < top) << "letter " << i << " lies on it";
+    }
+    EXPECT_LE(largest(scene.overlaps()), 1.0);
+}
+
+// A typed word's letters, spinning side by side as they fall, stay within 3% of their shapes in
+// their first second.
+TEST(TypedWordTest, KeepsItsShapeInItsFirstSecond) {
+    FirmScene scene(48);
+    ASSERT_TRUE(scene.ok());
+    appState.pen = KORVEvector(40, 240, 0);
+    for (char c : std::string("quillMote")) scene.key(c);
+    double worst = 0;
+    for (int f = 0; f < 100; ++f) {
+        scene.frame();
+        worst = std::max(worst, largest(deviations(scene)));
+    }
+    EXPECT_LE(worst, 0.03);
+}
+
+// A word clicked past the right margin scrolls the text: letters still in flight move left with
+// it, letters that have landed stay where they are, to the bit.
+TEST(ScrollTest, MovesOnlyTheLettersStillInFlight) {
+    FirmScene scene(48);
+    ASSERT_TRUE(scene.ok());
+    appState.pen = KORVEvector(300, 420, 0);
+    for (char c : std::string("ab")) scene.key(c);
+    scene.frames(200);
+    ASSERT_EQ(scene.letters(), 2u);
+    ASSERT_TRUE(scene.letter(0).staysPut());
+    const KORVEvector landed = scene.letter(0).system->particles[0]->position;
+    scene.useWords("quillmote");
+    scene.click(560, 60);
+    const KORVEvector flying = scene.letter(2).system->particles[0]->position;
+    scene.key('x');  // further past the margin: the text scrolls again
+    scene.frame();
+    EXPECT_EQ(scene.letter(0).system->particles[0]->position.x, landed.x);
+    EXPECT_EQ(scene.letter(0).system->particles[0]->position.y, landed.y);
+    EXPECT_LT(scene.letter(2).system->particles[0]->position.x, flying.x - 10);
+}
+
+// A letter thrown up over the top edge stays in play and falls back onto the floor.
+TEST(TopEdgeTest, ALetterThrownOverTheTopFallsBack) {
+    FirmScene scene(48);
+    ASSERT_TRUE(scene.ok());
+    appState.pen = KORVEvector(300, 200, 0);
+    spawnLetter('o', 0);
+    scene.frame();
+    const KORVEvec2 at = centreOf(scene.letter(0));
+    scene.press(at.x, at.y);
+    scene.frames(2);
+    scene.moveTo(at.x, at.y - 60);
+    scene.frame();
+    scene.letGo();
+    double highest = HUGE_VAL;
+    for (int f = 0; f < 600; ++f) {
+        scene.frame();
+        ASSERT_EQ(scene.letters(), 1u) << "frame " << f;
+        highest = std::min(highest, scene.highestPoint());
+    }
+    EXPECT_LT(highest, -20) << "it went over the top";
+    EXPECT_GT(scene.lowestPoint(), SCREEN_HEIGHT - 5) << "and came back to the floor";
+}
+
+// Ctrl+D opens the floor: the resting letters wake, sink through and leave; Ctrl+D again closes
+// it, and letters rest on it again. Classic letters keep their floor throughout.
+TEST(FloorTest, CtrlDOpensTheFloorAndCloses) {
+    FirmScene scene(24);
+    ASSERT_TRUE(scene.ok());
+    scene.pileUp(40, 200);
+    ASSERT_GT(scene.letters(), 30u);
+    scene.key(KEY_CTRL_D);
+    EXPECT_TRUE(appState.floorOpen);
+    scene.frames(400);
+    EXPECT_EQ(scene.letters(), 0u);
+    scene.key(KEY_CTRL_D);
+    EXPECT_FALSE(appState.floorOpen);
+    scene.drop(10);
+    scene.frames(400);
+    EXPECT_EQ(scene.letters(), 10u);
+    EXPECT_EQ(scene.asleep(), 10u);
+}
+
+// A press within 3 px of a firm letter's ink grabs it; one 5 px off drops a word instead.
+TEST(GrabTest, APressWithinThreePixelsOfTheInkGrabsTheLetter) {
+    struct Case {
+        double below;  // pixels below the letter's lowest point
+        bool grabs;
+    };
+    for (const Case& c : {Case{2.5, true}, Case{5, false}}) {
+        SCOPED_TRACE(c.below);
+        FirmScene scene(48);
+        ASSERT_TRUE(scene.ok());
+        scene.useWords("x");
+        appState.running = false;
+        appState.pen = KORVEvector(300, 200, 0);
+        spawnLetter('I', 0);
+        const Letter& letter = scene.letter(0);
+        const KORVEparticle* bottom = letter.system->particles[0];
+        for (const KORVEparticle* p : letter.system->particles) {
+            if (p->position.y > bottom->position.y) bottom = p;
+        }
+        scene.press(bottom->position.x, bottom->position.y + c.below);
+        EXPECT_EQ(grabbedLetter() != nullptr, c.grabs);
+        EXPECT_EQ(scene.letters(), c.grabs ? 1u : 2u);
+    }
+}
+
+}  // namespace
