@@ -1,0 +1,26 @@
+// The broad phase of the rigid world: the pairs of bodies whose boxes (each body's reach over
+// the coming step) overlap, by a sweep along x or, as its reference, by trying every pair.
+#pragma once
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include "physics/korve_rigid_world.h"
+
+// An axis-aligned box, screen pixels.
+struct KORVEbox {
+    double minX = 0;
+    double minY = 0;
+    double maxX = 0;
+    double maxY = 0;
+};
+
+// Boxes that share a point (edges touching count) overlap.
+inline bool overlap(const KORVEbox& a, const KORVEbox& b) {
+    return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
+}
+
+// The index pairs (i < j) of the boxes that overlap, sorted by i then j: the same list for both
+// methods.
+void findPairs(const std::vector<KORVEbox>& boxes, KORVEbroadPhase method, std::vector<std::pair<int, int>>& pairs);

@@ -1,0 +1,522 @@
+// The rigid world's step: contacts found once (broad phase, narrow phase, matched with last
+// step's for warm starting), islands woken, contacts prepared and coloured, substeps of soft
+// solving and relaxing, restitution, impulses stored, islands put to sleep.
+#include "physics/korve_rigid_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "physics/korve_broad_phase.h"
+#include "physics/korve_islands.h"
+#include "physics/korve_manifold.h"
+#include "physics/korve_mouse_joint.h"
+#include "physics/korve_rigid_solver.h"
+
+namespace {
+
+// Pixels of overlap that count as touching, and within which contacts are counted.
+constexpr double LINEAR_SLOP = 0.125;
+// Pixels apart within which bodies at rest keep their contacts: the speculative margin's base,
+// to which each pair adds its motion over the step.
+constexpr double SPECULATIVE_DISTANCE = 4 * LINEAR_SLOP;
+// The contacts' springs: at most this stiff, and at most a quarter of the substep rate so that
+// the implicit step stays accurate; against the floor and walls twice as stiff.
+constexpr double CONTACT_HERTZ = 30;
+constexpr double CONTACT_DAMPING_RATIO = 10;
+// Pixels per second at which an overlap is pushed out at most.
+constexpr double MAX_PUSH_SPEED = 100;
+// A body slower than both for TIME_TO_SLEEP seconds may sleep, with its island.
+constexpr double SLEEP_SPEED = 2;             // pixels per second
+constexpr double SLEEP_ANGULAR_SPEED = 0.05;  // radians per second
+constexpr double TIME_TO_SLEEP = 0.5;
+// Colours of the contact graph, each touching a body at most once; the rest overflow and are
+// solved one by one.
+constexpr int COLOURS = 24;
+// Ranges shorter than this run on the calling thread.
+constexpr std::ptrdiff_t PARALLEL_MINIMUM = 64;
+
+// The static half-planes, in the order their contacts are kept.
+enum Wall : std::uint64_t { FLOOR = 0, LEFT_WALL = 1, RIGHT_WALL = 2 };
+
+// A manifold and its key: two bodies' serials (A older) and their pieces, or for a static
+// contact the body's serial, the wall in serialB and the body's piece. Lists are kept sorted by
+// key so that this step's contacts meet last step's in one merge.
+struct Record {
+    std::uint64_t serialA = 0;
+    std::uint64_t serialB = 0;
+    int pieceA = 0;
+    int pieceB = 0;
+    KORVEmanifold manifold;
+};
+
+bool keyLess(const Record& a, std::uint64_t serialA, std::uint64_t serialB, int pieceA, int pieceB) {
+    return std::tie(a.serialA, a.serialB, a.pieceA, a.pieceB) < std::tie(serialA, serialB, pieceA, pieceB);
+}
+
+// Copies last step's impulses into the points of `fresh` that the same features made.
+void warmFrom(const KORVEmanifold& old, KORVEmanifold& fresh) {
+    for (int i = 0; i < fresh.pointCount; ++i) {
+        for (int j = 0; j < old.pointCount; ++j) {
+            if (old.points[j].id == fresh.points[i].id) {
+                fresh.points[i].normalImpulse = old.points[j].normalImpulse;
+                fresh.points[i].tangentImpulse = old.points[j].tangentImpulse;
+            }
+        }
+    }
+}
+
+// Last step's records in key order, walked forward as this step's keys rise.
+class OldRecords {
+public:
+    explicit OldRecords(const std::vector<Record>& records) : records(records) {}
+    // The old record of this key, if there is one.
+    const Record* find(std::uint64_t serialA, std::uint64_t serialB, int pieceA, int pieceB) {
+        while (next < records.size() && keyLess(records[next], serialA, serialB, pieceA, pieceB)) ++next;
+        if (next < records.size() && !keyLess(records[next], serialA, serialB, pieceA, pieceB) &&
+            records[next].serialA == serialA && records[next].serialB == serialB && records[next].pieceA == pieceA &&
+            records[next].pieceB == pieceB) {
+            return &records[next];
+        }
+        return nullptr;
+    }
+    // Appends every old record of the two serials, for contacts carried while asleep.
+    void carry(std::uint64_t serialA, std::uint64_t serialB, std::vector<Record>& out) {
+        while (next < records.size() && keyLess(records[next], serialA, serialB, 0, 0)) ++next;
+        while (next < records.size() && records[next].serialA == serialA && records[next].serialB == serialB) {
+            out.push_back(records[next++]);
+        }
+    }
+
+private:
+    const std::vector<Record>& records;
+    std::size_t next = 0;
+};
+
+// What the step knows of each body before solving.
+struct BodyInfo {
+    KORVEpose pose;
+    KORVEbox box;         // where it is now
+    KORVEbox reach;       // where it may reach within the step, with the speculative margin
+    double turning = 0;   // pixels a point of it may move by turning within the step
+    double held = 0;      // pixels the hold may pull it beyond its own motion within the step
+    int firstPiece = 0;   // into the step's list of placed piece centroids
+    int solverIndex = -1; // awake: its place among the solver's bodies
+};
+
+struct Group {
+    int begin = 0;  // constraints [begin, end) between the same bodies
+    int end = 0;
+};
+
+}  // namespace
+
+struct KORVErigidWorld::State {
+    std::uint64_t nextSerial = 1;
+    // Last step's bodies' serials, ascending, and their contacts in key order.
+    std::vector<std::uint64_t> serials;
+    std::vector<Record> pairs;
+    std::vector<Record> statics;
+    std::size_t touching = 0;
+
+    KORVErigidBody* heldBody = nullptr;
+    KORVEmouseJoint joint;
+
+    // The step's working lists, kept to reuse their memory.
+    std::vector<BodyInfo> infos;
+    std::vector<KORVEbox> reaches;
+    std::vector<KORVEvec2> centroids;
+    std::vector<std::pair<int, int>> candidates;
+    std::vector<Record> newPairs;
+    std::vector<Record> newStatics;
+    KORVEislands islands;
+    std::vector<KORVEsolverBody> solverBodies;
+    std::vector<int> solverToBody;
+    std::vector<KORVEcontactConstraint> constraints;
+    std::vector<Group> groups;
+    std::vector<std::vector<int>> colours;  // groups of each colour, the overflow last
+    std::vector<std::uint32_t> colourMasks;
+};
+
+KORVErigidWorld::KORVErigidWorld() : state(std::make_unique<State>()) {}
+KORVErigidWorld::~KORVErigidWorld() = default;
+
+void KORVErigidWorld::add(KORVErigidBody& body) { body.serial = state->nextSerial++; }
+
+void KORVErigidWorld::wake(KORVErigidBody& body) {
+    body.awake = true;
+    body.sleepTime = 0;
+}
+
+void KORVErigidWorld::translate(KORVErigidBody& body, KORVEvec2 offset) {
+    body.position += offset;
+    wake(body);
+}
+
+void KORVErigidWorld::grab(KORVErigidBody& body, KORVEvec2 point) {
+    state->heldBody = &body;
+    state->joint = KORVEmouseJoint{};
+    state->joint.localPoint = body.toLocal(point);
+    state->joint.target = point;
+    wake(body);
+}
+
+void KORVErigidWorld::moveGrab(KORVEvec2 target, KORVEvec2 velocity) {
+    state->joint.target = target;
+    state->joint.targetVelocity = velocity;
+}
+
+void KORVErigidWorld::release() { state->heldBody = nullptr; }
+
+const KORVErigidBody* KORVErigidWorld::held() const { return state->heldBody; }
+
+std::size_t KORVErigidWorld::contactCount() const { return state->touching; }
+
+void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies) {
+    State& s = *state;
+    const int count = static_cast<int>(bodies.size());
+    const auto run = [this](std::ptrdiff_t n, const std::function<void(std::ptrdiff_t, std::ptrdiff_t)>& work) {
+        if (parallelFor && n >= PARALLEL_MINIMUM) {
+            parallelFor(n, work);
+        } else if (n > 0) {
+            work(0, n);
+        }
+    };
+    std::vector<std::uint64_t> serials(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) serials[static_cast<std::size_t>(i)] = bodies[static_cast<std::size_t>(i)]->serial;
+    // The body of a serial this step, or null when it is not in the list.
+    const auto bodyOf = [&](std::uint64_t serial) -> KORVErigidBody* {
+        const auto at = std::lower_bound(serials.begin(), serials.end(), serial);
+        return at != serials.end() && *at == serial ? bodies[static_cast<std::size_t>(at - serials.begin())] : nullptr;
+    };
+
+    // A body that left wakes what it touched; a held body that left is let go.
+    if (s.heldBody != nullptr && bodyOf(s.heldBody->serial) != s.heldBody) s.heldBody = nullptr;
+    for (const Record& r : s.pairs) {
+        KORVErigidBody* a = bodyOf(r.serialA);
+        KORVErigidBody* b = bodyOf(r.serialB);
+        if (a == nullptr && b != nullptr) wake(*b);
+        if (b == nullptr && a != nullptr) wake(*a);
+    }
+
+    // Where each body is and may reach within the step.
+    const double gravityDrop = length(settings.gravity) * dt * dt;
+    s.infos.assign(static_cast<std::size_t>(count), BodyInfo{});
+    s.reaches.resize(static_cast<std::size_t>(count));
+    s.centroids.clear();
+    for (int i = 0; i < count; ++i) {
+        const KORVErigidBody& body = *bodies[static_cast<std::size_t>(i)];
+        BodyInfo& info = s.infos[static_cast<std::size_t>(i)];
+        info.pose = {body.position, body.rotation};
+        info.firstPiece = static_cast<int>(s.centroids.size());
+        KORVEbox box{1e300, 1e300, -1e300, -1e300};
+        for (const KORVEconvex& piece : body.shape.pieces) {
+            s.centroids.push_back(body.toScreen(piece.centroid));
+            for (int k = 0; k < piece.count; ++k) {
+                const KORVEvec2 v = body.toScreen(piece.vertices[k]);
+                box = {std::min(box.minX, v.x), std::min(box.minY, v.y), std::max(box.maxX, v.x), std::max(box.maxY, v.y)};
+            }
+        }
+        if (body.shape.pieces.empty()) box = {body.position.x, body.position.y, body.position.x, body.position.y};
+        info.box = box;
+        // A point turning through angle a about the centre at radius r moves 2 r sin(a / 2) <= r min(a, 2).
+        info.turning = body.shape.radius * std::min(std::fabs(body.angularVelocity) * dt, 2.0);
+        if (&body == s.heldBody) {
+            const KORVEvec2 heldPoint = body.toScreen(s.joint.localPoint);
+            info.held = length(s.joint.targetVelocity - body.velocity) * dt + length(s.joint.target - heldPoint);
+        }
+        const KORVEvec2 move = dt * body.velocity;
+        const double grow = info.turning + info.held + 0.5 * (SPECULATIVE_DISTANCE + gravityDrop);
+        s.reaches[static_cast<std::size_t>(i)] = {std::min(box.minX, box.minX + move.x) - grow,
+                                                  std::min(box.minY, box.minY + move.y) - grow,
+                                                  std::max(box.maxX, box.maxX + move.x) + grow,
+                                                  std::max(box.maxY, box.maxY + move.y) + grow};
+    }
+
+    // Contacts between bodies: found anew where either is awake, carried while both sleep.
+    findPairs(s.reaches, broadPhase, s.candidates);
+    s.newPairs.clear();
+    {
+        OldRecords old(s.pairs);
+        for (const auto& [i, j] : s.candidates) {
+            const KORVErigidBody& a = *bodies[static_cast<std::size_t>(i)];
+            const KORVErigidBody& b = *bodies[static_cast<std::size_t>(j)];
+            if (!a.awake && !b.awake) {
+                old.carry(a.serial, b.serial, s.newPairs);
+                continue;
+            }
+            const BodyInfo& infoA = s.infos[static_cast<std::size_t>(i)];
+            const BodyInfo& infoB = s.infos[static_cast<std::size_t>(j)];
+            const double margin = SPECULATIVE_DISTANCE + length(b.velocity - a.velocity) * dt + infoA.turning +
+                                  infoB.turning + infoA.held + infoB.held;
+            for (int pa = 0; pa < static_cast<int>(a.shape.pieces.size()); ++pa) {
+                const KORVEconvex& pieceA = a.shape.pieces[static_cast<std::size_t>(pa)];
+                const KORVEvec2 centreA = s.centroids[static_cast<std::size_t>(infoA.firstPiece + pa)];
+                for (int pb = 0; pb < static_cast<int>(b.shape.pieces.size()); ++pb) {
+                    const KORVEconvex& pieceB = b.shape.pieces[static_cast<std::size_t>(pb)];
+                    const KORVEvec2 centreB = s.centroids[static_cast<std::size_t>(infoB.firstPiece + pb)];
+                    const double reach = pieceA.radius + pieceB.radius + margin;
+                    const KORVEvec2 apart = centreB - centreA;
+                    if (dot(apart, apart) > reach * reach) continue;
+                    Record r{a.serial, b.serial, pa, pb, collidePieces(pieceA, infoA.pose, pieceB, infoB.pose, margin)};
+                    if (r.manifold.pointCount == 0) continue;
+                    if (const Record* previous = old.find(r.serialA, r.serialB, pa, pb)) warmFrom(previous->manifold, r.manifold);
+                    s.newPairs.push_back(r);
+                }
+            }
+        }
+    }
+
+    // Contacts with the floor and the walls.
+    s.newStatics.clear();
+    {
+        OldRecords old(s.statics);
+        for (int i = 0; i < count; ++i) {
+            const KORVErigidBody& body = *bodies[static_cast<std::size_t>(i)];
+            if (!body.awake) {
+                for (std::uint64_t wall : {FLOOR, LEFT_WALL, RIGHT_WALL}) old.carry(body.serial, wall, s.newStatics);
+                continue;
+            }
+            const BodyInfo& info = s.infos[static_cast<std::size_t>(i)];
+            const KORVEbox& reach = s.reaches[static_cast<std::size_t>(i)];
+            const double margin =
+                SPECULATIVE_DISTANCE + length(body.velocity) * dt + info.turning + info.held + gravityDrop;
+            const bool between = info.box.maxX > settings.leftWall && info.box.minX < settings.rightWall;
+            struct Plane {
+                Wall wall;
+                bool near;
+                KORVEvec2 normal;
+                double offset;
+            };
+            const Plane planes[3] = {
+                {FLOOR, settings.floor && info.box.minY < settings.floorY && reach.maxY >= settings.floorY - margin,
+                 {0, 1}, settings.floorY},
+                {LEFT_WALL, between && reach.minX <= settings.leftWall + margin, {-1, 0}, -settings.leftWall},
+                {RIGHT_WALL, between && reach.maxX >= settings.rightWall - margin, {1, 0}, settings.rightWall}};
+            for (const Plane& plane : planes) {
+                if (!plane.near) continue;
+                for (int p = 0; p < static_cast<int>(body.shape.pieces.size()); ++p) {
+                    Record r{body.serial, plane.wall, p, 0,
+                             collideHalfPlane(body.shape.pieces[static_cast<std::size_t>(p)], info.pose, plane.normal,
+                                              plane.offset, margin)};
+                    if (r.manifold.pointCount == 0) continue;
+                    if (const Record* previous = old.find(r.serialA, r.serialB, p, 0)) warmFrom(previous->manifold, r.manifold);
+                    s.newStatics.push_back(r);
+                }
+            }
+        }
+    }
+
+    // Islands: bodies joined by contacts. One awake body, or the hold, wakes its island.
+    s.islands.reset(count);
+    {
+        std::size_t k = 0;
+        for (const auto& [i, j] : s.candidates) {
+            // newPairs runs in candidate order; join the pair if it has any contact.
+            const std::uint64_t serialA = bodies[static_cast<std::size_t>(i)]->serial;
+            const std::uint64_t serialB = bodies[static_cast<std::size_t>(j)]->serial;
+            bool touching = false;
+            while (k < s.newPairs.size() && s.newPairs[k].serialA == serialA && s.newPairs[k].serialB == serialB) {
+                touching = true;
+                ++k;
+            }
+            if (touching) s.islands.join(i, j);
+        }
+    }
+    if (s.heldBody != nullptr) wake(*s.heldBody);
+    {
+        std::vector<char> awakeIsland(static_cast<std::size_t>(count), 0);
+        for (int i = 0; i < count; ++i) {
+            if (bodies[static_cast<std::size_t>(i)]->awake) awakeIsland[static_cast<std::size_t>(s.islands.root(i))] = 1;
+        }
+        for (int i = 0; i < count; ++i) {
+            KORVErigidBody& body = *bodies[static_cast<std::size_t>(i)];
+            if (!body.awake && awakeIsland[static_cast<std::size_t>(s.islands.root(i))]) wake(body);
+        }
+    }
+
+    // The solver's bodies: the awake ones.
+    s.solverBodies.clear();
+    s.solverToBody.clear();
+    for (int i = 0; i < count; ++i) {
+        const KORVErigidBody& body = *bodies[static_cast<std::size_t>(i)];
+        if (!body.awake) continue;
+        s.infos[static_cast<std::size_t>(i)].solverIndex = static_cast<int>(s.solverBodies.size());
+        s.solverToBody.push_back(i);
+        KORVEsolverBody sb;
+        sb.velocity = body.velocity;
+        sb.angularVelocity = body.angularVelocity;
+        sb.inverseMass = body.inverseMass;
+        sb.inverseInertia = body.inverseInertia;
+        s.solverBodies.push_back(sb);
+    }
+    const auto solverIndexOf = [&](std::uint64_t serial) {
+        const auto at = std::lower_bound(serials.begin(), serials.end(), serial);
+        return s.infos[static_cast<std::size_t>(at - serials.begin())].solverIndex;
+    };
+
+    // Constraints of the awake contacts, grouped by their bodies; the groups coloured greedily
+    // in order so that no colour meets a body twice.
+    s.constraints.clear();
+    s.groups.clear();
+    const auto addConstraints = [&](std::vector<Record>& records, bool isStatic) {
+        for (std::size_t r = 0; r < records.size(); ++r) {
+            Record& record = records[r];
+            const int a = solverIndexOf(record.serialA);
+            if (a < 0) continue;
+            KORVEcontactConstraint c;
+            c.bodyA = a;
+            c.bodyB = isStatic ? -1 : solverIndexOf(record.serialB);
+            c.manifold = &record.manifold;
+            const bool sameBodies = !s.constraints.empty() && s.constraints.back().bodyA == c.bodyA &&
+                                    s.constraints.back().bodyB == c.bodyB && s.groups.back().end == static_cast<int>(s.constraints.size());
+            if (!sameBodies) s.groups.push_back({static_cast<int>(s.constraints.size()), static_cast<int>(s.constraints.size())});
+            s.constraints.push_back(c);
+            s.groups.back().end = static_cast<int>(s.constraints.size());
+        }
+    };
+    addConstraints(s.newPairs, false);
+    addConstraints(s.newStatics, true);
+    s.colours.assign(COLOURS + 1, {});
+    s.colourMasks.assign(s.solverBodies.size(), 0);
+    for (int g = 0; g < static_cast<int>(s.groups.size()); ++g) {
+        const KORVEcontactConstraint& c = s.constraints[static_cast<std::size_t>(s.groups[static_cast<std::size_t>(g)].begin)];
+        int colour = COLOURS;
+        for (int k = 0; k < COLOURS; ++k) {
+            const std::uint32_t bit = 1u << k;
+            if ((s.colourMasks[static_cast<std::size_t>(c.bodyA)] & bit) != 0) continue;
+            if (c.bodyB >= 0 && (s.colourMasks[static_cast<std::size_t>(c.bodyB)] & bit) != 0) continue;
+            colour = k;
+            s.colourMasks[static_cast<std::size_t>(c.bodyA)] |= bit;
+            if (c.bodyB >= 0) s.colourMasks[static_cast<std::size_t>(c.bodyB)] |= bit;
+            break;
+        }
+        s.colours[static_cast<std::size_t>(colour)].push_back(g);
+    }
+
+    KORVEsolverBody* solverBodies = s.solverBodies.data();
+    KORVEcontactConstraint* constraints = s.constraints.data();
+    const Group* groups = s.groups.data();
+    run(static_cast<std::ptrdiff_t>(s.constraints.size()), [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
+        for (std::ptrdiff_t k = begin; k < end; ++k) prepareContact(constraints[k], solverBodies);
+    });
+    // Every colour in turn, its groups at once; the overflow one by one.
+    const auto eachConstraint = [&](const auto& work) {
+        for (int colour = 0; colour <= COLOURS; ++colour) {
+            const std::vector<int>& list = s.colours[static_cast<std::size_t>(colour)];
+            const auto inGroups = [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
+                for (std::ptrdiff_t k = begin; k < end; ++k) {
+                    const Group& g = groups[list[static_cast<std::size_t>(k)]];
+                    for (int c = g.begin; c < g.end; ++c) work(constraints[c]);
+                }
+            };
+            if (colour < COLOURS) {
+                run(static_cast<std::ptrdiff_t>(list.size()), inGroups);
+            } else {
+                inGroups(0, static_cast<std::ptrdiff_t>(list.size()));
+            }
+        }
+    };
+
+    const int substeps = std::max(1, settings.substeps);
+    KORVEsolverContext context;
+    context.h = dt / substeps;
+    context.inverseH = 1 / context.h;
+    const double hertz = std::min(CONTACT_HERTZ, 0.25 * context.inverseH);
+    context.contactSoftness = makeSoftness(hertz, CONTACT_DAMPING_RATIO, context.h);
+    context.staticSoftness = makeSoftness(2 * hertz, CONTACT_DAMPING_RATIO, context.h);
+    context.friction = settings.friction;
+    context.restitution = settings.restitution;
+    context.restitutionThreshold = settings.restitutionThreshold;
+    context.maxPushSpeed = MAX_PUSH_SPEED;
+
+    int heldIndex = -1;
+    if (s.heldBody != nullptr) {
+        heldIndex = solverIndexOf(s.heldBody->serial);
+        s.joint.prepare(solverBodies[heldIndex], s.heldBody->position, s.heldBody->rotation, s.heldBody->shape.mass, context.h);
+    }
+    const double h = context.h;
+    const KORVEvec2 gravityStep = h * settings.gravity;
+    const double heldDamping = 1 / (1 + h * KORVEmouseJoint::ANGULAR_DAMPING);
+    const std::ptrdiff_t solverCount = static_cast<std::ptrdiff_t>(s.solverBodies.size());
+    for (int substep = 0; substep < substeps; ++substep) {
+        run(solverCount, [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
+            for (std::ptrdiff_t k = begin; k < end; ++k) {
+                KORVEsolverBody& b = solverBodies[k];
+                if (b.inverseMass > 0) b.velocity += gravityStep;
+                if (k == heldIndex) b.angularVelocity *= heldDamping;
+            }
+        });
+        if (heldIndex >= 0) s.joint.warmStart(solverBodies[heldIndex]);
+        eachConstraint([&](const KORVEcontactConstraint& c) { warmStartContact(c, solverBodies); });
+        if (heldIndex >= 0) s.joint.solve(solverBodies[heldIndex], substep * h);
+        eachConstraint([&](KORVEcontactConstraint& c) { solveContact(c, solverBodies, context, true); });
+        run(solverCount, [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
+            for (std::ptrdiff_t k = begin; k < end; ++k) {
+                KORVEsolverBody& b = solverBodies[k];
+                b.deltaPosition += h * b.velocity;
+                b.deltaRotation = integrateRotation(b.deltaRotation, h * b.angularVelocity);
+            }
+        });
+        eachConstraint([&](KORVEcontactConstraint& c) { solveContact(c, solverBodies, context, false); });
+    }
+    eachConstraint([&](KORVEcontactConstraint& c) { applyRestitution(c, solverBodies, context); });
+    run(static_cast<std::ptrdiff_t>(s.constraints.size()), [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
+        for (std::ptrdiff_t k = begin; k < end; ++k) storeContact(constraints[k], solverBodies);
+    });
+
+    // The bodies' new poses and motions; what touched has landed.
+    for (std::size_t k = 0; k < s.solverBodies.size(); ++k) {
+        KORVErigidBody& body = *bodies[static_cast<std::size_t>(s.solverToBody[k])];
+        const KORVEsolverBody& b = s.solverBodies[k];
+        body.position += b.deltaPosition;
+        const KORVErot q = body.rotation;
+        const KORVErot d = b.deltaRotation;
+        const double c = d.c * q.c - d.s * q.s;
+        const double sn = d.s * q.c + d.c * q.s;
+        const double size = std::sqrt(c * c + sn * sn);
+        body.rotation = {c / size, sn / size};
+        body.velocity = b.velocity;
+        body.angularVelocity = b.angularVelocity;
+    }
+    for (const KORVEcontactConstraint& c : s.constraints) {
+        for (int i = 0; i < c.pointCount; ++i) {
+            if (c.manifold->points[i].separation > LINEAR_SLOP) continue;
+            bodies[static_cast<std::size_t>(s.solverToBody[static_cast<std::size_t>(c.bodyA)])]->landed = true;
+            if (c.bodyB >= 0) bodies[static_cast<std::size_t>(s.solverToBody[static_cast<std::size_t>(c.bodyB)])]->landed = true;
+        }
+    }
+
+    // Sleep: an island whose every body has been slow long enough stops, unless it is held.
+    {
+        std::vector<double> islandSleep(static_cast<std::size_t>(count), 1e300);
+        for (int i = 0; i < count; ++i) {
+            KORVErigidBody& body = *bodies[static_cast<std::size_t>(i)];
+            if (!body.awake) continue;
+            const bool slow = length(body.velocity) < SLEEP_SPEED && std::fabs(body.angularVelocity) < SLEEP_ANGULAR_SPEED;
+            body.sleepTime = slow && &body != s.heldBody ? body.sleepTime + dt : 0;
+            double& least = islandSleep[static_cast<std::size_t>(s.islands.root(i))];
+            least = std::min(least, body.sleepTime);
+        }
+        for (int i = 0; i < count; ++i) {
+            KORVErigidBody& body = *bodies[static_cast<std::size_t>(i)];
+            if (!body.awake || islandSleep[static_cast<std::size_t>(s.islands.root(i))] < TIME_TO_SLEEP) continue;
+            body.awake = false;
+            body.velocity = {};
+            body.angularVelocity = 0;
+        }
+    }
+
+    s.touching = 0;
+    for (const std::vector<Record>* list : {&s.newPairs, &s.newStatics}) {
+        for (const Record& r : *list) {
+            for (int i = 0; i < r.manifold.pointCount; ++i) s.touching += r.manifold.points[i].separation <= LINEAR_SLOP ? 1 : 0;
+        }
+    }
+    s.serials.swap(serials);
+    s.pairs.swap(s.newPairs);
+    s.statics.swap(s.newStatics);
+}

@@ -1,0 +1,254 @@
+// The rigid world on boxes and bars: resting on the floor, bouncing, sliding with friction,
+// stacking, keeping momentum, catching fast throws, the walls, landing, sleeping and waking.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "physics/korve_rigid_world.h"
+
+namespace {
+
+constexpr double DT = 0.01;
+
+// A box of w by h pixels centred at (x, y) as a letter's corner list makes it: two triangles,
+// six corners of mass 1.
+std::unique_ptr<KORVErigidBody> makeBox(double x, double y, double w, double h) {
+    std::vector<std::unique_ptr<KORVEparticle>> owned;
+    KORVEparticleList corners;
+    const double xs[6] = {x - w / 2, x + w / 2, x + w / 2, x - w / 2, x + w / 2, x - w / 2};
+    const double ys[6] = {y - h / 2, y - h / 2, y + h / 2, y - h / 2, y + h / 2, y + h / 2};
+    for (int k = 0; k < 6; ++k) {
+        owned.push_back(std::make_unique<KORVEparticle>(KORVEvector(xs[k], ys[k], 0), 1.0));
+        corners.push_back(owned.back().get());
+    }
+    KORVEvec2 centre;
+    KORVErigidShape shape = makeRigidShape(corners, centre);
+    return std::make_unique<KORVErigidBody>(std::move(shape), centre);
+}
+
+// A world and its bodies, oldest first.
+struct Scene {
+    KORVErigidWorld world;
+    std::vector<std::unique_ptr<KORVErigidBody>> owned;
+    std::vector<KORVErigidBody*> bodies;
+
+    KORVErigidBody& add(std::unique_ptr<KORVErigidBody> body) {
+        world.add(*body);
+        bodies.push_back(body.get());
+        owned.push_back(std::move(body));
+        return *owned.back();
+    }
+    // A body that nothing moves: no mass, no turning.
+    KORVErigidBody& addFixed(std::unique_ptr<KORVErigidBody> body) {
+        body->inverseMass = 0;
+        body->inverseInertia = 0;
+        return add(std::move(body));
+    }
+    void run(double seconds) {
+        const int steps = static_cast<int>(std::lround(seconds / DT));
+        for (int i = 0; i < steps; ++i) world.step(DT, bodies);
+    }
+};
+
+// The lowest and highest y of a body's pieces now.
+double bottomOf(const KORVErigidBody& body) {
+    double bottom = -1e300;
+    for (const KORVEconvex& piece : body.shape.pieces) {
+        for (int k = 0; k < piece.count; ++k) bottom = std::max(bottom, body.toScreen(piece.vertices[k]).y);
+    }
+    return bottom;
+}
+double topOf(const KORVErigidBody& body) {
+    double top = 1e300;
+    for (const KORVEconvex& piece : body.shape.pieces) {
+        for (int k = 0; k < piece.count; ++k) top = std::min(top, body.toScreen(piece.vertices[k]).y);
+    }
+    return top;
+}
+
+TEST(RigidWorldTest, ABoxFallsOntoTheFloorAndRestsThereAsleep) {
+    Scene scene;
+    KORVErigidBody& box = scene.add(makeBox(300, 300, 30, 20));
+    scene.run(0.5);
+    EXPECT_FALSE(box.landed);
+    EXPECT_EQ(scene.world.contactCount(), 0u);
+    // It bounces at 184, 72 and 29 px/s, then lands for good at under the threshold.
+    scene.run(5.5);
+    EXPECT_TRUE(box.landed);
+    EXPECT_FALSE(box.awake);
+    EXPECT_NEAR(bottomOf(box), 480, 0.05);
+    EXPECT_NEAR(box.position.x, 300, 1e-6);
+    EXPECT_NEAR(box.rotation.s, 0, 1e-9);
+    EXPECT_EQ(scene.world.contactCount(), 2u);
+}
+
+// Dropped from a height, a box hits the floor at about sqrt(2 g d) and leaves it at restitution
+// times that; dropped from just above, it approaches slower than the threshold and stays.
+TEST(RigidWorldTest, BouncesAboveTheThresholdOnly) {
+    for (const double drop : {200.0, 1.0}) {
+        Scene scene;
+        KORVErigidBody& box = scene.add(makeBox(300, 470 - drop, 20, 20));
+        double fastestDown = 0;
+        double fastestUp = 0;
+        for (int i = 0; i < 300; ++i) {
+            scene.world.step(DT, scene.bodies);
+            if (fastestUp == 0) fastestDown = std::max(fastestDown, box.velocity.y);
+            fastestUp = std::max(fastestUp, -box.velocity.y);
+        }
+        SCOPED_TRACE(drop);
+        if (drop > 100) {
+            EXPECT_NEAR(fastestDown, std::sqrt(2 * 100 * drop), 2);
+            EXPECT_NEAR(fastestUp / fastestDown, 0.4, 0.03);
+        } else {
+            EXPECT_LT(fastestUp, 1);
+        }
+    }
+}
+
+// Sliding at v on the floor, friction decelerates the box at mu g: it stops after v^2 / (2 mu g).
+TEST(RigidWorldTest, FrictionStopsASlidingBox) {
+    for (const double friction : {0.5, 0.25}) {
+        Scene scene;
+        scene.world.settings.friction = friction;
+        KORVErigidBody& box = scene.add(makeBox(100, 470, 20, 20));
+        scene.run(0.5);
+        ASSERT_FALSE(box.awake);
+        box.velocity = {100, 0};
+        KORVErigidWorld::wake(box);
+        scene.run(5);
+        SCOPED_TRACE(friction);
+        EXPECT_NEAR(box.position.x - 100, 100 * 100 / (2 * friction * 100), 1.5);
+        EXPECT_NEAR(box.rotation.s, 0, 1e-4) << "tipped over";
+    }
+}
+
+TEST(RigidWorldTest, AColumnOfTenBoxesStandsAndSleeps) {
+    Scene scene;
+    for (int i = 0; i < 10; ++i) scene.add(makeBox(320, 470 - 20.5 * i, 30, 20));
+    double deepest = 0;
+    int asleepAt = -1;
+    for (int step = 0; step < 600; ++step) {
+        scene.world.step(DT, scene.bodies);
+        for (int i = 0; i + 1 < 10; ++i) deepest = std::max(deepest, bottomOf(*scene.bodies[i + 1]) - topOf(*scene.bodies[i]));
+        deepest = std::max(deepest, bottomOf(*scene.bodies[0]) - 480);
+        const bool asleep = std::none_of(scene.bodies.begin(), scene.bodies.end(), [](auto* b) { return b->awake; });
+        if (asleep && asleepAt < 0) asleepAt = step;
+    }
+    EXPECT_GE(asleepAt, 0) << "never slept";
+    EXPECT_LT(asleepAt, 400);
+    EXPECT_LT(deepest, 0.25);
+    for (const KORVErigidBody* b : scene.bodies) EXPECT_NEAR(b->position.x, 320, 0.5);
+    EXPECT_NEAR(topOf(*scene.bodies[9]), 480 - 200, 1);
+}
+
+// No floor, walls far away, no gravity: contacts only pass momentum between bodies.
+TEST(RigidWorldTest, ContactsKeepLinearMomentum) {
+    Scene scene;
+    scene.world.settings.floor = false;
+    scene.world.settings.gravity = {0, 0};
+    scene.world.settings.leftWall = -1e6;
+    scene.world.settings.rightWall = 1e6;
+    for (int i = 0; i < 12; ++i) {
+        KORVErigidBody& b = scene.add(makeBox(100 + 17 * (i % 4), 100 + 13 * (i / 4), 20, 16));
+        b.velocity = {30.0 * std::sin(i * 1.7), 40.0 * std::cos(i * 2.3)};
+        b.angularVelocity = 0.5 * std::sin(i * 0.9);
+    }
+    const auto momentum = [&] {
+        KORVEvec2 sum;
+        for (const KORVErigidBody* b : scene.bodies) sum += b->shape.mass * b->velocity;
+        return sum;
+    };
+    double scale = 0;
+    for (const KORVErigidBody* b : scene.bodies) scale += b->shape.mass * length(b->velocity);
+    std::size_t contacts = 0;
+    for (int step = 0; step < 50; ++step) {
+        const KORVEvec2 before = momentum();
+        scene.world.step(DT, scene.bodies);
+        contacts += scene.world.contactCount();
+        const KORVEvec2 after = momentum();
+        EXPECT_LT(length(after - before), 1e-9 * scale) << step;
+    }
+    EXPECT_GT(contacts, 50u);
+}
+
+// Thrown at up to 20,000 px/s (200 px a step) at a bar 1.5 px thin, or at a wall, a box stops at
+// it instead of passing through.
+TEST(RigidWorldTest, FastThrowsDoNotPassThroughThinBarsOrWalls) {
+    for (const double speed : {2000.0, 8000.0, 20000.0}) {
+        for (const bool fixedBar : {true, false}) {
+            Scene scene;
+            scene.world.settings.gravity = {0, 0};
+            scene.world.settings.floor = false;
+            scene.world.settings.rightWall = 1e6;
+            KORVErigidBody& bar = fixedBar ? scene.addFixed(makeBox(400, 200, 1.5, 80)) : scene.add(makeBox(400, 200, 1.5, 80));
+            KORVErigidBody& box = scene.add(makeBox(150, 200, 12, 12));
+            box.velocity = {speed, 0};
+            box.angularVelocity = 3;
+            scene.run(0.3);
+            SCOPED_TRACE(testing::Message() << speed << (fixedBar ? " fixed" : " free"));
+            EXPECT_LT(box.position.x, bar.position.x);
+        }
+        Scene scene;
+        KORVErigidBody& box = scene.add(makeBox(400, 300, 12, 12));
+        box.velocity = {speed, -speed / 4};
+        scene.run(0.5);
+        EXPECT_LT(box.position.x, 640) << speed;
+        EXPECT_LT(bottomOf(box), 480.5) << speed;
+    }
+}
+
+TEST(RigidWorldTest, WallsHoldOnlyBodiesReachingInBetween) {
+    Scene scene;
+    KORVErigidBody& straddling = scene.add(makeBox(638, 470, 20, 20));
+    KORVErigidBody& beyond = scene.add(makeBox(700, 470, 20, 20));
+    scene.run(1);
+    EXPECT_LE(straddling.position.x, 630 + 0.1);
+    EXPECT_NEAR(beyond.position.x, 700, 1e-9);
+    EXPECT_TRUE(straddling.landed);
+}
+
+TEST(RigidWorldTest, AnIslandSleepsAndWakesWhenTouchedOrWhenItsSupportLeaves) {
+    Scene scene;
+    KORVErigidBody& bottom = scene.add(makeBox(300, 470, 40, 20));
+    KORVErigidBody& top = scene.add(makeBox(300, 449.5, 30, 20));
+    scene.run(2);
+    ASSERT_FALSE(bottom.awake);
+    ASSERT_FALSE(top.awake);
+    const KORVEvec2 rest = top.position;
+    scene.run(1);
+    EXPECT_EQ(top.position.x, rest.x);  // asleep: not moved at all
+    EXPECT_EQ(top.position.y, rest.y);
+
+    // A box dropped onto the top wakes both.
+    KORVErigidBody& dropped = scene.add(makeBox(300, 380, 10, 10));
+    bool woken = false;
+    for (int i = 0; i < 200 && !woken; ++i) {
+        scene.world.step(DT, scene.bodies);
+        woken = bottom.awake && top.awake;
+    }
+    EXPECT_TRUE(woken);
+    scene.run(3);
+    ASSERT_FALSE(bottom.awake);
+    ASSERT_FALSE(dropped.awake);
+
+    // The bottom box leaves: the others wake and fall.
+    scene.bodies.erase(scene.bodies.begin());
+    scene.world.step(DT, scene.bodies);
+    EXPECT_TRUE(top.awake);
+    EXPECT_TRUE(dropped.awake);
+    scene.run(2);
+    EXPECT_NEAR(bottomOf(top), 480, 0.1);
+
+    // Translating or waking wakes.
+    scene.run(2);
+    ASSERT_FALSE(top.awake);
+    KORVErigidWorld::translate(top, {0, -50});
+    EXPECT_TRUE(top.awake);
+    EXPECT_NEAR(top.position.y, 470 - 50, 0.1);
+}
+
+}  // namespace
