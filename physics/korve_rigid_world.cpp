@@ -145,6 +145,8 @@ KORVErigidWorld::KORVErigidWorld() : state(std::make_unique<State>()) {}
 KORVErigidWorld::~KORVErigidWorld() = default;
 
 void KORVErigidWorld::add(KORVErigidBody& body) { body.serial = state->nextSerial++; }
+KORVErigidWorld::KORVErigidWorld(KORVErigidWorld&&) noexcept = default;
+KORVErigidWorld& KORVErigidWorld::operator=(KORVErigidWorld&&) noexcept = default;
 
 void KORVErigidWorld::wake(KORVErigidBody& body) {
     body.awake = true;
@@ -484,7 +486,9 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
     }
     for (const KORVEcontactConstraint& c : s.constraints) {
         for (int i = 0; i < c.pointCount; ++i) {
-            if (c.manifold->points[i].separation > LINEAR_SLOP) continue;
+            // Touching now, or pushed at some substep of this step (a body that bounces never
+            // rests at the slop).
+            if (c.manifold->points[i].separation > LINEAR_SLOP && !(c.points[i].maxNormalImpulse > 0)) continue;
             bodies[static_cast<std::size_t>(s.solverToBody[static_cast<std::size_t>(c.bodyA)])]->landed = true;
             if (c.bodyB >= 0) bodies[static_cast<std::size_t>(s.solverToBody[static_cast<std::size_t>(c.bodyB)])]->landed = true;
         }

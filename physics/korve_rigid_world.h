@@ -42,6 +42,8 @@ public:
     ~KORVErigidWorld();
     KORVErigidWorld(const KORVErigidWorld&) = delete;
     KORVErigidWorld& operator=(const KORVErigidWorld&) = delete;
+    KORVErigidWorld(KORVErigidWorld&&) noexcept;
+    KORVErigidWorld& operator=(KORVErigidWorld&&) noexcept;
 
     KORVErigidSettings settings;
     KORVEbroadPhase broadPhase = KORVEbroadPhase::sweep;

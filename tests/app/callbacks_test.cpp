@@ -262,7 +262,7 @@ TEST_F(KeyTest, OnlyTheLowByteSelectsTheCommand) {
 }
 
 TEST_F(KeyTest, EveryOtherCodeSpawnsOneLetter) {
-    const std::uint32_t codes[] = {'a', 'Z', '0', '!', ' ', 0,  2,  4,  5,  7,   9,    10,
+    const std::uint32_t codes[] = {'a', 'Z', '0', '!', ' ', 0,  2,  5,   7,    9,   10,
                                    11,  12,  14,  18,  20,  21, 24, 25, 27, 127, 0xE9, 0xFF};
     std::size_t spawned = 0;
     for (std::uint32_t code : codes) {

@@ -57,28 +57,31 @@ TEST(FirmLetterTest, KeepsItsShapeFallsAndTurnsBeforeTheFloor) {
 }
 
 // Dropped from the pen onto the floor, a firm letter keeps its wobble: the impact bends it by 1%
-// to 8% of its rest diagonal at the peak, and within a second of the peak the skin has settled
-// below 0.5%.
+// to 8% of its rest diagonal at the peak, and within a second of the last impact (a change of the
+// frame's velocity beyond what gravity gives, as a letter that tumbles over meets the floor
+// again) the skin has settled below 0.5%.
 TEST(FirmLetterTest, AFloorImpactSetsTheSkinWobblingAndItSettlesWithinASecond) {
     FirmScene scene(48);
     ASSERT_TRUE(scene.ok());
+    constexpr double IMPACT = 20;  // pixels per second of velocity change in a frame, besides gravity
     for (double spin : {0.0, 12.0}) {
         for (char glyph : printableGlyphs()) {
             SCOPED_TRACE(std::string("glyph ") + glyph + ", spin " + std::to_string(spin));
-            spawn(glyph, spin);
+            const Letter& letter = spawn(glyph, spin);
             double peak = 0;
-            int peakFrame = 0;
-            for (int f = 1; f <= 400 && (peakFrame == 0 || f <= peakFrame + 100); ++f) {
+            int lastImpact = 0;
+            int f = 1;
+            for (; f <= 1000 && (lastImpact == 0 || f <= lastImpact + 100); ++f) {
+                const KORVEvec2 before = letter.play->frame.velocity;
                 scene.frame();
-                const double share = scene.deviation(0);
-                if (share > peak) {
-                    peak = share;
-                    peakFrame = f;
-                }
+                const KORVEvec2 change = letter.play->frame.velocity - before - KORVEvec2{0, GRAVITY * 0.01};
+                if (length(change) > IMPACT) lastImpact = f;
+                peak = std::max(peak, scene.deviation(0));
             }
+            EXPECT_GT(lastImpact, 0) << "the letter reached the floor";
             EXPECT_GE(peak, 0.01);
             EXPECT_LE(peak, 0.08);
-            EXPECT_LT(scene.deviation(0), 0.005) << "peak " << peak << " at frame " << peakFrame;
+            EXPECT_LT(scene.deviation(0), 0.005) << "peak " << peak << ", last impact at frame " << lastImpact;
         }
     }
 }

@@ -82,7 +82,8 @@ double highestOf(const Letter& letter) {
 }
 
 // 40 words dropped over 10 s at 48 points, at places drawn from a seed (three layouts), each
-// wholly left of the margin so that none scrolls. Over the whole run no letter strays from its
+// wholly left of the margin so that none scrolls (a click that lands on a falling letter grabs it
+// instead). Over the whole run no letter strays from its
 // shape by more than 8% and no particle lies more than 1 px inside another letter (looked at
 // every tenth frame); at 15 s the median letter is within 1% of its shape and the worst within
 // 3%, the median letter's deepest point is at most 0.25 px inside another, at least 90% of the
@@ -109,8 +110,10 @@ TEST_P(DroppedWordsTest, FortyWordsMakeAReadablePileThatRestsOnTheFloorAndSleeps
             const std::string word = wordAt(static_cast<std::size_t>(f / 25));
             scene.useWords(word);
             const double room = rightMargin() - 10 - widthOf(word);
+            // A click on a falling letter grabs it instead: only what it makes counts.
+            const std::size_t before = scene.letters();
             scene.click(10 + draw() * std::max(0.0, room), 40 + draw() * 80);
-            made += word.size();
+            made += scene.letters() - before;
         }
         scene.trackMoves = f == 1499;
         scene.frame();
@@ -255,19 +258,20 @@ TEST(ScrollTest, MovesOnlyTheLettersStillInFlight) {
     FirmScene scene(48);
     ASSERT_TRUE(scene.ok());
     appState.pen = KORVEvector(300, 420, 0);
-    for (char c : std::string("ab")) scene.key(c);
+    spawnLetter('a', 0);
     scene.frames(200);
-    ASSERT_EQ(scene.letters(), 2u);
+    ASSERT_EQ(scene.letters(), 1u);
     ASSERT_TRUE(scene.letter(0).staysPut());
     const KORVEvector landed = scene.letter(0).system->particles[0]->position;
-    scene.useWords("quillmote");
-    scene.click(560, 60);
-    const KORVEvector flying = scene.letter(2).system->particles[0]->position;
-    scene.key('x');  // further past the margin: the text scrolls again
-    scene.frame();
+    appState.pen = KORVEvector(560, 60, 0);
+    spawnLetter('q', 0);
+    const KORVEvector flying = scene.letter(1).system->particles[0]->position;
+    for (char c : std::string("uill")) scene.key(c);  // past the margin: the text scrolls
     EXPECT_EQ(scene.letter(0).system->particles[0]->position.x, landed.x);
     EXPECT_EQ(scene.letter(0).system->particles[0]->position.y, landed.y);
-    EXPECT_LT(scene.letter(2).system->particles[0]->position.x, flying.x - 10);
+    EXPECT_LT(scene.letter(1).system->particles[0]->position.x, flying.x - 10);
+    scene.frame();
+    EXPECT_FALSE(scene.letter(1).staysPut()) << "still in flight";
 }
 
 // A letter thrown up over the top edge stays in play and falls back onto the floor.
