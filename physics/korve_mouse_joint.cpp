@@ -26,10 +26,10 @@ void KORVEmouseJoint::warmStart(KORVEsolverBody& body) const {
     body.angularVelocity += body.inverseInertia * cross(r, impulse);
 }
 
-void KORVEmouseJoint::solve(KORVEsolverBody& body, double time) {
+void KORVEmouseJoint::solve(KORVEsolverBody& body, double time, double dt) {
     const KORVEvec2 r = rotate(body.deltaRotation, anchor);
     const KORVEvec2 point = startPoint + body.deltaPosition + (r - anchor);
-    const KORVEvec2 error = point - (target + time * targetVelocity);
+    const KORVEvec2 error = point - (target + (time - dt) * targetVelocity);
     const KORVEvec2 cdot = body.velocity + cross(body.angularVelocity, r) - targetVelocity;
     const KORVEvec2 b = cdot + softness.biasRate * error;
     const KORVEvec2 kb{inverseK11 * b.x + inverseK12 * b.y, inverseK12 * b.x + inverseK22 * b.y};

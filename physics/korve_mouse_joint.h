@@ -13,11 +13,11 @@ struct KORVEmouseJoint {
     // its damping, about 3e6 together.
     static constexpr double MAX_ACCELERATION = 4e6;
     // Per second: the held body's turning decays at this rate, so that it hangs still.
-    static constexpr double ANGULAR_DAMPING = 2;
+    static constexpr double ANGULAR_DAMPING = 5;
 
     KORVEvec2 localPoint;      // the held point, the body's own coordinates
-    KORVEvec2 target;          // screen pixels when the step begins
-    KORVEvec2 targetVelocity;  // pixels per second through the step
+    KORVEvec2 target;          // screen pixels at the end of the step
+    KORVEvec2 targetVelocity;  // pixels per second through the step, which it ends at target
     KORVEvec2 impulse;         // accumulated, mass pixels per second; warm-starts the next substep
 
     // The step's anchor (the held point from the centre, screen axes, when the step began), the
@@ -25,8 +25,8 @@ struct KORVEmouseJoint {
     // cap of an impulse.
     void prepare(const KORVEsolverBody& body, KORVEvec2 position, KORVErot rotation, double mass, double h);
     void warmStart(KORVEsolverBody& body) const;
-    // One pass at `time` seconds into the step.
-    void solve(KORVEsolverBody& body, double time);
+    // One pass at `time` seconds into the step of dt seconds.
+    void solve(KORVEsolverBody& body, double time, double dt);
 
 private:
     KORVEvec2 anchor;

@@ -454,7 +454,7 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
         });
         if (heldIndex >= 0) s.joint.warmStart(solverBodies[heldIndex]);
         eachConstraint([&](const KORVEcontactConstraint& c) { warmStartContact(c, solverBodies); });
-        if (heldIndex >= 0) s.joint.solve(solverBodies[heldIndex], substep * h);
+        if (heldIndex >= 0) s.joint.solve(solverBodies[heldIndex], substep * h, dt);
         eachConstraint([&](KORVEcontactConstraint& c) { solveContact(c, solverBodies, context, true); });
         run(solverCount, [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
             for (std::ptrdiff_t k = begin; k < end; ++k) {

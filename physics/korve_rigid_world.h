@@ -68,7 +68,8 @@ public:
     // `point` and a target, whose force is capped in proportion to the body's mass, so that the
     // whole body follows and turns about the held point.
     void grab(KORVErigidBody& body, KORVEvec2 point);
-    // The target now, moving at `velocity` pixels per second.
+    // The target at the end of the next step, which it reaches moving at `velocity` pixels per
+    // second (the pointer's position now and its velocity over the last frame).
     void moveGrab(KORVEvec2 target, KORVEvec2 velocity);
     // Lets go: the body keeps the velocity it has. Also when the held body leaves.
     void release();

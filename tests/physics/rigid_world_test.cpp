@@ -252,3 +252,80 @@ TEST(RigidWorldTest, AnIslandSleepsAndWakesWhenTouchedOrWhenItsSupportLeaves) {
 }
 
 }  // namespace
+
+namespace {
+
+// A box held by its top-left corner swings and hangs with its centre straight below the
+// pointer, the held point on it; the hold keeps it awake.
+TEST(RigidGrabTest, AHeldBodyHangsBelowTheHeldPoint) {
+    Scene scene;
+    KORVErigidBody& box = scene.add(makeBox(300, 300, 30, 20));
+    const KORVEvec2 corner{285, 290};
+    scene.world.grab(box, corner);
+    EXPECT_EQ(scene.world.held(), &box);
+    scene.run(8);
+    EXPECT_TRUE(box.awake);
+    const KORVEvec2 heldPoint = box.toScreen({-15, -10});
+    EXPECT_LT(length(heldPoint - corner), 0.1);
+    EXPECT_NEAR(box.position.x, corner.x, 0.1);
+    EXPECT_GT(box.position.y, corner.y + 17);
+    EXPECT_LT(std::fabs(box.angularVelocity), 0.05);
+}
+
+// Dragged across the screen, the body follows; flicked 300 px in one frame, it catches up within
+// a few frames without being flung far past the pointer, and keeps its speed when let go.
+TEST(RigidGrabTest, TheBodyFollowsDragsAndFlicksAndKeepsItsSpeedWhenLetGo) {
+    Scene scene;
+    KORVErigidBody& box = scene.add(makeBox(200, 400, 20, 20));
+    scene.world.grab(box, box.position);
+    KORVEvec2 target = box.position;
+    for (int i = 0; i < 100; ++i) {
+        target += KORVEvec2{1, -1};
+        scene.world.moveGrab(target, {100, -100});
+        scene.world.step(DT, scene.bodies);
+    }
+    EXPECT_LT(length(box.position - target), 1);
+    EXPECT_NEAR(box.velocity.x, 100, 2);
+
+    target += KORVEvec2{300, 0};
+    scene.world.moveGrab(target, {30000, 0});
+    scene.world.step(DT, scene.bodies);
+    double farthest = 0;
+    for (int i = 0; i < 50; ++i) {
+        scene.world.moveGrab(target, {0, 0});
+        scene.world.step(DT, scene.bodies);
+        farthest = std::max(farthest, box.position.x - target.x);
+    }
+    EXPECT_LT(length(box.position - target), 1);
+    EXPECT_LT(farthest, 60);
+
+    for (int i = 0; i < 3; ++i) {
+        target += KORVEvec2{-20, 0};
+        scene.world.moveGrab(target, {-2000, 0});
+        scene.world.step(DT, scene.bodies);
+    }
+    scene.world.release();
+    EXPECT_EQ(scene.world.held(), nullptr);
+    const double speed = box.velocity.x;
+    EXPECT_LT(speed, -1000);
+    scene.world.step(DT, scene.bodies);
+    EXPECT_NEAR(box.velocity.x, speed, 1e-9);
+}
+
+// A grab wakes a sleeping body; a held body that leaves the list is let go.
+TEST(RigidGrabTest, GrabWakesAndALeavingBodyIsLetGo) {
+    Scene scene;
+    KORVErigidBody& box = scene.add(makeBox(200, 470, 20, 20));
+    scene.run(1);
+    ASSERT_FALSE(box.awake);
+    scene.world.grab(box, box.position);
+    EXPECT_TRUE(box.awake);
+    scene.world.moveGrab(box.position + KORVEvec2{0, -50}, {0, 0});
+    scene.run(1);
+    EXPECT_NEAR(box.position.y, 420, 1);
+    scene.bodies.clear();
+    scene.world.step(DT, scene.bodies);
+    EXPECT_EQ(scene.world.held(), nullptr);
+}
+
+}  // namespace
