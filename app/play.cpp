@@ -149,7 +149,8 @@ void stepFrames(double dt, FrameStep stepped) {
     } else if (stepped == FrameStep::newest && !appState.letters.empty() && appState.letters.back().isFirm()) {
         bodies.push_back(&appState.letters.back().play->frame);
     }
-    if (bodies.empty() && stepped != FrameStep::all) return;
+    // With no frame to step there is nothing to move or wake: the world is left as it is.
+    if (bodies.empty()) return;
     appState.frames.settings.gravity = gravity();
     appState.frames.step(dt, bodies);
     appState.frameContacts = appState.frames.contactCount();

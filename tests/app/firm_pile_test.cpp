@@ -69,6 +69,19 @@ KORVEvec2 centreOf(const Letter& letter) {
     return (1.0 / static_cast<double>(letter.system->particles.size())) * sum;
 }
 
+// A point of the letter's ink: the middle of its first triangle with an area (the middle of its
+// particles may lie in a hole, as an o's does).
+KORVEvec2 inkOf(const Letter& letter) {
+    const KORVEparticleList& c = *letter.cornerList;
+    for (std::size_t k = 0; k + 2 < c.size(); k += 3) {
+        const KORVEvec2 a{c[k]->position.x, c[k]->position.y};
+        const KORVEvec2 b{c[k + 1]->position.x, c[k + 1]->position.y};
+        const KORVEvec2 d{c[k + 2]->position.x, c[k + 2]->position.y};
+        if (std::abs(cross(b - a, d - a)) > 4) return (1.0 / 3) * (a + b + d);
+    }
+    return centreOf(letter);
+}
+
 double lowestOf(const Letter& letter) {
     double lowest = -HUGE_VAL;
     for (const KORVEparticle* p : letter.system->particles) lowest = std::max(lowest, p->position.y);
@@ -180,7 +193,7 @@ TEST(ThrowTest, AFlickBendsTheLetterWithinItsReachAndItComesBack) {
     appState.pen = KORVEvector(100, 200, 0);
     spawnLetter('H', 0);
     scene.frame();
-    const KORVEvec2 at = centreOf(scene.letter(0));
+    const KORVEvec2 at = inkOf(scene.letter(0));
     scene.press(at.x, at.y);
     ASSERT_NE(grabbedLetter(), nullptr);
     scene.frames(3);
@@ -208,7 +221,7 @@ TEST(ThrowTest, AThrowIntoAPileEndsOnTopOfIt) {
     spawnLetter('W', 0);
     const std::size_t thrown = scene.letters() - 1;
     scene.frame();
-    const KORVEvec2 at = centreOf(scene.letter(thrown));
+    const KORVEvec2 at = inkOf(scene.letter(thrown));
     scene.press(at.x, at.y);
     ASSERT_NE(grabbedLetter(), nullptr);
     scene.frames(2);
@@ -281,14 +294,18 @@ TEST(TopEdgeTest, ALetterThrownOverTheTopFallsBack) {
     appState.pen = KORVEvector(300, 200, 0);
     spawnLetter('o', 0);
     scene.frame();
-    const KORVEvec2 at = centreOf(scene.letter(0));
+    const KORVEvec2 at = inkOf(scene.letter(0));
     scene.press(at.x, at.y);
+    ASSERT_NE(grabbedLetter(), nullptr);
     scene.frames(2);
-    scene.moveTo(at.x, at.y - 60);
-    scene.frame();
+    // 3.5 px a frame up, for a few frames: let go at 350 px/s, it rises about 600 px.
+    for (int f = 1; f <= 4; ++f) {
+        scene.moveTo(at.x, at.y - 3.5 * f);
+        scene.frame();
+    }
     scene.letGo();
     double highest = HUGE_VAL;
-    for (int f = 0; f < 600; ++f) {
+    for (int f = 0; f < 1000; ++f) {
         scene.frame();
         ASSERT_EQ(scene.letters(), 1u) << "frame " << f;
         highest = std::min(highest, scene.highestPoint());

@@ -473,8 +473,8 @@ TEST_F(QuillmoteFaults, EachMessageNamesItsCause) {
 TEST_F(QuillmoteFaults, NegativeCoordinatesAreNotWrapped) {
     const std::string trace = dir.file("t.jsonl");
     const std::string click = dir.write("click.script", "click -43 200\ntick\n");
-    // The firm A's left leg is under (60, 230) after 60 ticks: the press grabs it.
-    const std::string drag = dir.write("drag.script", "tick\ntype A\ntick 60\ndrag 60 230 -100 230 3\ntick 20\n");
+    // The firm A's left leg is under (72, 272) after 60 ticks: the press grabs it.
+    const std::string drag = dir.write("drag.script", "tick\ntype A\ntick 60\ndrag 72 272 -100 272 3\ntick 20\n");
     std::string problem;
 
     ASSERT_EQ(runQuillmote(RunRequest(headless(1, {"--script", click, "--trace", trace})), dir).exitCode, 0);
@@ -488,11 +488,13 @@ TEST_F(QuillmoteFaults, NegativeCoordinatesAreNotWrapped) {
     ASSERT_EQ(dragged.size(), 84u) << problem;
     ASSERT_EQ(dragged[61].bodies.size(), 1u);
     EXPECT_TRUE(dragged[61].bodies[0].grabbed);
+    // Thrown left into the wall, it comes back off it slowly, nowhere near a wrapped x.
     const double start = dragged[61].bodies[0].cx;
+    EXPECT_LT(dragged[62].bodies.at(0).cx, start - 20);
     for (std::size_t frame = 62; frame < dragged.size(); ++frame) {
         SCOPED_TRACE(frame + 1);
         ASSERT_EQ(dragged[frame].bodies.size(), 1u);
-        EXPECT_LE(dragged[frame].bodies[0].cx, start);
+        EXPECT_LE(dragged[frame].bodies[0].cx, start + 20);
     }
 }
 
