@@ -9,7 +9,7 @@ namespace {
 // Sweep and prune along x: boxes in order of their left edges; each meets the boxes still open
 // (right edge not left of its left edge) and is tested on y. O(n log n + pairs) for piles,
 // whose boxes are short along x.
-void sweep(const std::vector<KORVEbox>& boxes, std::vector<std::pair<int, int>>& pairs) {
+void sweep(const std::vector<KORVEbox>& boxes, const std::vector<char>& moving, std::vector<std::pair<int, int>>& pairs) {
     std::vector<int> order(boxes.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
     std::sort(order.begin(), order.end(), [&](int a, int b) {
@@ -23,7 +23,10 @@ void sweep(const std::vector<KORVEbox>& boxes, std::vector<std::pair<int, int>>&
             const KORVEbox& other = boxes[static_cast<std::size_t>(j)];
             if (other.maxX < box.minX) continue;  // closed: no later box reaches back to it
             open[kept++] = j;
-            if (other.minY <= box.maxY && box.minY <= other.maxY) pairs.emplace_back(std::min(i, j), std::max(i, j));
+            if ((moving[static_cast<std::size_t>(i)] || moving[static_cast<std::size_t>(j)]) && other.minY <= box.maxY &&
+                box.minY <= other.maxY) {
+                pairs.emplace_back(std::min(i, j), std::max(i, j));
+            }
         }
         open.resize(kept);
         open.push_back(i);
@@ -31,22 +34,35 @@ void sweep(const std::vector<KORVEbox>& boxes, std::vector<std::pair<int, int>>&
     std::sort(pairs.begin(), pairs.end());
 }
 
-void bruteForce(const std::vector<KORVEbox>& boxes, std::vector<std::pair<int, int>>& pairs) {
+// Every moving box against every box: O(moving n), the reference, and the quicker way when few move.
+void eachMovingAgainstAll(const std::vector<KORVEbox>& boxes, const std::vector<char>& moving,
+                          std::vector<std::pair<int, int>>& pairs) {
     const int count = static_cast<int>(boxes.size());
     for (int i = 0; i < count; ++i) {
-        for (int j = i + 1; j < count; ++j) {
-            if (overlap(boxes[static_cast<std::size_t>(i)], boxes[static_cast<std::size_t>(j)])) pairs.emplace_back(i, j);
+        if (!moving[static_cast<std::size_t>(i)]) continue;
+        for (int j = 0; j < count; ++j) {
+            // A pair of two moving boxes is met from its first.
+            if (j == i || (moving[static_cast<std::size_t>(j)] && j < i)) continue;
+            if (overlap(boxes[static_cast<std::size_t>(i)], boxes[static_cast<std::size_t>(j)])) {
+                pairs.emplace_back(std::min(i, j), std::max(i, j));
+            }
         }
     }
+    std::sort(pairs.begin(), pairs.end());
 }
+
+// Below this share of boxes moving, trying each moving box against all beats sorting all.
+constexpr std::size_t FEW_MOVING = 32;
 
 }  // namespace
 
-void findPairs(const std::vector<KORVEbox>& boxes, KORVEbroadPhase method, std::vector<std::pair<int, int>>& pairs) {
+void findPairs(const std::vector<KORVEbox>& boxes, const std::vector<char>& moving, KORVEbroadPhase method,
+               std::vector<std::pair<int, int>>& pairs) {
     pairs.clear();
-    if (method == KORVEbroadPhase::sweep) {
-        sweep(boxes, pairs);
+    const std::size_t movingCount = static_cast<std::size_t>(std::count(moving.begin(), moving.end(), 1));
+    if (method == KORVEbroadPhase::sweep && movingCount * FEW_MOVING >= boxes.size()) {
+        sweep(boxes, moving, pairs);
     } else {
-        bruteForce(boxes, pairs);
+        eachMovingAgainstAll(boxes, moving, pairs);
     }
 }

@@ -17,19 +17,30 @@ const KORVEsolverBody& bodyOf(const KORVEsolverBody* bodies, int index) {
 KORVEvec2 tangentOf(KORVEvec2 normal) { return {normal.y, -normal.x}; }
 
 // Applies impulse p at B's anchor rB and -p at A's anchor rA.
-void applyImpulse(const KORVEcontactConstraint& c, KORVEsolverBody* bodies, KORVEvec2 rA, KORVEvec2 rB, KORVEvec2 p) {
-    KORVEsolverBody& a = bodies[c.bodyA];
+inline void applyImpulse(KORVEsolverBody& a, KORVEsolverBody& b, KORVEvec2 rA, KORVEvec2 rB, KORVEvec2 p) {
     a.velocity -= a.inverseMass * p;
     a.angularVelocity -= a.inverseInertia * cross(rA, p);
+    b.velocity += b.inverseMass * p;
+    b.angularVelocity += b.inverseInertia * cross(rB, p);
+}
+
+// Runs work(a, b) on copies of the constraint's two bodies (the static one for a half-plane,
+// which has no mass, so that impulses leave it still) and writes back the motions it changed.
+template <typename Work>
+void withBodies(const KORVEcontactConstraint& c, KORVEsolverBody* bodies, Work work) {
+    KORVEsolverBody a = bodies[c.bodyA];
+    KORVEsolverBody b = c.bodyB >= 0 ? bodies[c.bodyB] : STATIC_BODY;
+    work(a, b);
+    bodies[c.bodyA].velocity = a.velocity;
+    bodies[c.bodyA].angularVelocity = a.angularVelocity;
     if (c.bodyB >= 0) {
-        KORVEsolverBody& b = bodies[c.bodyB];
-        b.velocity += b.inverseMass * p;
-        b.angularVelocity += b.inverseInertia * cross(rB, p);
+        bodies[c.bodyB].velocity = b.velocity;
+        bodies[c.bodyB].angularVelocity = b.angularVelocity;
     }
 }
 
 // The velocity of B's point rB relative to A's point rA.
-KORVEvec2 relativeVelocity(const KORVEsolverBody& a, const KORVEsolverBody& b, KORVEvec2 rA, KORVEvec2 rB) {
+inline KORVEvec2 relativeVelocity(const KORVEsolverBody& a, const KORVEsolverBody& b, KORVEvec2 rA, KORVEvec2 rB) {
     return (b.velocity + cross(b.angularVelocity, rB)) - (a.velocity + cross(a.angularVelocity, rA));
 }
 
@@ -87,12 +98,17 @@ void prepareContact(KORVEcontactConstraint& c, const KORVEsolverBody* bodies) {
 
 namespace {
 
-// Both points' normal impulses at once: increments x from K x = -(vn + bias) scaled as one soft
-// constraint; false (nothing applied) when either total would pull.
-bool solveBlock(KORVEcontactConstraint& c, KORVEsolverBody* bodies, const double (&bias)[2], double massScale,
-                double impulseScale) {
-    const KORVEsolverBody& a = bodyOf(bodies, c.bodyA);
-    const KORVEsolverBody& b = bodyOf(bodies, c.bodyB);
+double separationOf(const KORVEcontactConstraint& c, int i, const KORVEsolverBody& a, const KORVEsolverBody& b) {
+    const KORVEcontactPoint& cp = c.points[i];
+    const KORVEvec2 d = (b.deltaPosition + rotate(b.deltaRotation, cp.anchorB)) -
+                        (a.deltaPosition + rotate(a.deltaRotation, cp.anchorA));
+    return cp.adjustedSeparation + dot(d, c.normal);
+}
+
+// Both points' normal impulses at once: increments x from K x = -(vn + bias), scaled as one
+// soft constraint; false (nothing applied) when either total would pull.
+bool solveBlock(KORVEcontactConstraint& c, KORVEsolverBody& a, KORVEsolverBody& b, const double (&bias)[2],
+                double massScale, double impulseScale) {
     KORVEcontactPoint& p0 = c.points[0];
     KORVEcontactPoint& p1 = c.points[1];
     const double r0 = dot(c.normal, relativeVelocity(a, b, p0.anchorA, p0.anchorB)) + bias[0];
@@ -105,110 +121,109 @@ bool solveBlock(KORVEcontactConstraint& c, KORVEsolverBody* bodies, const double
     p1.normalImpulse += x1;
     p0.maxNormalImpulse = std::max(p0.maxNormalImpulse, x0);
     p1.maxNormalImpulse = std::max(p1.maxNormalImpulse, x1);
-    applyImpulse(c, bodies, p0.anchorA, p0.anchorB, x0 * c.normal);
-    applyImpulse(c, bodies, p1.anchorA, p1.anchorB, x1 * c.normal);
+    applyImpulse(a, b, p0.anchorA, p0.anchorB, x0 * c.normal);
+    applyImpulse(a, b, p1.anchorA, p1.anchorB, x1 * c.normal);
     return true;
 }
 
 }  // namespace
 
 void warmStartContact(const KORVEcontactConstraint& c, KORVEsolverBody* bodies) {
-    const KORVEvec2 tangent = tangentOf(c.normal);
-    for (int i = 0; i < c.pointCount; ++i) {
-        const KORVEcontactPoint& cp = c.points[i];
-        applyImpulse(c, bodies, cp.anchorA, cp.anchorB, cp.normalImpulse * c.normal + cp.tangentImpulse * tangent);
-    }
+    withBodies(c, bodies, [&](KORVEsolverBody& a, KORVEsolverBody& b) {
+        const KORVEvec2 tangent = tangentOf(c.normal);
+        for (int i = 0; i < c.pointCount; ++i) {
+            const KORVEcontactPoint& cp = c.points[i];
+            applyImpulse(a, b, cp.anchorA, cp.anchorB, cp.normalImpulse * c.normal + cp.tangentImpulse * tangent);
+        }
+    });
 }
 
 double currentSeparation(const KORVEcontactConstraint& c, int i, const KORVEsolverBody* bodies) {
-    const KORVEsolverBody& a = bodyOf(bodies, c.bodyA);
-    const KORVEsolverBody& b = bodyOf(bodies, c.bodyB);
-    const KORVEcontactPoint& cp = c.points[i];
-    const KORVEvec2 d = (b.deltaPosition + rotate(b.deltaRotation, cp.anchorB)) -
-                        (a.deltaPosition + rotate(a.deltaRotation, cp.anchorA));
-    return cp.adjustedSeparation + dot(d, c.normal);
+    return separationOf(c, i, bodyOf(bodies, c.bodyA), bodyOf(bodies, c.bodyB));
 }
 
 void solveContact(KORVEcontactConstraint& c, KORVEsolverBody* bodies, const KORVEsolverContext& context, bool useBias) {
-    const KORVEsoftness& soft = c.bodyB >= 0 ? context.contactSoftness : context.staticSoftness;
-    const KORVEvec2 tangent = tangentOf(c.normal);
-    double bias[2] = {0, 0};
-    double massScale[2] = {1, 1};
-    double impulseScale[2] = {0, 0};
-    for (int i = 0; i < c.pointCount; ++i) {
-        const double s = currentSeparation(c, i, bodies);
-        if (s > 0) {
-            // Apart: allow the approach that just closes the gap within the substep.
-            bias[i] = s * context.inverseH;
-        } else if (useBias) {
-            bias[i] = std::max(soft.biasRate * s, -context.maxPushSpeed);
-            massScale[i] = soft.massScale;
-            impulseScale[i] = soft.impulseScale;
+    withBodies(c, bodies, [&](KORVEsolverBody& a, KORVEsolverBody& b) {
+        const KORVEsoftness& soft = c.bodyB >= 0 ? context.contactSoftness : context.staticSoftness;
+        double bias[2] = {0, 0};
+        double massScale[2] = {1, 1};
+        double impulseScale[2] = {0, 0};
+        for (int i = 0; i < c.pointCount; ++i) {
+            const double s = separationOf(c, i, a, b);
+            if (s > 0) {
+                // Apart: allow the approach that just closes the gap within the substep.
+                bias[i] = s * context.inverseH;
+            } else if (useBias) {
+                bias[i] = std::max(soft.biasRate * s, -context.maxPushSpeed);
+                massScale[i] = soft.massScale;
+                impulseScale[i] = soft.impulseScale;
+            }
         }
-    }
-    // Two points alike are solved together, so that a flat face lands and rests flat instead of
-    // rocking from the first point solved to the second.
-    const bool together = c.block && massScale[0] == massScale[1] && impulseScale[0] == impulseScale[1] &&
-                          solveBlock(c, bodies, bias, massScale[0], impulseScale[0]);
-    for (int i = 0; i < c.pointCount && !together; ++i) {
-        KORVEcontactPoint& cp = c.points[i];
-        const double vn = dot(c.normal, relativeVelocity(bodyOf(bodies, c.bodyA), bodyOf(bodies, c.bodyB), cp.anchorA, cp.anchorB));
-        const double impulse = -cp.normalMass * massScale[i] * (vn + bias[i]) - impulseScale[i] * cp.normalImpulse;
-        const double total = std::max(cp.normalImpulse + impulse, 0.0);
-        const double applied = total - cp.normalImpulse;
-        cp.normalImpulse = total;
-        cp.maxNormalImpulse = std::max(cp.maxNormalImpulse, applied);
-        applyImpulse(c, bodies, cp.anchorA, cp.anchorB, applied * c.normal);
-    }
-    // Coulomb friction: each point's tangent impulse within friction times its normal impulse.
-    for (int i = 0; i < c.pointCount; ++i) {
-        KORVEcontactPoint& cp = c.points[i];
-        const double vt = dot(tangent, relativeVelocity(bodyOf(bodies, c.bodyA), bodyOf(bodies, c.bodyB), cp.anchorA, cp.anchorB));
-        const double limit = context.friction * cp.normalImpulse;
-        const double total = std::clamp(cp.tangentImpulse - cp.tangentMass * vt, -limit, limit);
-        const double applied = total - cp.tangentImpulse;
-        cp.tangentImpulse = total;
-        applyImpulse(c, bodies, cp.anchorA, cp.anchorB, applied * tangent);
-    }
+        // Two points alike are solved together, so that a flat face lands and rests flat instead
+        // of rocking from the first point solved to the second.
+        const bool together = c.block && massScale[0] == massScale[1] && impulseScale[0] == impulseScale[1] &&
+                              solveBlock(c, a, b, bias, massScale[0], impulseScale[0]);
+        for (int i = 0; i < c.pointCount && !together; ++i) {
+            KORVEcontactPoint& cp = c.points[i];
+            const double vn = dot(c.normal, relativeVelocity(a, b, cp.anchorA, cp.anchorB));
+            const double impulse = -cp.normalMass * massScale[i] * (vn + bias[i]) - impulseScale[i] * cp.normalImpulse;
+            const double total = std::max(cp.normalImpulse + impulse, 0.0);
+            const double applied = total - cp.normalImpulse;
+            cp.normalImpulse = total;
+            cp.maxNormalImpulse = std::max(cp.maxNormalImpulse, applied);
+            applyImpulse(a, b, cp.anchorA, cp.anchorB, applied * c.normal);
+        }
+        // Coulomb friction: each point's tangent impulse within friction times its normal impulse.
+        const KORVEvec2 tangent = tangentOf(c.normal);
+        for (int i = 0; i < c.pointCount; ++i) {
+            KORVEcontactPoint& cp = c.points[i];
+            const double vt = dot(tangent, relativeVelocity(a, b, cp.anchorA, cp.anchorB));
+            const double limit = context.friction * cp.normalImpulse;
+            const double total = std::clamp(cp.tangentImpulse - cp.tangentMass * vt, -limit, limit);
+            const double applied = total - cp.tangentImpulse;
+            cp.tangentImpulse = total;
+            applyImpulse(a, b, cp.anchorA, cp.anchorB, applied * tangent);
+        }
+    });
 }
 
 void applyRestitution(KORVEcontactConstraint& c, KORVEsolverBody* bodies, const KORVEsolverContext& context) {
     if (context.restitution == 0) return;
-    const KORVEsolverBody& a = bodyOf(bodies, c.bodyA);
-    const KORVEsolverBody& b = bodyOf(bodies, c.bodyB);
-    bool bounces[2] = {false, false};
-    double wanted[2] = {0, 0};  // the change of each point's normal speed that gives the bounce
-    for (int i = 0; i < c.pointCount; ++i) {
-        const KORVEcontactPoint& cp = c.points[i];
-        bounces[i] = cp.relativeVelocity <= -context.restitutionThreshold && cp.maxNormalImpulse > 0;
-        const double vn = dot(c.normal, relativeVelocity(a, b, cp.anchorA, cp.anchorB));
-        wanted[i] = -(vn + context.restitution * cp.relativeVelocity);
-    }
-    if (c.block && bounces[0] && bounces[1]) {
-        // Both points at once, so that a flat landing bounces flat: the impulses x with K x = wanted.
-        const double det = c.k00 * c.k11 - c.k01 * c.k01;
-        const double x0 = (c.k11 * wanted[0] - c.k01 * wanted[1]) / det;
-        const double x1 = (c.k00 * wanted[1] - c.k01 * wanted[0]) / det;
-        KORVEcontactPoint& p0 = c.points[0];
-        KORVEcontactPoint& p1 = c.points[1];
-        if (p0.normalImpulse + x0 >= 0 && p1.normalImpulse + x1 >= 0) {
-            p0.normalImpulse += x0;
-            p1.normalImpulse += x1;
-            applyImpulse(c, bodies, p0.anchorA, p0.anchorB, x0 * c.normal);
-            applyImpulse(c, bodies, p1.anchorA, p1.anchorB, x1 * c.normal);
-            return;
+    withBodies(c, bodies, [&](KORVEsolverBody& a, KORVEsolverBody& b) {
+        bool bounces[2] = {false, false};
+        double wanted[2] = {0, 0};  // the change of each point's normal speed that gives the bounce
+        for (int i = 0; i < c.pointCount; ++i) {
+            const KORVEcontactPoint& cp = c.points[i];
+            bounces[i] = cp.relativeVelocity <= -context.restitutionThreshold && cp.maxNormalImpulse > 0;
+            const double vn = dot(c.normal, relativeVelocity(a, b, cp.anchorA, cp.anchorB));
+            wanted[i] = -(vn + context.restitution * cp.relativeVelocity);
         }
-    }
-    for (int i = 0; i < c.pointCount; ++i) {
-        if (!bounces[i]) continue;
-        KORVEcontactPoint& cp = c.points[i];
-        const double vn = dot(c.normal, relativeVelocity(bodyOf(bodies, c.bodyA), bodyOf(bodies, c.bodyB), cp.anchorA, cp.anchorB));
-        const double impulse = -cp.normalMass * (vn + context.restitution * cp.relativeVelocity);
-        const double total = std::max(cp.normalImpulse + impulse, 0.0);
-        const double applied = total - cp.normalImpulse;
-        cp.normalImpulse = total;
-        applyImpulse(c, bodies, cp.anchorA, cp.anchorB, applied * c.normal);
-    }
+        if (c.block && bounces[0] && bounces[1]) {
+            // Both points at once, so that a flat landing bounces flat: the impulses x with K x = wanted.
+            const double det = c.k00 * c.k11 - c.k01 * c.k01;
+            const double x0 = (c.k11 * wanted[0] - c.k01 * wanted[1]) / det;
+            const double x1 = (c.k00 * wanted[1] - c.k01 * wanted[0]) / det;
+            KORVEcontactPoint& p0 = c.points[0];
+            KORVEcontactPoint& p1 = c.points[1];
+            if (p0.normalImpulse + x0 >= 0 && p1.normalImpulse + x1 >= 0) {
+                p0.normalImpulse += x0;
+                p1.normalImpulse += x1;
+                applyImpulse(a, b, p0.anchorA, p0.anchorB, x0 * c.normal);
+                applyImpulse(a, b, p1.anchorA, p1.anchorB, x1 * c.normal);
+                return;
+            }
+        }
+        for (int i = 0; i < c.pointCount; ++i) {
+            if (!bounces[i]) continue;
+            KORVEcontactPoint& cp = c.points[i];
+            const double vn = dot(c.normal, relativeVelocity(a, b, cp.anchorA, cp.anchorB));
+            const double impulse = -cp.normalMass * (vn + context.restitution * cp.relativeVelocity);
+            const double total = std::max(cp.normalImpulse + impulse, 0.0);
+            const double applied = total - cp.normalImpulse;
+            cp.normalImpulse = total;
+            applyImpulse(a, b, cp.anchorA, cp.anchorB, applied * c.normal);
+        }
+    });
 }
 
 void storeContact(const KORVEcontactConstraint& c, const KORVEsolverBody* bodies) {

@@ -29,9 +29,9 @@ constexpr double CONTACT_HERTZ = 30;
 constexpr double CONTACT_DAMPING_RATIO = 10;
 // Pixels per second at which an overlap is pushed out at most.
 constexpr double MAX_PUSH_SPEED = 100;
-// A body slower than both for TIME_TO_SLEEP seconds may sleep, with its island.
-constexpr double SLEEP_SPEED = 2;             // pixels per second
-constexpr double SLEEP_ANGULAR_SPEED = 0.05;  // radians per second
+// A body none of whose points moves faster than this (|v| + radius |w|, pixels per second) for
+// TIME_TO_SLEEP seconds may sleep, with its island.
+constexpr double SLEEP_SPEED = 2;
 constexpr double TIME_TO_SLEEP = 0.5;
 // Colours of the contact graph, each touching a body at most once; the rest overflow and are
 // solved one by one.
@@ -51,6 +51,8 @@ struct Record {
     int pieceA = 0;
     int pieceB = 0;
     KORVEmanifold manifold;
+    int indexA = 0;  // the bodies' places in this step's list (B's unused for a static contact)
+    int indexB = 0;
 };
 
 bool keyLess(const Record& a, std::uint64_t serialA, std::uint64_t serialB, int pieceA, int pieceB) {
@@ -83,11 +85,14 @@ public:
         }
         return nullptr;
     }
-    // Appends every old record of the two serials, for contacts carried while asleep.
-    void carry(std::uint64_t serialA, std::uint64_t serialB, std::vector<Record>& out) {
+    // Appends every old record of the two serials, for contacts carried while asleep, with the
+    // bodies' places in this step's list.
+    void carry(std::uint64_t serialA, std::uint64_t serialB, int indexA, int indexB, std::vector<Record>& out) {
         while (next < records.size() && keyLess(records[next], serialA, serialB, 0, 0)) ++next;
         while (next < records.size() && records[next].serialA == serialA && records[next].serialB == serialB) {
             out.push_back(records[next++]);
+            out.back().indexA = indexA;
+            out.back().indexB = indexB;
         }
     }
 
@@ -103,7 +108,7 @@ struct BodyInfo {
     KORVEbox reach;       // where it may reach within the step, with the speculative margin
     double turning = 0;   // pixels a point of it may move by turning within the step
     double held = 0;      // pixels the hold may pull it beyond its own motion within the step
-    int firstPiece = 0;   // into the step's list of placed piece centroids
+    int firstPiece = 0;   // into the step's list of placed pieces' boxes
     int solverIndex = -1; // awake: its place among the solver's bodies
 };
 
@@ -128,8 +133,11 @@ struct KORVErigidWorld::State {
     // The step's working lists, kept to reuse their memory.
     std::vector<BodyInfo> infos;
     std::vector<KORVEbox> reaches;
-    std::vector<KORVEvec2> centroids;
+    std::vector<KORVEbox> pieceBoxes;
     std::vector<std::pair<int, int>> candidates;
+    std::vector<char> moving;
+    std::vector<Record> fresh;
+    std::vector<Record> carried;
     std::vector<Record> newPairs;
     std::vector<Record> newStatics;
     KORVEislands islands;
@@ -195,32 +203,47 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
         return at != serials.end() && *at == serial ? bodies[static_cast<std::size_t>(at - serials.begin())] : nullptr;
     };
 
-    // A body that left wakes what it touched; a held body that left is let go.
+    // A body that left wakes what it touched; a held body that left is let go. Last step's
+    // places map to this step's by a merge of the two ascending serial lists.
+    std::vector<int> placeNow(s.serials.size(), -1);
+    for (std::size_t was = 0, now = 0; was < s.serials.size() && now < serials.size();) {
+        if (s.serials[was] == serials[now]) {
+            placeNow[was++] = static_cast<int>(now++);
+        } else if (s.serials[was] < serials[now]) {
+            ++was;
+        } else {
+            ++now;
+        }
+    }
     if (s.heldBody != nullptr && bodyOf(s.heldBody->serial) != s.heldBody) s.heldBody = nullptr;
     for (const Record& r : s.pairs) {
-        KORVErigidBody* a = bodyOf(r.serialA);
-        KORVErigidBody* b = bodyOf(r.serialB);
-        if (a == nullptr && b != nullptr) wake(*b);
-        if (b == nullptr && a != nullptr) wake(*a);
+        const int a = placeNow[static_cast<std::size_t>(r.indexA)];
+        const int b = placeNow[static_cast<std::size_t>(r.indexB)];
+        if (a < 0 && b >= 0) wake(*bodies[static_cast<std::size_t>(b)]);
+        if (b < 0 && a >= 0) wake(*bodies[static_cast<std::size_t>(a)]);
     }
 
     // Where each body is and may reach within the step.
     const double gravityDrop = length(settings.gravity) * dt * dt;
     s.infos.assign(static_cast<std::size_t>(count), BodyInfo{});
     s.reaches.resize(static_cast<std::size_t>(count));
-    s.centroids.clear();
+    s.pieceBoxes.clear();
     for (int i = 0; i < count; ++i) {
         const KORVErigidBody& body = *bodies[static_cast<std::size_t>(i)];
         BodyInfo& info = s.infos[static_cast<std::size_t>(i)];
         info.pose = {body.position, body.rotation};
-        info.firstPiece = static_cast<int>(s.centroids.size());
+        info.firstPiece = static_cast<int>(s.pieceBoxes.size());
         KORVEbox box{1e300, 1e300, -1e300, -1e300};
         for (const KORVEconvex& piece : body.shape.pieces) {
-            s.centroids.push_back(body.toScreen(piece.centroid));
+            KORVEbox placed{1e300, 1e300, -1e300, -1e300};
             for (int k = 0; k < piece.count; ++k) {
                 const KORVEvec2 v = body.toScreen(piece.vertices[k]);
-                box = {std::min(box.minX, v.x), std::min(box.minY, v.y), std::max(box.maxX, v.x), std::max(box.maxY, v.y)};
+                placed = {std::min(placed.minX, v.x), std::min(placed.minY, v.y), std::max(placed.maxX, v.x),
+                          std::max(placed.maxY, v.y)};
             }
+            s.pieceBoxes.push_back(placed);
+            box = {std::min(box.minX, placed.minX), std::min(box.minY, placed.minY), std::max(box.maxX, placed.maxX),
+                   std::max(box.maxY, placed.maxY)};
         }
         if (body.shape.pieces.empty()) box = {body.position.x, body.position.y, body.position.x, body.position.y};
         info.box = box;
@@ -238,39 +261,59 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
                                                   std::max(box.maxY, box.maxY + move.y) + grow};
     }
 
-    // Contacts between bodies: found anew where either is awake, carried while both sleep.
-    findPairs(s.reaches, broadPhase, s.candidates);
-    s.newPairs.clear();
+    // Contacts between bodies: found anew where either is awake, carried while both sleep; the
+    // two lists merged in key order.
+    s.moving.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) s.moving[static_cast<std::size_t>(i)] = bodies[static_cast<std::size_t>(i)]->awake ? 1 : 0;
+    findPairs(s.reaches, s.moving, broadPhase, s.candidates);
+    s.carried.clear();
+    for (const Record& r : s.pairs) {
+        const int a = placeNow[static_cast<std::size_t>(r.indexA)];
+        const int b = placeNow[static_cast<std::size_t>(r.indexB)];
+        if (a < 0 || b < 0 || s.moving[static_cast<std::size_t>(a)] || s.moving[static_cast<std::size_t>(b)]) continue;
+        s.carried.push_back(r);
+        s.carried.back().indexA = a;
+        s.carried.back().indexB = b;
+    }
+    s.fresh.clear();
     {
         OldRecords old(s.pairs);
         for (const auto& [i, j] : s.candidates) {
             const KORVErigidBody& a = *bodies[static_cast<std::size_t>(i)];
             const KORVErigidBody& b = *bodies[static_cast<std::size_t>(j)];
-            if (!a.awake && !b.awake) {
-                old.carry(a.serial, b.serial, s.newPairs);
-                continue;
-            }
             const BodyInfo& infoA = s.infos[static_cast<std::size_t>(i)];
             const BodyInfo& infoB = s.infos[static_cast<std::size_t>(j)];
             const double margin = SPECULATIVE_DISTANCE + length(b.velocity - a.velocity) * dt + infoA.turning +
                                   infoB.turning + infoA.held + infoB.held;
+            // Pieces whose boxes come within the margin of each other.
+            const auto near = [margin](const KORVEbox& p, const KORVEbox& q) {
+                return p.minX - margin <= q.maxX && q.minX - margin <= p.maxX && p.minY - margin <= q.maxY &&
+                       q.minY - margin <= p.maxY;
+            };
             for (int pa = 0; pa < static_cast<int>(a.shape.pieces.size()); ++pa) {
-                const KORVEconvex& pieceA = a.shape.pieces[static_cast<std::size_t>(pa)];
-                const KORVEvec2 centreA = s.centroids[static_cast<std::size_t>(infoA.firstPiece + pa)];
+                const KORVEbox& boxA = s.pieceBoxes[static_cast<std::size_t>(infoA.firstPiece + pa)];
+                if (!near(boxA, infoB.box)) continue;
                 for (int pb = 0; pb < static_cast<int>(b.shape.pieces.size()); ++pb) {
-                    const KORVEconvex& pieceB = b.shape.pieces[static_cast<std::size_t>(pb)];
-                    const KORVEvec2 centreB = s.centroids[static_cast<std::size_t>(infoB.firstPiece + pb)];
-                    const double reach = pieceA.radius + pieceB.radius + margin;
-                    const KORVEvec2 apart = centreB - centreA;
-                    if (dot(apart, apart) > reach * reach) continue;
-                    Record r{a.serial, b.serial, pa, pb, collidePieces(pieceA, infoA.pose, pieceB, infoB.pose, margin)};
+                    if (!near(boxA, s.pieceBoxes[static_cast<std::size_t>(infoB.firstPiece + pb)])) continue;
+                    Record r{a.serial,
+                             b.serial,
+                             pa,
+                             pb,
+                             collidePieces(a.shape.pieces[static_cast<std::size_t>(pa)], infoA.pose,
+                                           b.shape.pieces[static_cast<std::size_t>(pb)], infoB.pose, margin),
+                             i,
+                             j};
                     if (r.manifold.pointCount == 0) continue;
                     if (const Record* previous = old.find(r.serialA, r.serialB, pa, pb)) warmFrom(previous->manifold, r.manifold);
-                    s.newPairs.push_back(r);
+                    s.fresh.push_back(r);
                 }
             }
         }
     }
+
+    s.newPairs.resize(s.fresh.size() + s.carried.size());
+    std::merge(s.fresh.begin(), s.fresh.end(), s.carried.begin(), s.carried.end(), s.newPairs.begin(),
+               [](const Record& x, const Record& y) { return keyLess(x, y.serialA, y.serialB, y.pieceA, y.pieceB); });
 
     // Contacts with the floor and the walls.
     s.newStatics.clear();
@@ -279,7 +322,7 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
         for (int i = 0; i < count; ++i) {
             const KORVErigidBody& body = *bodies[static_cast<std::size_t>(i)];
             if (!body.awake) {
-                for (std::uint64_t wall : {FLOOR, LEFT_WALL, RIGHT_WALL}) old.carry(body.serial, wall, s.newStatics);
+                for (std::uint64_t wall : {FLOOR, LEFT_WALL, RIGHT_WALL}) old.carry(body.serial, wall, i, 0, s.newStatics);
                 continue;
             }
             const BodyInfo& info = s.infos[static_cast<std::size_t>(i)];
@@ -301,9 +344,14 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
             for (const Plane& plane : planes) {
                 if (!plane.near) continue;
                 for (int p = 0; p < static_cast<int>(body.shape.pieces.size()); ++p) {
-                    Record r{body.serial, plane.wall, p, 0,
+                    Record r{body.serial,
+                             plane.wall,
+                             p,
+                             0,
                              collideHalfPlane(body.shape.pieces[static_cast<std::size_t>(p)], info.pose, plane.normal,
-                                              plane.offset, margin)};
+                                              plane.offset, margin),
+                             i,
+                             0};
                     if (r.manifold.pointCount == 0) continue;
                     if (const Record* previous = old.find(r.serialA, r.serialB, p, 0)) warmFrom(previous->manifold, r.manifold);
                     s.newStatics.push_back(r);
@@ -314,20 +362,7 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
 
     // Islands: bodies joined by contacts. One awake body, or the hold, wakes its island.
     s.islands.reset(count);
-    {
-        std::size_t k = 0;
-        for (const auto& [i, j] : s.candidates) {
-            // newPairs runs in candidate order; join the pair if it has any contact.
-            const std::uint64_t serialA = bodies[static_cast<std::size_t>(i)]->serial;
-            const std::uint64_t serialB = bodies[static_cast<std::size_t>(j)]->serial;
-            bool touching = false;
-            while (k < s.newPairs.size() && s.newPairs[k].serialA == serialA && s.newPairs[k].serialB == serialB) {
-                touching = true;
-                ++k;
-            }
-            if (touching) s.islands.join(i, j);
-        }
-    }
+    for (const Record& r : s.newPairs) s.islands.join(r.indexA, r.indexB);
     if (s.heldBody != nullptr) wake(*s.heldBody);
     {
         std::vector<char> awakeIsland(static_cast<std::size_t>(count), 0);
@@ -355,10 +390,7 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
         sb.inverseInertia = body.inverseInertia;
         s.solverBodies.push_back(sb);
     }
-    const auto solverIndexOf = [&](std::uint64_t serial) {
-        const auto at = std::lower_bound(serials.begin(), serials.end(), serial);
-        return s.infos[static_cast<std::size_t>(at - serials.begin())].solverIndex;
-    };
+    const auto solverIndexOf = [&](int index) { return s.infos[static_cast<std::size_t>(index)].solverIndex; };
 
     // Constraints of the awake contacts, grouped by their bodies; the groups coloured greedily
     // in order so that no colour meets a body twice.
@@ -367,11 +399,11 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
     const auto addConstraints = [&](std::vector<Record>& records, bool isStatic) {
         for (std::size_t r = 0; r < records.size(); ++r) {
             Record& record = records[r];
-            const int a = solverIndexOf(record.serialA);
+            const int a = solverIndexOf(record.indexA);
             if (a < 0) continue;
             KORVEcontactConstraint c;
             c.bodyA = a;
-            c.bodyB = isStatic ? -1 : solverIndexOf(record.serialB);
+            c.bodyB = isStatic ? -1 : solverIndexOf(record.indexB);
             c.manifold = &record.manifold;
             const bool sameBodies = !s.constraints.empty() && s.constraints.back().bodyA == c.bodyA &&
                                     s.constraints.back().bodyB == c.bodyB && s.groups.back().end == static_cast<int>(s.constraints.size());
@@ -437,7 +469,7 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
 
     int heldIndex = -1;
     if (s.heldBody != nullptr) {
-        heldIndex = solverIndexOf(s.heldBody->serial);
+        heldIndex = solverIndexOf(static_cast<int>(std::lower_bound(serials.begin(), serials.end(), s.heldBody->serial) - serials.begin()));
         s.joint.prepare(solverBodies[heldIndex], s.heldBody->position, s.heldBody->rotation, s.heldBody->shape.mass, context.h);
     }
     const double h = context.h;
@@ -500,7 +532,7 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
         for (int i = 0; i < count; ++i) {
             KORVErigidBody& body = *bodies[static_cast<std::size_t>(i)];
             if (!body.awake) continue;
-            const bool slow = length(body.velocity) < SLEEP_SPEED && std::fabs(body.angularVelocity) < SLEEP_ANGULAR_SPEED;
+            const bool slow = length(body.velocity) + body.shape.radius * std::fabs(body.angularVelocity) < SLEEP_SPEED;
             body.sleepTime = slow && &body != s.heldBody ? body.sleepTime + dt : 0;
             double& least = islandSleep[static_cast<std::size_t>(s.islands.root(i))];
             least = std::min(least, body.sleepTime);

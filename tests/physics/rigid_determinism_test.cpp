@@ -1,0 +1,182 @@
+// The rigid world's numbers do not depend on how they are found or on how many threads solve
+// them: the sweep gives the brute force's pairs, and a pile stepped either way, or on eight
+// threads, ends in the same bytes.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "physics/korve_broad_phase.h"
+#include "physics/korve_rigid_world.h"
+
+namespace {
+
+TEST(BroadPhaseTest, TheSweepFindsTheBruteForcePairsOverRandomBoxes) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> at(0, 600);
+    std::uniform_real_distribution<double> extent(0.5, 60);
+    std::size_t pairs = 0;
+    for (int trial = 0; trial < 40; ++trial) {
+        const int count = 50 + trial * 20;
+        std::vector<KORVEbox> boxes;
+        std::vector<char> moving;
+        for (int i = 0; i < count; ++i) {
+            const double x = at(random);
+            const double y = at(random);
+            // Some boxes share edges exactly: touching counts as overlapping.
+            const double w = trial % 3 == 0 ? 10 : extent(random);
+            boxes.push_back({x, y, x + w, y + extent(random)});
+            // All moving, most still, or just a few moving.
+            moving.push_back(trial % 3 == 0 || (trial % 3 == 1 ? random() % 4 == 0 : random() % 50 == 0) ? 1 : 0);
+        }
+        std::vector<std::pair<int, int>> swept;
+        std::vector<std::pair<int, int>> every;
+        findPairs(boxes, moving, KORVEbroadPhase::sweep, swept);
+        findPairs(boxes, moving, KORVEbroadPhase::bruteForce, every);
+        EXPECT_EQ(swept, every) << trial;
+        pairs += every.size();
+    }
+    EXPECT_GT(pairs, 1000u);
+}
+
+// A box of w by h pixels at (x, y), as two triangles of six corners.
+std::unique_ptr<KORVErigidBody> makeBox(double x, double y, double w, double h) {
+    std::vector<std::unique_ptr<KORVEparticle>> owned;
+    KORVEparticleList corners;
+    const double xs[6] = {x - w / 2, x + w / 2, x + w / 2, x - w / 2, x + w / 2, x - w / 2};
+    const double ys[6] = {y - h / 2, y - h / 2, y + h / 2, y - h / 2, y + h / 2, y + h / 2};
+    for (int k = 0; k < 6; ++k) {
+        owned.push_back(std::make_unique<KORVEparticle>(KORVEvector(xs[k], ys[k], 0), 1.0));
+        corners.push_back(owned.back().get());
+    }
+    KORVEvec2 centre;
+    KORVErigidShape shape = makeRigidShape(corners, centre);
+    return std::make_unique<KORVErigidBody>(std::move(shape), centre);
+}
+
+// The bytes of every body's pose and motion.
+std::vector<unsigned char> stateOf(const std::vector<KORVErigidBody*>& bodies) {
+    std::vector<unsigned char> bytes;
+    for (const KORVErigidBody* b : bodies) {
+        const double values[7] = {b->position.x, b->position.y, b->rotation.c, b->rotation.s,
+                                  b->velocity.x, b->velocity.y, b->angularVelocity};
+        const auto* raw = reinterpret_cast<const unsigned char*>(values);
+        bytes.insert(bytes.end(), raw, raw + sizeof(values));
+        bytes.push_back(b->awake ? 1 : 0);
+    }
+    return bytes;
+}
+
+// Eight threads that run work over [0, count) in eight ranges at once, each call waiting until
+// all are done.
+class EightThreads {
+public:
+    static constexpr std::ptrdiff_t THREADS = 8;
+    EightThreads() {
+        for (std::ptrdiff_t t = 0; t < THREADS; ++t) threads.emplace_back([this, t] { serve(t); });
+    }
+    ~EightThreads() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        wakeUp.notify_all();
+        for (std::thread& thread : threads) thread.join();
+    }
+    void operator()(std::ptrdiff_t count, const std::function<void(std::ptrdiff_t, std::ptrdiff_t)>& work) {
+        std::unique_lock<std::mutex> lock(mutex);
+        job = &work;
+        jobCount = count;
+        running = THREADS;
+        ++generation;
+        wakeUp.notify_all();
+        finished.wait(lock, [this] { return running == 0; });
+    }
+
+private:
+    void serve(std::ptrdiff_t t) {
+        std::uint64_t seen = 0;
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            wakeUp.wait(lock, [&] { return stopping || generation != seen; });
+            if (stopping) return;
+            seen = generation;
+            const auto* work = job;
+            const std::ptrdiff_t begin = jobCount * t / THREADS;
+            const std::ptrdiff_t end = jobCount * (t + 1) / THREADS;
+            lock.unlock();
+            if (begin < end) (*work)(begin, end);
+            lock.lock();
+            if (--running == 0) finished.notify_one();
+        }
+    }
+    std::mutex mutex;
+    std::condition_variable wakeUp;
+    std::condition_variable finished;
+    const std::function<void(std::ptrdiff_t, std::ptrdiff_t)>* job = nullptr;
+    std::ptrdiff_t jobCount = 0;
+    std::ptrdiff_t running = 0;
+    std::uint64_t generation = 0;
+    bool stopping = false;
+    std::vector<std::thread> threads;
+};
+
+// Boxes of random sizes and turns rained in rows onto the floor, one of them grabbed and
+// dragged through the others, one thrown, and a few taken away: the world's whole step.
+std::vector<unsigned char> rainedPile(KORVEbroadPhase broadPhase, bool threads, unsigned seed) {
+    KORVErigidWorld world;
+    world.broadPhase = broadPhase;
+    std::unique_ptr<EightThreads> pool;
+    if (threads) {
+        pool = std::make_unique<EightThreads>();
+        world.parallelFor = [&pool](std::ptrdiff_t count, const auto& work) { (*pool)(count, work); };
+    }
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> size(4, 16);
+    std::uniform_real_distribution<double> spin(-3, 3);
+    std::vector<std::unique_ptr<KORVErigidBody>> owned;
+    std::vector<KORVErigidBody*> bodies;
+    for (int row = 0; row < 12; ++row) {
+        for (int column = 0; column < 30; ++column) {
+            owned.push_back(makeBox(15 + column * 20.5, 440 - row * 25, size(random), size(random)));
+            owned.back()->angularVelocity = spin(random);
+            world.add(*owned.back());
+            bodies.push_back(owned.back().get());
+        }
+    }
+    for (int step = 0; step < 250; ++step) {
+        if (step == 60) world.grab(*bodies[200], bodies[200]->position);
+        if (step > 60 && step < 100) world.moveGrab(bodies[200]->position + KORVEvec2{5, 3}, {500, 300});
+        if (step == 100) world.release();
+        if (step == 120) bodies[5]->velocity = {15000, -3000};
+        if (step == 150) bodies.erase(bodies.begin() + 40, bodies.begin() + 45);
+        world.step(0.01, bodies);
+    }
+    return stateOf(bodies);
+}
+
+TEST(RigidDeterminismTest, TheBroadPhaseAndTheThreadsDoNotChangeTheNumbers) {
+    for (unsigned seed : {1u, 2u}) {
+        const std::vector<unsigned char> reference = rainedPile(KORVEbroadPhase::sweep, false, seed);
+        EXPECT_EQ(rainedPile(KORVEbroadPhase::sweep, false, seed), reference) << "not repeatable";
+        EXPECT_EQ(rainedPile(KORVEbroadPhase::bruteForce, false, seed), reference) << "brute force differs";
+        // Threads hand over work some 200 times a step: one scene is enough, and the sanitizers'
+        // build, many times slower at it, leaves it out.
+#ifndef QUILLMOTE_SANITIZED
+        if (seed == 1) {
+            EXPECT_EQ(rainedPile(KORVEbroadPhase::sweep, true, seed), reference) << "eight threads differ";
+        }
+#endif
+    }
+}
+
+}  // namespace
