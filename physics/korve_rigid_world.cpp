@@ -463,6 +463,7 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
     context.contactSoftness = makeSoftness(hertz, CONTACT_DAMPING_RATIO, context.h);
     context.staticSoftness = makeSoftness(2 * hertz, CONTACT_DAMPING_RATIO, context.h);
     context.friction = settings.friction;
+    context.rollingResistance = settings.rollingResistance;
     context.restitution = settings.restitution;
     context.restitutionThreshold = settings.restitutionThreshold;
     context.maxPushSpeed = MAX_PUSH_SPEED;
