@@ -129,8 +129,8 @@ KORVEmanifold collidePieces(const KORVEconvex& a, const KORVEpose& poseA, const 
 KORVEmanifold collideHalfPlane(const KORVEconvex& a, const KORVEpose& poseA, KORVEvec2 normal, double offset,
                                double margin) {
     KORVEmanifold manifold;
-    KORVEvec2 world[KORVEconvex::MAX_VERTICES];
-    double separation[KORVEconvex::MAX_VERTICES];
+    KORVEvec2 world[KORVEconvex::MAX_VERTICES] = {};
+    double separation[KORVEconvex::MAX_VERTICES] = {};
     int deepest = 0;
     for (int i = 0; i < a.count; ++i) {
         world[i] = poseA.position + rotate(poseA.rotation, a.vertices[i]);
