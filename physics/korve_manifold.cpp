@@ -67,11 +67,16 @@ KORVEmanifold collidePieces(const KORVEconvex& a, const KORVEpose& poseA, const 
         placedA.vertices[i] = a.vertices[i];
         placedA.normals[i] = a.normals[i];
     }
+    // B's frame seen from A's: the rotation qA^-1 qB and B's centre rotated back by qA.
+    const KORVErot qA = poseA.rotation;
+    const KORVErot qB = poseB.rotation;
+    const KORVErot relative{qA.c * qB.c + qA.s * qB.s, qA.c * qB.s - qA.s * qB.c};
+    const KORVEvec2 offset = rotateBack(qA, poseB.position - poseA.position);
     Placed placedB;
     placedB.count = b.count;
     for (int i = 0; i < b.count; ++i) {
-        placedB.vertices[i] = rotateBack(poseA.rotation, poseB.position + rotate(poseB.rotation, b.vertices[i]) - poseA.position);
-        placedB.normals[i] = rotateBack(poseA.rotation, rotate(poseB.rotation, b.normals[i]));
+        placedB.vertices[i] = offset + rotate(relative, b.vertices[i]);
+        placedB.normals[i] = rotate(relative, b.normals[i]);
     }
     int edgeA = 0;
     const double separationA = maxSeparation(placedA, placedB, edgeA);
@@ -129,8 +134,8 @@ KORVEmanifold collidePieces(const KORVEconvex& a, const KORVEpose& poseA, const 
 KORVEmanifold collideHalfPlane(const KORVEconvex& a, const KORVEpose& poseA, KORVEvec2 normal, double offset,
                                double margin) {
     KORVEmanifold manifold;
-    KORVEvec2 world[KORVEconvex::MAX_VERTICES];
-    double separation[KORVEconvex::MAX_VERTICES];
+    KORVEvec2 world[KORVEconvex::MAX_VERTICES] = {};
+    double separation[KORVEconvex::MAX_VERTICES] = {};
     int deepest = 0;
     for (int i = 0; i < a.count; ++i) {
         world[i] = poseA.position + rotate(poseA.rotation, a.vertices[i]);

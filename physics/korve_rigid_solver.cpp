@@ -269,6 +269,8 @@ void storeContact(const KORVEcontactConstraint& c, const KORVEsolverBody* bodies
         mp.anchorA = carriedA + 0.5 * offset;
         mp.anchorB = carriedB - 0.5 * offset;
     }
+    // The normal is A's face's: it turns with A.
+    if (c.bodyB >= 0) c.manifold->normal = rotate(a.deltaRotation, c.normal);
 }
 
 KORVErot integrateRotation(KORVErot q, double angle) {

@@ -93,7 +93,7 @@ void solveContact(KORVEcontactConstraint& c, KORVEsolverBody* bodies, const KORV
 void applyRestitution(KORVEcontactConstraint& c, KORVEsolverBody* bodies, const KORVEsolverContext& context);
 // The separation of point `i` now, from the bodies' motion since the step began.
 double currentSeparation(const KORVEcontactConstraint& c, int i, const KORVEsolverBody* bodies);
-// The impulses, and the separations now, back into the manifold.
+// The impulses, and the separations, anchors and normal now, back into the manifold.
 void storeContact(const KORVEcontactConstraint& c, const KORVEsolverBody* bodies);
 
 // Rotation q turned on by `angle` radians (small: one substep's turn), kept of unit length:

@@ -33,6 +33,9 @@ constexpr double MAX_PUSH_SPEED = 100;
 // TIME_TO_SLEEP seconds may sleep, with its island.
 constexpr double SLEEP_SPEED = 2;
 constexpr double TIME_TO_SLEEP = 0.5;
+// Pixels a pair's pieces are met beyond the margin, so that its manifolds are kept while the
+// pair creeps by less; the points are then at most this far from where they would be found.
+constexpr double KEEP_DISTANCE = 0.002;
 // Colours of the contact graph, each touching a body at most once; the rest overflow and are
 // solved one by one.
 constexpr int COLOURS = 24;
@@ -53,6 +56,13 @@ struct Record {
     KORVEmanifold manifold;
     int indexA = 0;  // the bodies' places in this step's list (B's unused for a static contact)
     int indexB = 0;
+    // Between bodies: B's pose in A's frame when the pair's pieces were last met, and the margin
+    // they were met within (pixels). Until B has moved in A's frame by more than that margin
+    // exceeds this step's, no piece pair can have come within this step's margin unseen, and the
+    // manifolds, carried along by the bodies since, are kept instead of found again.
+    KORVEvec2 relativeOffset;
+    KORVErot relativeRotation;
+    double reach = 0;
 };
 
 bool keyLess(const Record& a, std::uint64_t serialA, std::uint64_t serialB, int pieceA, int pieceB) {
@@ -84,6 +94,13 @@ public:
             return &records[next];
         }
         return nullptr;
+    }
+    // The first old record of the two serials, if there is one.
+    const Record* first(std::uint64_t serialA, std::uint64_t serialB) {
+        while (next < records.size() && keyLess(records[next], serialA, serialB, 0, 0)) ++next;
+        return next < records.size() && records[next].serialA == serialA && records[next].serialB == serialB
+                   ? &records[next]
+                   : nullptr;
     }
     // Appends every old record of the two serials, for contacts carried while asleep, with the
     // bodies' places in this step's list.
@@ -145,6 +162,8 @@ struct KORVErigidWorld::State {
     std::vector<int> solverToBody;
     std::vector<KORVEcontactConstraint> constraints;
     std::vector<Group> groups;
+    std::vector<KORVEcontactConstraint> ordered;
+    std::vector<Group> orderedGroups;
     std::vector<std::vector<int>> colours;  // groups of each colour, the overflow last
     std::vector<std::uint32_t> colourMasks;
 };
@@ -285,10 +304,26 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
             const BodyInfo& infoB = s.infos[static_cast<std::size_t>(j)];
             const double margin = SPECULATIVE_DISTANCE + length(b.velocity - a.velocity) * dt + infoA.turning +
                                   infoB.turning + infoA.held + infoB.held;
-            // Pieces whose boxes come within the margin of each other.
-            const auto near = [margin](const KORVEbox& p, const KORVEbox& q) {
-                return p.minX - margin <= q.maxX && q.minX - margin <= p.maxX && p.minY - margin <= q.maxY &&
-                       q.minY - margin <= p.maxY;
+            // B's frame seen from A's: the rotation qA^-1 qB, and B's centre rotated back by qA.
+            const KORVErot qA = a.rotation;
+            const KORVErot qB = b.rotation;
+            const KORVErot relative{qA.c * qB.c + qA.s * qB.s, qA.c * qB.s - qA.s * qB.c};
+            const KORVEvec2 offset = rotateBack(qA, b.position - a.position);
+            if (const Record* kept = old.first(a.serial, b.serial)) {
+                // A point of B moved in A's frame by at most |d offset| + rB |d rotation|.
+                const double moved = length(offset - kept->relativeOffset) +
+                                     b.shape.radius * length(KORVEvec2{relative.c - kept->relativeRotation.c,
+                                                                       relative.s - kept->relativeRotation.s});
+                if (moved + margin <= kept->reach) {
+                    old.carry(a.serial, b.serial, i, j, s.fresh);
+                    continue;
+                }
+            }
+            const double reach = margin + KEEP_DISTANCE;
+            // Pieces whose boxes come within the reach of each other.
+            const auto near = [reach](const KORVEbox& p, const KORVEbox& q) {
+                return p.minX - reach <= q.maxX && q.minX - reach <= p.maxX && p.minY - reach <= q.maxY &&
+                       q.minY - reach <= p.maxY;
             };
             for (int pa = 0; pa < static_cast<int>(a.shape.pieces.size()); ++pa) {
                 const KORVEbox& boxA = s.pieceBoxes[static_cast<std::size_t>(infoA.firstPiece + pa)];
@@ -300,9 +335,12 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
                              pa,
                              pb,
                              collidePieces(a.shape.pieces[static_cast<std::size_t>(pa)], infoA.pose,
-                                           b.shape.pieces[static_cast<std::size_t>(pb)], infoB.pose, margin),
+                                           b.shape.pieces[static_cast<std::size_t>(pb)], infoB.pose, reach),
                              i,
-                             j};
+                             j,
+                             offset,
+                             relative,
+                             reach};
                     if (r.manifold.pointCount == 0) continue;
                     if (const Record* previous = old.find(r.serialA, r.serialB, pa, pb)) warmFrom(previous->manifold, r.manifold);
                     s.fresh.push_back(r);
@@ -351,6 +389,9 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
                              collideHalfPlane(body.shape.pieces[static_cast<std::size_t>(p)], info.pose, plane.normal,
                                               plane.offset, margin),
                              i,
+                             0,
+                             {},
+                             {},
                              0};
                     if (r.manifold.pointCount == 0) continue;
                     if (const Record* previous = old.find(r.serialA, r.serialB, p, 0)) warmFrom(previous->manifold, r.manifold);
@@ -430,6 +471,19 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
         }
         s.colours[static_cast<std::size_t>(colour)].push_back(g);
     }
+    // Stored colour by colour, so that each pass runs through memory in order.
+    s.ordered.clear();
+    s.orderedGroups.clear();
+    for (std::vector<int>& list : s.colours) {
+        for (int& g : list) {
+            const Group group = s.groups[static_cast<std::size_t>(g)];
+            g = static_cast<int>(s.orderedGroups.size());
+            s.orderedGroups.push_back({static_cast<int>(s.ordered.size()), static_cast<int>(s.ordered.size()) + group.end - group.begin});
+            s.ordered.insert(s.ordered.end(), s.constraints.begin() + group.begin, s.constraints.begin() + group.end);
+        }
+    }
+    s.constraints.swap(s.ordered);
+    s.groups.swap(s.orderedGroups);
 
     KORVEsolverBody* solverBodies = s.solverBodies.data();
     KORVEcontactConstraint* constraints = s.constraints.data();

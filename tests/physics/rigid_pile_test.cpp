@@ -71,7 +71,7 @@ TEST(RigidPileTest, ALetterThrownIntoTheSettledPileEndsOnTopOfIt) {
         double deepest = 0;
         for (int f = 0; f < 400; ++f) {
             pile.frame();
-            if (f % 10 == 0) deepest = std::max(deepest, pile.deepestOverlap());
+            if (f % 2 == 0) deepest = std::max(deepest, pile.deepestOverlap());
         }
         SCOPED_TRACE(speed);
         EXPECT_LT(deepest, 1);

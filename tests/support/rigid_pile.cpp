@@ -68,6 +68,8 @@ void RigidPile::pileUp(std::size_t count) {
     }
 }
 
+void RigidPile::step() { world.step(DT, bodies); }
+
 double RigidPile::frame() {
     std::vector<KORVEpose> before;
     before.reserve(bodies.size());

@@ -29,6 +29,8 @@ public:
     void pileUp(std::size_t count);
     // One frame (0.01 s). The largest distance a vertex of a letter moved in it, pixels.
     double frame();
+    // One frame, unmeasured.
+    void step();
 
     std::size_t letters() const { return bodies.size(); }
     KORVErigidBody& letter(std::size_t i) { return *bodies[i]; }
