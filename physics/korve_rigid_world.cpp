@@ -129,6 +129,19 @@ struct BodyInfo {
     int solverIndex = -1; // awake: its place among the solver's bodies
 };
 
+// Whether some piece of A and some piece of B overlap by more than the slop.
+bool piecesOverlap(const KORVErigidBody& a, const KORVEpose& poseA, const KORVErigidBody& b, const KORVEpose& poseB) {
+    for (const KORVEconvex& pa : a.shape.pieces) {
+        for (const KORVEconvex& pb : b.shape.pieces) {
+            const KORVEmanifold m = collidePieces(pa, poseA, pb, poseB, 0);
+            for (int k = 0; k < m.pointCount; ++k) {
+                if (m.points[k].separation < -LINEAR_SLOP) return true;
+            }
+        }
+    }
+    return false;
+}
+
 struct Group {
     int begin = 0;  // constraints [begin, end) between the same bodies
     int end = 0;
@@ -146,6 +159,15 @@ struct KORVErigidWorld::State {
 
     KORVErigidBody* heldBody = nullptr;
     KORVEmouseJoint joint;
+
+    // The pairs of bodies (their serials, older first, ascending) that overlapped when the newer
+    // one took its first step: they pass through each other until no piece of one lies inside
+    // the other. A letter made inside another (a word dropped where letters are still falling,
+    // or a word's letters overlapping where the pen's advance sets them) would otherwise start
+    // with its strokes crossed through the other's, where the contacts push both ways and lock
+    // the two together.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> passing;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> newPassing;
 
     // The step's working lists, kept to reuse their memory.
     std::vector<BodyInfo> infos;
@@ -201,6 +223,11 @@ void KORVErigidWorld::moveGrab(KORVEvec2 target, KORVEvec2 velocity) {
 void KORVErigidWorld::release() { state->heldBody = nullptr; }
 
 const KORVErigidBody* KORVErigidWorld::held() const { return state->heldBody; }
+
+bool KORVErigidWorld::passesThrough(const KORVErigidBody& a, const KORVErigidBody& b) const {
+    const std::pair<std::uint64_t, std::uint64_t> serialPair{std::min(a.serial, b.serial), std::max(a.serial, b.serial)};
+    return std::binary_search(state->passing.begin(), state->passing.end(), serialPair);
+}
 
 std::size_t KORVErigidWorld::contactCount() const { return state->touching; }
 
@@ -297,11 +324,22 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
     s.fresh.clear();
     {
         OldRecords old(s.pairs);
+        s.newPassing.clear();
+        const auto isNew = [&s](std::uint64_t serial) {
+            return !std::binary_search(s.serials.begin(), s.serials.end(), serial);
+        };
         for (const auto& [i, j] : s.candidates) {
             const KORVErigidBody& a = *bodies[static_cast<std::size_t>(i)];
             const KORVErigidBody& b = *bodies[static_cast<std::size_t>(j)];
             const BodyInfo& infoA = s.infos[static_cast<std::size_t>(i)];
             const BodyInfo& infoB = s.infos[static_cast<std::size_t>(j)];
+            const std::pair<std::uint64_t, std::uint64_t> serialPair{a.serial, b.serial};
+            if ((isNew(a.serial) || isNew(b.serial) ||
+                 std::binary_search(s.passing.begin(), s.passing.end(), serialPair)) &&
+                piecesOverlap(a, infoA.pose, b, infoB.pose)) {
+                s.newPassing.push_back(serialPair);
+                continue;
+            }
             const double margin = SPECULATIVE_DISTANCE + length(b.velocity - a.velocity) * dt + infoA.turning +
                                   infoB.turning + infoA.held + infoB.held;
             // B's frame seen from A's: the rotation qA^-1 qB, and B's centre rotated back by qA.
@@ -607,7 +645,18 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
             for (int i = 0; i < r.manifold.pointCount; ++i) s.touching += r.manifold.points[i].separation <= LINEAR_SLOP ? 1 : 0;
         }
     }
+    // Pairs passing through each other that sleep stay so: the broad phase skips them.
+    for (const auto& pair : s.passing) {
+        const KORVErigidBody* a = bodyOf(pair.first);
+        const KORVErigidBody* b = bodyOf(pair.second);
+        if (a != nullptr && b != nullptr && !s.moving[static_cast<std::size_t>(std::lower_bound(serials.begin(), serials.end(), a->serial) - serials.begin())] &&
+            !s.moving[static_cast<std::size_t>(std::lower_bound(serials.begin(), serials.end(), b->serial) - serials.begin())]) {
+            s.newPassing.push_back(pair);
+        }
+    }
+    std::sort(s.newPassing.begin(), s.newPassing.end());
     s.serials.swap(serials);
+    s.passing.swap(s.newPassing);
     s.pairs.swap(s.newPairs);
     s.statics.swap(s.newStatics);
 }

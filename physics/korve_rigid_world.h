@@ -17,7 +17,7 @@ struct KORVErigidSettings {
     // A contact brakes its bodies' relative turning with a torque of at most this times its
     // normal force times the radius they roll on, so that round letters roll to a stop and
     // rocking ones settle.
-    double rollingResistance = 0.25;
+    double rollingResistance = 1.0;
     double restitution = 0.4;   // share of the approach speed returned, above the threshold
     double restitutionThreshold = 20;  // pixels per second: slower approaches do not bounce
     int substeps = 4;                  // per step
@@ -58,7 +58,8 @@ public:
     void add(KORVErigidBody& body);
 
     // Advances by dt seconds the bodies of `bodies` (oldest first, each added), against one
-    // another, the floor, the walls and the grab. A body that took part in the last step and is
+    // another, the floor, the walls and the grab. Two bodies that overlap when the newer one
+    // takes its first step pass through each other until they have parted. A body that took part in the last step and is
     // missing now has left: the bodies it touched wake. The same bodies in the same states give
     // the same numbers, whatever the broad phase and the threads.
     void step(double dt, const std::vector<KORVErigidBody*>& bodies);
@@ -78,6 +79,10 @@ public:
     // Lets go: the body keeps the velocity it has. Also when the held body leaves.
     void release();
     const KORVErigidBody* held() const;
+
+    // Whether the two bodies overlapped when the newer one took its first step and have not
+    // parted since: until then they pass through each other (see the step).
+    bool passesThrough(const KORVErigidBody& a, const KORVErigidBody& b) const;
 
     // Contact points touching (separation at most the slop) at the end of the last step,
     // between bodies and with the floor and walls.

@@ -167,6 +167,7 @@ std::vector<double> FirmScene::overlaps() const {
             for (std::size_t j = 0; j < count; ++j) {
                 if (j == i || !boxes[j].contains(p)) continue;
                 if (!appState.letters[i].staysPut() && !appState.letters[j].staysPut()) continue;
+                if (appState.frames.passesThrough(appState.letters[i].play->frame, appState.letters[j].play->frame)) continue;
                 for (const auto& t : placed[j]) deepest[i] = std::max(deepest[i], depthInside(p, t[0], t[1], t[2]));
             }
         }

@@ -53,10 +53,10 @@ public:
     const Letter& letter(std::size_t i) const { return appState.letters[i]; }
 
     // Pixels: how deep each letter's deepest particle lies inside another letter's rest
-    // triangles placed by that letter's frame, 0 for none; letter by letter. Pairs of letters
-    // both still in flight since they were made are left out: the letters of a word may overlap
-    // where they are made (the pen's advance is not the glyph's width), and are pushed apart as
-    // they fall; the pile is what has landed.
+    // triangles placed by that letter's frame, 0 for none; letter by letter. Left out: pairs of
+    // letters both still in flight since they were made, and pairs made overlapping that the
+    // rigid world lets pass through each other until they part (the letters of a word may
+    // overlap where the pen's advance sets them, and a word may be dropped onto falling ones).
     std::vector<double> overlaps() const;
     // The letter's shape deviation: the root mean square distance of its particles from its
     // rest shape placed by its frame, as a share of its rest diagonal.
