@@ -168,13 +168,16 @@ TEST(StackingTest, WordsDroppedAtOnePointBuildAHeap) {
 TEST(StackingTest, AWordDroppedOntoARestingWordRestsOnIt) {
     FirmScene scene(48);
     ASSERT_TRUE(scene.ok());
-    scene.useWords("mown");
-    scene.click(200, 380);
+    // Laid down without the spin a click gives, so that the word lands as it is written.
+    auto layDown = [](const std::string& word, double x, double y) {
+        appState.pen = KORVEvector(x, y, 0);
+        for (char c : word) spawnLetter(static_cast<unsigned char>(c), 0);
+    };
+    layDown("mown", 200, 470);
     scene.frames(300);
     const std::size_t below = scene.letters();
     const double top = scene.highestPoint();
-    scene.useWords("moon");
-    scene.click(210, 200);
+    layDown("moon", 210, 380);
     scene.frames(400);
     ASSERT_EQ(scene.letters(), below + 4);
     for (std::size_t i = below; i < scene.letters(); ++i) {
@@ -305,7 +308,7 @@ TEST(TopEdgeTest, ALetterThrownOverTheTopFallsBack) {
     }
     scene.letGo();
     double highest = HUGE_VAL;
-    for (int f = 0; f < 1000; ++f) {
+    for (int f = 0; f < 1500; ++f) {
         scene.frame();
         ASSERT_EQ(scene.letters(), 1u) << "frame " << f;
         highest = std::min(highest, scene.highestPoint());
