@@ -3,10 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/callbacks.h"
+#include "app/letter_threads.h"
 #include "physics/korve_rigid_shape.h"
 #include "physics/korve_system.h"
 #include "platform/screen.h"
@@ -54,6 +57,20 @@ bool inkNear(const KORVEparticleList& corners, KORVEvec2 point, double reach) {
 }
 
 KORVEvec2 gravity() { return planar(appState.gravity); }
+
+// The rigid world's parallel parts run in blocks of this many items, one thread for every
+// ITEMS_PER_THREAD of them.
+constexpr std::ptrdiff_t ITEMS_PER_BLOCK = 64;
+constexpr std::ptrdiff_t ITEMS_PER_THREAD = 256;
+
+// Runs work over [0, count) in blocks on the frame's threads, as many as the items pay for.
+void onFrameThreads(std::ptrdiff_t count, const std::function<void(std::ptrdiff_t, std::ptrdiff_t)>& work) {
+    const std::ptrdiff_t blocks = (count + ITEMS_PER_BLOCK - 1) / ITEMS_PER_BLOCK;
+    auto block = [&work, count](std::ptrdiff_t b, std::ptrdiff_t) {
+        work(b * ITEMS_PER_BLOCK, std::min(count, (b + 1) * ITEMS_PER_BLOCK));
+    };
+    forEachLetter(blocks, threadsFor(count, ITEMS_PER_THREAD, frameThreads()), block);
+}
 
 }  // namespace
 
@@ -152,6 +169,7 @@ void stepFrames(double dt, FrameStep stepped) {
     // With no frame to step there is nothing to move or wake: the world is left as it is.
     if (bodies.empty()) return;
     appState.frames.settings.gravity = gravity();
+    if (!appState.frames.parallelFor) appState.frames.parallelFor = onFrameThreads;
     appState.frames.step(dt, bodies);
     appState.frameContacts = appState.frames.contactCount();
 }

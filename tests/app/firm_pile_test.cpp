@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -359,6 +360,41 @@ TEST(GrabTest, APressWithinThreePixelsOfTheInkGrabsTheLetter) {
         EXPECT_EQ(grabbedLetter() != nullptr, c.grabs);
         EXPECT_EQ(scene.letters(), c.grabs ? 1u : 2u);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The frames of a rained pile of 600 letters at 12 points after 250 frames, as bits.
+std::vector<double> pileOnThreads(int threads) {
+    FirmScene scene(12);
+    if (!scene.ok()) return {};
+    appState.threads = threads;
+    scene.pileUp(600, 100);
+    scene.frames(50);
+    std::vector<double> bits;
+    for (std::size_t i = 0; i < scene.letters(); ++i) {
+        const KORVErigidBody& frame = scene.letter(i).play->frame;
+        for (double v : {frame.position.x, frame.position.y, frame.rotation.c, frame.rotation.s, frame.velocity.x,
+                         frame.velocity.y, frame.angularVelocity}) {
+            bits.push_back(v);
+        }
+    }
+    return bits;
+}
+
+// The rigid world solves its contacts on as many threads as the frame gives it, in an order that
+// does not depend on them: one thread and eight give the same pile, to the bit.
+TEST(FirmThreadsTest, OneThreadAndEightGiveTheSamePile) {
+#ifdef QUILLMOTE_SANITIZED
+    GTEST_SKIP() << "run in the optimised build only";
+#endif
+    const std::vector<double> one = pileOnThreads(1);
+    const std::vector<double> eight = pileOnThreads(8);
+    ASSERT_FALSE(one.empty()) << "Liberation Sans is not installed";
+    ASSERT_EQ(one.size(), eight.size());
+    EXPECT_EQ(std::memcmp(one.data(), eight.data(), one.size() * sizeof(double)), 0);
 }
 
 }  // namespace
