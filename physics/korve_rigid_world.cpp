@@ -240,6 +240,13 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
         if (b < 0 && a >= 0) wake(*bodies[static_cast<std::size_t>(a)]);
     }
 
+    // Nothing awake, nothing held, the same bodies as last step: nothing can move or meet, and
+    // the contacts stay as they are.
+    if (s.heldBody == nullptr && serials == s.serials &&
+        std::none_of(bodies.begin(), bodies.end(), [](const KORVErigidBody* b) { return b->awake; })) {
+        return;
+    }
+
     // Where each body is and may reach within the step.
     const double gravityDrop = length(settings.gravity) * dt * dt;
     s.infos.assign(static_cast<std::size_t>(count), BodyInfo{});
