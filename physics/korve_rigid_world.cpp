@@ -39,7 +39,7 @@ constexpr double KEEP_DISTANCE = 0.002;
 // Colours of the contact graph, each touching a body at most once; the rest overflow and are
 // solved one by one.
 constexpr int COLOURS = 24;
-// Ranges shorter than this run on the calling thread.
+// Ranges shorter than this run on the calling thread (of chunks of pairs, two).
 constexpr std::ptrdiff_t PARALLEL_MINIMUM = 64;
 
 // The static half-planes, in the order their contacts are kept.
@@ -84,7 +84,7 @@ void warmFrom(const KORVEmanifold& old, KORVEmanifold& fresh) {
 // Last step's records in key order, walked forward as this step's keys rise.
 class OldRecords {
 public:
-    explicit OldRecords(const std::vector<Record>& records) : records(records) {}
+    explicit OldRecords(const std::vector<Record>& records, std::size_t from = 0) : records(records), next(from) {}
     // The old record of this key, if there is one.
     const Record* find(std::uint64_t serialA, std::uint64_t serialB, int pieceA, int pieceB) {
         while (next < records.size() && keyLess(records[next], serialA, serialB, pieceA, pieceB)) ++next;
@@ -154,6 +154,7 @@ struct KORVErigidWorld::State {
     std::vector<std::pair<int, int>> candidates;
     std::vector<char> moving;
     std::vector<Record> fresh;
+    std::vector<std::vector<Record>> chunkRecords;
     std::vector<Record> carried;
     std::vector<Record> newPairs;
     std::vector<Record> newStatics;
@@ -205,8 +206,9 @@ std::size_t KORVErigidWorld::contactCount() const { return state->touching; }
 void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies) {
     State& s = *state;
     const int count = static_cast<int>(bodies.size());
-    const auto run = [this](std::ptrdiff_t n, const std::function<void(std::ptrdiff_t, std::ptrdiff_t)>& work) {
-        if (parallelFor && n >= PARALLEL_MINIMUM) {
+    const auto run = [this](std::ptrdiff_t n, const std::function<void(std::ptrdiff_t, std::ptrdiff_t)>& work,
+                            std::ptrdiff_t minimum = PARALLEL_MINIMUM) {
+        if (parallelFor && n >= minimum) {
             parallelFor(n, work);
         } else if (n > 0) {
             work(0, n);
@@ -299,60 +301,80 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
         s.carried.back().indexA = a;
         s.carried.back().indexB = b;
     }
-    s.fresh.clear();
-    {
-        OldRecords old(s.pairs);
-        for (const auto& [i, j] : s.candidates) {
-            const KORVErigidBody& a = *bodies[static_cast<std::size_t>(i)];
-            const KORVErigidBody& b = *bodies[static_cast<std::size_t>(j)];
-            const BodyInfo& infoA = s.infos[static_cast<std::size_t>(i)];
-            const BodyInfo& infoB = s.infos[static_cast<std::size_t>(j)];
-            const double margin = SPECULATIVE_DISTANCE + length(b.velocity - a.velocity) * dt + infoA.turning +
-                                  infoB.turning + infoA.held + infoB.held;
-            // B's frame seen from A's: the rotation qA^-1 qB, and B's centre rotated back by qA.
-            const KORVErot qA = a.rotation;
-            const KORVErot qB = b.rotation;
-            const KORVErot relative{qA.c * qB.c + qA.s * qB.s, qA.c * qB.s - qA.s * qB.c};
-            const KORVEvec2 offset = rotateBack(qA, b.position - a.position);
-            if (const Record* kept = old.first(a.serial, b.serial)) {
-                // A point of B moved in A's frame by at most |d offset| + rB |d rotation|.
-                const double moved = length(offset - kept->relativeOffset) +
-                                     b.shape.radius * length(KORVEvec2{relative.c - kept->relativeRotation.c,
-                                                                       relative.s - kept->relativeRotation.s});
-                if (moved + margin <= kept->reach) {
-                    old.carry(a.serial, b.serial, i, j, s.fresh);
-                    continue;
-                }
-            }
-            const double reach = margin + KEEP_DISTANCE;
-            // Pieces whose boxes come within the reach of each other.
-            const auto near = [reach](const KORVEbox& p, const KORVEbox& q) {
-                return p.minX - reach <= q.maxX && q.minX - reach <= p.maxX && p.minY - reach <= q.maxY &&
-                       q.minY - reach <= p.maxY;
-            };
-            for (int pa = 0; pa < static_cast<int>(a.shape.pieces.size()); ++pa) {
-                const KORVEbox& boxA = s.pieceBoxes[static_cast<std::size_t>(infoA.firstPiece + pa)];
-                if (!near(boxA, infoB.box)) continue;
-                for (int pb = 0; pb < static_cast<int>(b.shape.pieces.size()); ++pb) {
-                    if (!near(boxA, s.pieceBoxes[static_cast<std::size_t>(infoB.firstPiece + pb)])) continue;
-                    Record r{a.serial,
-                             b.serial,
-                             pa,
-                             pb,
-                             collidePieces(a.shape.pieces[static_cast<std::size_t>(pa)], infoA.pose,
-                                           b.shape.pieces[static_cast<std::size_t>(pb)], infoB.pose, reach),
-                             i,
-                             j,
-                             offset,
-                             relative,
-                             reach};
-                    if (r.manifold.pointCount == 0) continue;
-                    if (const Record* previous = old.find(r.serialA, r.serialB, pa, pb)) warmFrom(previous->manifold, r.manifold);
-                    s.fresh.push_back(r);
-                }
+    // The pair (i, j) met: its kept or new manifolds appended to `out`.
+    const auto meet = [&](int i, int j, OldRecords& old, std::vector<Record>& out) {
+        const KORVErigidBody& a = *bodies[static_cast<std::size_t>(i)];
+        const KORVErigidBody& b = *bodies[static_cast<std::size_t>(j)];
+        const BodyInfo& infoA = s.infos[static_cast<std::size_t>(i)];
+        const BodyInfo& infoB = s.infos[static_cast<std::size_t>(j)];
+        const double margin = SPECULATIVE_DISTANCE + length(b.velocity - a.velocity) * dt + infoA.turning +
+                              infoB.turning + infoA.held + infoB.held;
+        // B's frame seen from A's: the rotation qA^-1 qB, and B's centre rotated back by qA.
+        const KORVErot qA = a.rotation;
+        const KORVErot qB = b.rotation;
+        const KORVErot relative{qA.c * qB.c + qA.s * qB.s, qA.c * qB.s - qA.s * qB.c};
+        const KORVEvec2 offset = rotateBack(qA, b.position - a.position);
+        if (const Record* kept = old.first(a.serial, b.serial)) {
+            // A point of B moved in A's frame by at most |d offset| + rB |d rotation|.
+            const double moved = length(offset - kept->relativeOffset) +
+                                 b.shape.radius * length(KORVEvec2{relative.c - kept->relativeRotation.c,
+                                                                   relative.s - kept->relativeRotation.s});
+            if (moved + margin <= kept->reach) {
+                old.carry(a.serial, b.serial, i, j, out);
+                return;
             }
         }
-    }
+        const double reach = margin + KEEP_DISTANCE;
+        // Pieces whose boxes come within the reach of each other.
+        const auto near = [reach](const KORVEbox& p, const KORVEbox& q) {
+            return p.minX - reach <= q.maxX && q.minX - reach <= p.maxX && p.minY - reach <= q.maxY &&
+                   q.minY - reach <= p.maxY;
+        };
+        for (int pa = 0; pa < static_cast<int>(a.shape.pieces.size()); ++pa) {
+            const KORVEbox& boxA = s.pieceBoxes[static_cast<std::size_t>(infoA.firstPiece + pa)];
+            if (!near(boxA, infoB.box)) continue;
+            for (int pb = 0; pb < static_cast<int>(b.shape.pieces.size()); ++pb) {
+                if (!near(boxA, s.pieceBoxes[static_cast<std::size_t>(infoB.firstPiece + pb)])) continue;
+                Record r{a.serial,
+                         b.serial,
+                         pa,
+                         pb,
+                         collidePieces(a.shape.pieces[static_cast<std::size_t>(pa)], infoA.pose,
+                                       b.shape.pieces[static_cast<std::size_t>(pb)], infoB.pose, reach),
+                         i,
+                         j,
+                         offset,
+                         relative,
+                         reach};
+                if (r.manifold.pointCount == 0) continue;
+                if (const Record* previous = old.find(r.serialA, r.serialB, pa, pb)) warmFrom(previous->manifold, r.manifold);
+                out.push_back(r);
+            }
+        }
+    };
+    // In chunks of candidates fixed in size, each its own list, joined in order: the same list
+    // however many threads meet them.
+    constexpr std::size_t CHUNK = 32;
+    const std::size_t chunks = (s.candidates.size() + CHUNK - 1) / CHUNK;
+    if (s.chunkRecords.size() < chunks) s.chunkRecords.resize(chunks);
+    run(static_cast<std::ptrdiff_t>(chunks), [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
+        for (std::ptrdiff_t k = begin; k < end; ++k) {
+            const std::size_t first = static_cast<std::size_t>(k) * CHUNK;
+            const std::size_t last = std::min(first + CHUNK, s.candidates.size());
+            std::vector<Record>& out = s.chunkRecords[static_cast<std::size_t>(k)];
+            out.clear();
+            const auto [i0, j0] = s.candidates[first];
+            const std::uint64_t serialA = bodies[static_cast<std::size_t>(i0)]->serial;
+            const std::uint64_t serialB = bodies[static_cast<std::size_t>(j0)]->serial;
+            OldRecords old(s.pairs, static_cast<std::size_t>(
+                                        std::lower_bound(s.pairs.begin(), s.pairs.end(), 0,
+                                                         [&](const Record& r, int) { return keyLess(r, serialA, serialB, 0, 0); }) -
+                                        s.pairs.begin()));
+            for (std::size_t c = first; c < last; ++c) meet(s.candidates[c].first, s.candidates[c].second, old, out);
+        }
+    }, 2);
+    s.fresh.clear();
+    for (std::size_t k = 0; k < chunks; ++k) s.fresh.insert(s.fresh.end(), s.chunkRecords[k].begin(), s.chunkRecords[k].end());
 
     s.newPairs.resize(s.fresh.size() + s.carried.size());
     std::merge(s.fresh.begin(), s.fresh.end(), s.carried.begin(), s.carried.end(), s.newPairs.begin(),
