@@ -36,6 +36,10 @@ constexpr double TIME_TO_SLEEP = 0.5;
 // Pixels a pair's pieces are met beyond the margin, so that its manifolds are kept while the
 // pair creeps by less; the points are then at most this far from where they would be found.
 constexpr double KEEP_DISTANCE = 0.002;
+// Per second: the turning of a body that touches something decays at this rate, as rolling
+// resistance would, so that a letter balanced on a curve stops rocking within seconds (friction
+// does not hold rocking back).
+constexpr double RESTING_ANGULAR_DAMPING = 2;
 // Colours of the contact graph, each touching a body at most once; the rest overflow and are
 // solved one by one.
 constexpr int COLOURS = 24;
@@ -167,6 +171,7 @@ struct KORVErigidWorld::State {
     std::vector<Group> orderedGroups;
     std::vector<std::vector<int>> colours;  // groups of each colour, the overflow last
     std::vector<std::uint32_t> colourMasks;
+    std::vector<char> resting;
 };
 
 KORVErigidWorld::KORVErigidWorld() : state(std::make_unique<State>()) {}
@@ -556,6 +561,17 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
     const double h = context.h;
     const KORVEvec2 gravityStep = h * settings.gravity;
     const double heldDamping = 1 / (1 + h * KORVEmouseJoint::ANGULAR_DAMPING);
+    const double restingDamping = 1 / (1 + h * RESTING_ANGULAR_DAMPING);
+    // The bodies touching something when the step began.
+    s.resting.assign(s.solverBodies.size(), 0);
+    for (const KORVEcontactConstraint& c : s.constraints) {
+        for (int i = 0; i < c.manifold->pointCount; ++i) {
+            if (c.manifold->points[i].separation > LINEAR_SLOP) continue;
+            s.resting[static_cast<std::size_t>(c.bodyA)] = 1;
+            if (c.bodyB >= 0) s.resting[static_cast<std::size_t>(c.bodyB)] = 1;
+        }
+    }
+    const char* resting = s.resting.data();
     const std::ptrdiff_t solverCount = static_cast<std::ptrdiff_t>(s.solverBodies.size());
     for (int substep = 0; substep < substeps; ++substep) {
         run(solverCount, [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
@@ -563,6 +579,7 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
                 KORVEsolverBody& b = solverBodies[k];
                 if (b.inverseMass > 0) b.velocity += gravityStep;
                 if (k == heldIndex) b.angularVelocity *= heldDamping;
+                if (resting[k]) b.angularVelocity *= restingDamping;
             }
         });
         if (heldIndex >= 0) s.joint.warmStart(solverBodies[heldIndex]);
