@@ -36,10 +36,14 @@ constexpr double TIME_TO_SLEEP = 0.5;
 // Pixels a pair's pieces are met beyond the margin, so that its manifolds are kept while the
 // pair creeps by less; the points are then at most this far from where they would be found.
 constexpr double KEEP_DISTANCE = 0.002;
+// Per second: the turning of a body that touches something decays at this rate, as rolling
+// resistance would, so that a letter balanced on a curve stops rocking within seconds (friction
+// does not hold rocking back).
+constexpr double RESTING_ANGULAR_DAMPING = 2;
 // Colours of the contact graph, each touching a body at most once; the rest overflow and are
 // solved one by one.
 constexpr int COLOURS = 24;
-// Ranges shorter than this run on the calling thread.
+// Ranges shorter than this run on the calling thread (of chunks of pairs, two).
 constexpr std::ptrdiff_t PARALLEL_MINIMUM = 64;
 
 // The static half-planes, in the order their contacts are kept.
@@ -84,7 +88,7 @@ void warmFrom(const KORVEmanifold& old, KORVEmanifold& fresh) {
 // Last step's records in key order, walked forward as this step's keys rise.
 class OldRecords {
 public:
-    explicit OldRecords(const std::vector<Record>& records) : records(records) {}
+    explicit OldRecords(const std::vector<Record>& records, std::size_t from = 0) : records(records), next(from) {}
     // The old record of this key, if there is one.
     const Record* find(std::uint64_t serialA, std::uint64_t serialB, int pieceA, int pieceB) {
         while (next < records.size() && keyLess(records[next], serialA, serialB, pieceA, pieceB)) ++next;
@@ -168,6 +172,7 @@ struct KORVErigidWorld::State {
     // the two together.
     std::vector<std::pair<std::uint64_t, std::uint64_t>> passing;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> newPassing;
+    std::vector<std::vector<std::pair<std::uint64_t, std::uint64_t>>> chunkPassing;
 
     // The step's working lists, kept to reuse their memory.
     std::vector<BodyInfo> infos;
@@ -176,6 +181,7 @@ struct KORVErigidWorld::State {
     std::vector<std::pair<int, int>> candidates;
     std::vector<char> moving;
     std::vector<Record> fresh;
+    std::vector<std::vector<Record>> chunkRecords;
     std::vector<Record> carried;
     std::vector<Record> newPairs;
     std::vector<Record> newStatics;
@@ -188,14 +194,15 @@ struct KORVErigidWorld::State {
     std::vector<Group> orderedGroups;
     std::vector<std::vector<int>> colours;  // groups of each colour, the overflow last
     std::vector<std::uint32_t> colourMasks;
+    std::vector<char> resting;
 };
 
 KORVErigidWorld::KORVErigidWorld() : state(std::make_unique<State>()) {}
 KORVErigidWorld::~KORVErigidWorld() = default;
-
-void KORVErigidWorld::add(KORVErigidBody& body) { body.serial = state->nextSerial++; }
 KORVErigidWorld::KORVErigidWorld(KORVErigidWorld&&) noexcept = default;
 KORVErigidWorld& KORVErigidWorld::operator=(KORVErigidWorld&&) noexcept = default;
+
+void KORVErigidWorld::add(KORVErigidBody& body) { body.serial = state->nextSerial++; }
 
 void KORVErigidWorld::wake(KORVErigidBody& body) {
     body.awake = true;
@@ -234,8 +241,9 @@ std::size_t KORVErigidWorld::contactCount() const { return state->touching; }
 void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies) {
     State& s = *state;
     const int count = static_cast<int>(bodies.size());
-    const auto run = [this](std::ptrdiff_t n, const std::function<void(std::ptrdiff_t, std::ptrdiff_t)>& work) {
-        if (parallelFor && n >= PARALLEL_MINIMUM) {
+    const auto run = [this](std::ptrdiff_t n, const std::function<void(std::ptrdiff_t, std::ptrdiff_t)>& work,
+                            std::ptrdiff_t minimum = PARALLEL_MINIMUM) {
+        if (parallelFor && n >= minimum) {
             parallelFor(n, work);
         } else if (n > 0) {
             work(0, n);
@@ -267,6 +275,13 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
         const int b = placeNow[static_cast<std::size_t>(r.indexB)];
         if (a < 0 && b >= 0) wake(*bodies[static_cast<std::size_t>(b)]);
         if (b < 0 && a >= 0) wake(*bodies[static_cast<std::size_t>(a)]);
+    }
+
+    // Nothing awake, nothing held, the same bodies as last step: nothing can move or meet, and
+    // the contacts stay as they are.
+    if (s.heldBody == nullptr && serials == s.serials &&
+        std::none_of(bodies.begin(), bodies.end(), [](const KORVErigidBody* b) { return b->awake; })) {
+        return;
     }
 
     // Where each body is and may reach within the step.
@@ -321,70 +336,97 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
         s.carried.back().indexA = a;
         s.carried.back().indexB = b;
     }
-    s.fresh.clear();
-    {
-        OldRecords old(s.pairs);
-        s.newPassing.clear();
-        const auto isNew = [&s](std::uint64_t serial) {
-            return !std::binary_search(s.serials.begin(), s.serials.end(), serial);
-        };
-        for (const auto& [i, j] : s.candidates) {
-            const KORVErigidBody& a = *bodies[static_cast<std::size_t>(i)];
-            const KORVErigidBody& b = *bodies[static_cast<std::size_t>(j)];
-            const BodyInfo& infoA = s.infos[static_cast<std::size_t>(i)];
-            const BodyInfo& infoB = s.infos[static_cast<std::size_t>(j)];
-            const std::pair<std::uint64_t, std::uint64_t> serialPair{a.serial, b.serial};
-            if ((isNew(a.serial) || isNew(b.serial) ||
-                 std::binary_search(s.passing.begin(), s.passing.end(), serialPair)) &&
-                piecesOverlap(a, infoA.pose, b, infoB.pose)) {
-                s.newPassing.push_back(serialPair);
-                continue;
-            }
-            const double margin = SPECULATIVE_DISTANCE + length(b.velocity - a.velocity) * dt + infoA.turning +
-                                  infoB.turning + infoA.held + infoB.held;
-            // B's frame seen from A's: the rotation qA^-1 qB, and B's centre rotated back by qA.
-            const KORVErot qA = a.rotation;
-            const KORVErot qB = b.rotation;
-            const KORVErot relative{qA.c * qB.c + qA.s * qB.s, qA.c * qB.s - qA.s * qB.c};
-            const KORVEvec2 offset = rotateBack(qA, b.position - a.position);
-            if (const Record* kept = old.first(a.serial, b.serial)) {
-                // A point of B moved in A's frame by at most |d offset| + rB |d rotation|.
-                const double moved = length(offset - kept->relativeOffset) +
-                                     b.shape.radius * length(KORVEvec2{relative.c - kept->relativeRotation.c,
-                                                                       relative.s - kept->relativeRotation.s});
-                if (moved + margin <= kept->reach) {
-                    old.carry(a.serial, b.serial, i, j, s.fresh);
-                    continue;
-                }
-            }
-            const double reach = margin + KEEP_DISTANCE;
-            // Pieces whose boxes come within the reach of each other.
-            const auto near = [reach](const KORVEbox& p, const KORVEbox& q) {
-                return p.minX - reach <= q.maxX && q.minX - reach <= p.maxX && p.minY - reach <= q.maxY &&
-                       q.minY - reach <= p.maxY;
-            };
-            for (int pa = 0; pa < static_cast<int>(a.shape.pieces.size()); ++pa) {
-                const KORVEbox& boxA = s.pieceBoxes[static_cast<std::size_t>(infoA.firstPiece + pa)];
-                if (!near(boxA, infoB.box)) continue;
-                for (int pb = 0; pb < static_cast<int>(b.shape.pieces.size()); ++pb) {
-                    if (!near(boxA, s.pieceBoxes[static_cast<std::size_t>(infoB.firstPiece + pb)])) continue;
-                    Record r{a.serial,
-                             b.serial,
-                             pa,
-                             pb,
-                             collidePieces(a.shape.pieces[static_cast<std::size_t>(pa)], infoA.pose,
-                                           b.shape.pieces[static_cast<std::size_t>(pb)], infoB.pose, reach),
-                             i,
-                             j,
-                             offset,
-                             relative,
-                             reach};
-                    if (r.manifold.pointCount == 0) continue;
-                    if (const Record* previous = old.find(r.serialA, r.serialB, pa, pb)) warmFrom(previous->manifold, r.manifold);
-                    s.fresh.push_back(r);
-                }
+    const auto isNew = [&s](std::uint64_t serial) {
+        return !std::binary_search(s.serials.begin(), s.serials.end(), serial);
+    };
+    // The pair (i, j) met: its kept or new manifolds appended to `out`, or the pair to `passes`
+    // while its bodies pass through each other.
+    const auto meet = [&](int i, int j, OldRecords& old, std::vector<Record>& out,
+                          std::vector<std::pair<std::uint64_t, std::uint64_t>>& passes) {
+        const KORVErigidBody& a = *bodies[static_cast<std::size_t>(i)];
+        const KORVErigidBody& b = *bodies[static_cast<std::size_t>(j)];
+        const BodyInfo& infoA = s.infos[static_cast<std::size_t>(i)];
+        const BodyInfo& infoB = s.infos[static_cast<std::size_t>(j)];
+        const std::pair<std::uint64_t, std::uint64_t> serialPair{a.serial, b.serial};
+        if ((isNew(a.serial) || isNew(b.serial) || std::binary_search(s.passing.begin(), s.passing.end(), serialPair)) &&
+            piecesOverlap(a, infoA.pose, b, infoB.pose)) {
+            passes.push_back(serialPair);
+            return;
+        }
+        const double margin = SPECULATIVE_DISTANCE + length(b.velocity - a.velocity) * dt + infoA.turning +
+                              infoB.turning + infoA.held + infoB.held;
+        // B's frame seen from A's: the rotation qA^-1 qB, and B's centre rotated back by qA.
+        const KORVErot qA = a.rotation;
+        const KORVErot qB = b.rotation;
+        const KORVErot relative{qA.c * qB.c + qA.s * qB.s, qA.c * qB.s - qA.s * qB.c};
+        const KORVEvec2 offset = rotateBack(qA, b.position - a.position);
+        if (const Record* kept = old.first(a.serial, b.serial)) {
+            // A point of B moved in A's frame by at most |d offset| + rB |d rotation|.
+            const double moved = length(offset - kept->relativeOffset) +
+                                 b.shape.radius * length(KORVEvec2{relative.c - kept->relativeRotation.c,
+                                                                   relative.s - kept->relativeRotation.s});
+            if (moved + margin <= kept->reach) {
+                old.carry(a.serial, b.serial, i, j, out);
+                return;
             }
         }
+        const double reach = margin + KEEP_DISTANCE;
+        // Pieces whose boxes come within the reach of each other.
+        const auto near = [reach](const KORVEbox& p, const KORVEbox& q) {
+            return p.minX - reach <= q.maxX && q.minX - reach <= p.maxX && p.minY - reach <= q.maxY &&
+                   q.minY - reach <= p.maxY;
+        };
+        for (int pa = 0; pa < static_cast<int>(a.shape.pieces.size()); ++pa) {
+            const KORVEbox& boxA = s.pieceBoxes[static_cast<std::size_t>(infoA.firstPiece + pa)];
+            if (!near(boxA, infoB.box)) continue;
+            for (int pb = 0; pb < static_cast<int>(b.shape.pieces.size()); ++pb) {
+                if (!near(boxA, s.pieceBoxes[static_cast<std::size_t>(infoB.firstPiece + pb)])) continue;
+                Record r{a.serial,
+                         b.serial,
+                         pa,
+                         pb,
+                         collidePieces(a.shape.pieces[static_cast<std::size_t>(pa)], infoA.pose,
+                                       b.shape.pieces[static_cast<std::size_t>(pb)], infoB.pose, reach),
+                         i,
+                         j,
+                         offset,
+                         relative,
+                         reach};
+                if (r.manifold.pointCount == 0) continue;
+                if (const Record* previous = old.find(r.serialA, r.serialB, pa, pb)) warmFrom(previous->manifold, r.manifold);
+                out.push_back(r);
+            }
+        }
+    };
+    // In chunks of candidates fixed in size, each its own list, joined in order: the same list
+    // however many threads meet them.
+    constexpr std::size_t CHUNK = 32;
+    const std::size_t chunks = (s.candidates.size() + CHUNK - 1) / CHUNK;
+    if (s.chunkRecords.size() < chunks) s.chunkRecords.resize(chunks);
+    if (s.chunkPassing.size() < chunks) s.chunkPassing.resize(chunks);
+    run(static_cast<std::ptrdiff_t>(chunks), [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
+        for (std::ptrdiff_t k = begin; k < end; ++k) {
+            const std::size_t first = static_cast<std::size_t>(k) * CHUNK;
+            const std::size_t last = std::min(first + CHUNK, s.candidates.size());
+            std::vector<Record>& out = s.chunkRecords[static_cast<std::size_t>(k)];
+            out.clear();
+            std::vector<std::pair<std::uint64_t, std::uint64_t>>& passes = s.chunkPassing[static_cast<std::size_t>(k)];
+            passes.clear();
+            const auto [i0, j0] = s.candidates[first];
+            const std::uint64_t serialA = bodies[static_cast<std::size_t>(i0)]->serial;
+            const std::uint64_t serialB = bodies[static_cast<std::size_t>(j0)]->serial;
+            OldRecords old(s.pairs, static_cast<std::size_t>(
+                                        std::lower_bound(s.pairs.begin(), s.pairs.end(), 0,
+                                                         [&](const Record& r, int) { return keyLess(r, serialA, serialB, 0, 0); }) -
+                                        s.pairs.begin()));
+            for (std::size_t c = first; c < last; ++c) meet(s.candidates[c].first, s.candidates[c].second, old, out, passes);
+        }
+    }, 2);
+    s.fresh.clear();
+    s.newPassing.clear();
+    for (std::size_t k = 0; k < chunks; ++k) {
+        s.fresh.insert(s.fresh.end(), s.chunkRecords[k].begin(), s.chunkRecords[k].end());
+        s.newPassing.insert(s.newPassing.end(), s.chunkPassing[k].begin(), s.chunkPassing[k].end());
     }
 
     s.newPairs.resize(s.fresh.size() + s.carried.size());
@@ -568,6 +610,17 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
     const double h = context.h;
     const KORVEvec2 gravityStep = h * settings.gravity;
     const double heldDamping = 1 / (1 + h * KORVEmouseJoint::ANGULAR_DAMPING);
+    const double restingDamping = 1 / (1 + h * RESTING_ANGULAR_DAMPING);
+    // The bodies touching something when the step began.
+    s.resting.assign(s.solverBodies.size(), 0);
+    for (const KORVEcontactConstraint& c : s.constraints) {
+        for (int i = 0; i < c.manifold->pointCount; ++i) {
+            if (c.manifold->points[i].separation > LINEAR_SLOP) continue;
+            s.resting[static_cast<std::size_t>(c.bodyA)] = 1;
+            if (c.bodyB >= 0) s.resting[static_cast<std::size_t>(c.bodyB)] = 1;
+        }
+    }
+    const char* resting = s.resting.data();
     const std::ptrdiff_t solverCount = static_cast<std::ptrdiff_t>(s.solverBodies.size());
     for (int substep = 0; substep < substeps; ++substep) {
         run(solverCount, [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
@@ -575,6 +628,7 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
                 KORVEsolverBody& b = solverBodies[k];
                 if (b.inverseMass > 0) b.velocity += gravityStep;
                 if (k == heldIndex) b.angularVelocity *= heldDamping;
+                if (resting[k]) b.angularVelocity *= restingDamping;
             }
         });
         if (heldIndex >= 0) s.joint.warmStart(solverBodies[heldIndex]);
@@ -647,16 +701,19 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
     }
     // Pairs passing through each other that sleep stay so: the broad phase skips them.
     for (const auto& pair : s.passing) {
-        const KORVErigidBody* a = bodyOf(pair.first);
-        const KORVErigidBody* b = bodyOf(pair.second);
-        if (a != nullptr && b != nullptr && !s.moving[static_cast<std::size_t>(std::lower_bound(serials.begin(), serials.end(), a->serial) - serials.begin())] &&
-            !s.moving[static_cast<std::size_t>(std::lower_bound(serials.begin(), serials.end(), b->serial) - serials.begin())]) {
+        const auto placeOf = [&serials](std::uint64_t serial) {
+            const auto at = std::lower_bound(serials.begin(), serials.end(), serial);
+            return at != serials.end() && *at == serial ? at - serials.begin() : -1;
+        };
+        const auto a = placeOf(pair.first);
+        const auto b = placeOf(pair.second);
+        if (a >= 0 && b >= 0 && !s.moving[static_cast<std::size_t>(a)] && !s.moving[static_cast<std::size_t>(b)]) {
             s.newPassing.push_back(pair);
         }
     }
     std::sort(s.newPassing.begin(), s.newPassing.end());
-    s.serials.swap(serials);
     s.passing.swap(s.newPassing);
+    s.serials.swap(serials);
     s.pairs.swap(s.newPairs);
     s.statics.swap(s.newStatics);
 }
