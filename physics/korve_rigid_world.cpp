@@ -40,6 +40,11 @@ constexpr double KEEP_DISTANCE = 0.002;
 // resistance would, so that a letter balanced on a curve stops rocking within seconds (friction
 // does not hold rocking back).
 constexpr double RESTING_ANGULAR_DAMPING = 2;
+// Radians per second a body turns at most: a letter flicked by its corner would otherwise spin at
+// hundreds a second, turning so far within a step that the contacts found at its start no longer
+// describe where its strokes go. At this rate a point 30 px from the centre moves 15 px a frame by
+// turning, within the contacts' look-ahead.
+constexpr double MAX_TURNING = 50;
 // Colours of the contact graph, each touching a body at most once; the rest overflow and are
 // solved one by one.
 constexpr int COLOURS = 24;
@@ -638,6 +643,7 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
         run(solverCount, [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
             for (std::ptrdiff_t k = begin; k < end; ++k) {
                 KORVEsolverBody& b = solverBodies[k];
+                b.angularVelocity = std::clamp(b.angularVelocity, -MAX_TURNING, MAX_TURNING);
                 b.deltaPosition += h * b.velocity;
                 b.deltaRotation = integrateRotation(b.deltaRotation, h * b.angularVelocity);
             }
@@ -661,7 +667,7 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
         const double size = std::sqrt(c * c + sn * sn);
         body.rotation = {c / size, sn / size};
         body.velocity = b.velocity;
-        body.angularVelocity = b.angularVelocity;
+        body.angularVelocity = std::clamp(b.angularVelocity, -MAX_TURNING, MAX_TURNING);
     }
     for (const KORVEcontactConstraint& c : s.constraints) {
         for (int i = 0; i < c.pointCount; ++i) {

@@ -235,9 +235,11 @@ TEST(ThrowTest, AThrowIntoAPileEndsOnTopOfIt) {
     scene.moveTo(at.x - 400, at.y + 200);
     scene.frame();
     scene.letGo();
+    const std::size_t count = scene.letters();
     double worst = 0;
     for (int f = 0; f < 300; ++f) {
         scene.frame();
+        ASSERT_EQ(scene.letters(), count) << "no letter is knocked out, frame " << f;
         worst = std::max(worst, scene.deviation(thrown));
     }
     EXPECT_LE(worst, 0.10);
