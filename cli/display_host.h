@@ -53,7 +53,7 @@ public:
     void messageBox(const char* text, const char* caption) override { wrapped->messageBox(text, caption); }
     void setCursor(bool crosshair) override { wrapped->setCursor(crosshair); }
     void showCursor(bool visible) override { wrapped->showCursor(visible); }
-    void setScript(std::vector<platform::InputEvent> events) override { wrapped->setScript(std::move(events)); }
+    void setScript(platform::EventList events) override { wrapped->setScript(std::move(events)); }
 
 private:
     platform::Host* wrapped;

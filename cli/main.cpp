@@ -213,7 +213,7 @@ int main(int argc, char** argv) {
     appState.threads = options.threads > 0 ? static_cast<std::int32_t>(options.threads) : quillmote::usableCores();
 
     platform::setHost(host);
-    host->setScript(line.script);
+    host->setScript(std::move(line.script));
     if (outputs.wantsInput()) {
         platform::setRecorder([&outputs](const platform::InputEvent& event) { outputs.inputReceived(event); });
     }

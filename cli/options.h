@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host.h"
+#include "platform/event_list.h"
 
 namespace quillmote {
 
@@ -38,7 +38,7 @@ struct CommandLine {
     std::string output;
     std::string error;
     Options options;
-    std::vector<platform::InputEvent> script;  // the events of --script, read and checked
+    platform::EventList script;  // the events of --script, read and checked
     // The bytes of --font (checked to be a font) and --words, read once; empty when not named.
     std::string fontData;
     std::string wordText;

@@ -85,7 +85,7 @@ public:
     void messageBox(const char* text, const char* caption) override;
     void setCursor(bool crosshair) override;
     void showCursor(bool visible) override;
-    void setScript(std::vector<platform::InputEvent> events) override;
+    void setScript(platform::EventList events) override;
 
 private:
     void handleEvent(const SDL_Event& event);
@@ -155,8 +155,8 @@ private:
     bool closeSent = false;
     bool lossSeen = false;  // the display's loss has been turned into a close
 
-    std::vector<platform::InputEvent> script;
-    std::size_t scriptNext = 0;
+    platform::EventList script;
+    platform::EventList::Reader scriptNext;
     int scriptTicksLeft = 0;  // of the Tick step under way
     platform::Millis lastDeadline = platform::NO_DEADLINE;
 };
@@ -419,16 +419,17 @@ void SdlHost::setCursor(bool crosshair) {
 
 void SdlHost::showCursor(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
-void SdlHost::setScript(std::vector<platform::InputEvent> events) {
+void SdlHost::setScript(platform::EventList events) {
     script = std::move(events);
-    scriptNext = 0;
+    scriptNext = script.reader();
     scriptTicksLeft = 0;
 }
 
 bool SdlHost::playScript() {
     bool posted = false;
-    while (scriptTicksLeft == 0 && scriptNext < script.size()) {
-        const platform::InputEvent& event = script[scriptNext++];
+    while (scriptTicksLeft == 0 && !scriptNext.atEnd()) {
+        const platform::InputEvent event = scriptNext.event();
+        scriptNext.next();
         if (event.kind == platform::InputEvent::Kind::Tick) {
             scriptTicksLeft = std::max(event.count, 0);
         } else {
