@@ -67,9 +67,7 @@ void warnAboutWords(const std::string& text, const std::string& name) {
                      "quillmote: %s does not look like text (NUL bytes in its first 4 KB); its words are used anyway\n",
                      name.c_str());
     }
-    std::unique_ptr<WordList> words;
-    readWords(text, words);
-    if (words->count() == 0) std::fprintf(stderr, "quillmote: no words in %s: a click drops nothing\n", name.c_str());
+    if (!holdsWords(text)) std::fprintf(stderr, "quillmote: no words in %s: a click drops nothing\n", name.c_str());
 }
 
 // The font the letters are cut from, as messages name it; empty while there is none.
