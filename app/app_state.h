@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/scroll.h"
+#include "app/unseen_letters.h"
 #include "app/word_list.h"
 #include "glyphs/glyph_wire_font.h"
 #include "physics/korve_contact_solver.h"
@@ -108,6 +109,8 @@ struct AppState {
     std::size_t frameContacts = 0;
     // What the lazily kept scroll still owes the letters off the screen.
     LazyScroll scroll;
+    // The letters dropped since the last frame because they can never appear.
+    UnseenLetters unseen;
     // Scratch of the frame callback, one entry per letter: whether it was found outside the screen
     // (bytes, which threads may write side by side), and where its points start in trianglePoints.
     std::vector<unsigned char> leavingLetters;

@@ -160,6 +160,7 @@ void onShutdown(Blitpane* blitpane) { blitpane->release(); }
 
 void onFrame(Blitpane*) {
     appState.scroll.settle();
+    appState.unseen.frameStarting();
     playBeforeStep(FRAME_TIME_STEP);
     const bool stepping = appState.running || (appState.stepRequested && !appState.letters.empty());
     stepLetters();
@@ -196,6 +197,7 @@ void onFrame(Blitpane*) {
     forEachLetter(letters, threadsFor(letters, LETTERS_PER_REFRESH_THREAD, frameThreads()), refresh);
     if (std::find(leaving.begin(), leaving.end(), 1) != leaving.end()) removeLetters(leaving);
     appState.pointCount = total;
+    appState.unseen.frameEnded();
 
     const double decayed = appState.typingSpin * TYPING_SPIN_DECAY;
     appState.typingSpin = decayed > 0 ? decayed : 0.0;
@@ -266,6 +268,8 @@ void onKey(Blitpane*, std::uint32_t code) {
     case KEY_BACKSPACE:
         if (!appState.letters.empty()) {
             removeLetter(appState.letters.size() - 1);
+        } else {
+            appState.unseen.backspace();
         }
         break;
     case KEY_ENTER:

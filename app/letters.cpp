@@ -85,8 +85,10 @@ void spawnLetter(std::int32_t code, double spinValue) {
         appState.pen = appState.pen + shift;
         appState.advanceWidths.pop_front();
     }
+    appState.unseen.dropFromFront();
 
     appState.pointCount = static_cast<std::int32_t>(appState.cornerTotal + cornerList->size());
+    appState.unseen.pointsCounted();
     growTrianglePoints(appState.pointCount);
 
     appState.advanceWidths.push_back(width);
@@ -187,6 +189,7 @@ void clearLetters() {
     // A held letter is let go while its grab spring, which its system owns, still exists.
     releaseGrab();
     appState.letters.clear();
+    appState.unseen.clear();
     appState.cornerTotal = 0;
     appState.advanceWidths.clear();
 }

@@ -30,8 +30,9 @@ namespace {
 
 quillmote::TraceRecord snapshotOfTheProgram() {
     quillmote::TraceRecord record;
-    record.letters = appState.letters.size();
-    record.points = appState.pointCount;
+    // Letters dropped because they can never appear are counted as the frame would have counted them.
+    record.letters = appState.letters.size() + appState.unseen.count();
+    record.points = appState.unseen.pointCountWithDropped(appState.pointCount);
     record.penX = appState.pen.x;
     record.penY = appState.pen.y;
     record.typingSpin = appState.typingSpin;
