@@ -13,6 +13,7 @@
 #include "cli/file_lookup.h"
 #include "cli/input_file.h"
 #include "cli/options.h"
+#include "cli/program_snapshot.h"
 #include "cli/run_outputs.h"
 #include "cli/screenshot.h"
 #include "cli/script.h"
@@ -27,37 +28,6 @@
 #include "platform/win32.h"
 
 namespace {
-
-quillmote::TraceRecord snapshotOfTheProgram() {
-    quillmote::TraceRecord record;
-    // Letters dropped because they can never appear are counted as the frame would have counted them.
-    record.letters = appState.letters.size() + appState.unseen.count();
-    record.points = appState.unseen.pointCountWithDropped(appState.pointCount);
-    record.penX = appState.pen.x;
-    record.penY = appState.pen.y;
-    record.typingSpin = appState.typingSpin;
-    record.fontSize = appState.fontSize;
-    record.running = appState.running;
-    record.outline = appState.outlineMode;
-    record.firm = appState.firmMode;
-    record.wordIndex = appState.wordIndex;
-    record.threads = appState.threads;
-    // Summarizing walks every particle, so it is spread over the frame's threads; the flags are
-    // set after, on this one.
-    record.bodies.resize(appState.letters.size());
-    quillmote::summarizeBodies(record.bodies, record.threads, [](std::size_t i) -> const KORVEparticleList& {
-        return appState.letters[i].system->particles;
-    });
-    for (std::size_t i = 0; i < appState.letters.size(); ++i) {
-        const Letter& letter = appState.letters[i];
-        record.bodies[i].firm = letter.isFirm();
-        record.bodies[i].grabbed = appState.grabbedLetter == i;
-        record.play = record.play || letter.isFirm();
-    }
-    record.play = record.play || appState.firmMode;
-    record.contacts = appState.frameContacts;
-    return record;
-}
 
 // Warns when the word file's bytes give no word, or look like no text file (NUL bytes in the
 // first 4 KB: an executable, an image); its words are used all the same.
@@ -199,7 +169,7 @@ int main(int argc, char** argv) {
     }
     platform::Host* host = wrappedHost.get();
 
-    if (std::string error = outputs.open(options, snapshotOfTheProgram); !error.empty()) {
+    if (std::string error = outputs.open(options, quillmote::snapshotOfTheProgram); !error.empty()) {
         // A stop signal that ended the wait for a FIFO's reader ends the run as it ends any other.
         if (const int signalNumber = quillmote::stopSignal(); signalNumber != 0) return 128 + signalNumber;
         std::fprintf(stderr, "%s\n", error.c_str());
