@@ -2,6 +2,8 @@
 #include "cli/options.h"
 #include "cli/controls.h"
 
+#include <sys/stat.h>
+
 #include <sstream>
 #include <string>
 #include <utility>
@@ -199,6 +201,25 @@ TEST(CommandLineTest, ErrorsNameTheOptionOrFileAndExitWithTwo) {
             EXPECT_NE(line.error.find(name), std::string::npos) << line.error;
         }
     }
+}
+
+// Two inputs may read one regular file, which gives both the same bytes; not one pipe, whose bytes
+// only the first would get (as only one input may read standard input).
+TEST(CommandLineTest, TwoInputsShareAFileButNotAPipe) {
+    TempDir dir;
+    const std::string script = dir.write("run.script", "tick\nclick 10 20\n");
+    CommandLine shared = parse({"--headless", "--frames", "3", "--script", script, "--words", script});
+    ASSERT_TRUE(shared.run) << shared.error;
+    EXPECT_EQ(shared.wordText, "tick\nclick 10 20\n");
+    EXPECT_EQ(shared.script.size(), 3u);
+
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    CommandLine piped = parse({"--font", fifo, "--words", fifo});
+    EXPECT_FALSE(piped.run);
+    EXPECT_EQ(piped.exitCode, quillmote::USAGE_ERROR);
+    EXPECT_EQ(piped.error, "quillmote: --font and --words name the same pipe '" + fifo +
+                               "', which only one of them can read");
 }
 
 TEST(CommandLineTest, AnEmptyScriptIsNoInput) {
