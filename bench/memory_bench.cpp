@@ -88,7 +88,8 @@ void runInput(benchmark::State& state, const Input& input) {
 const char* const WORDS = "Tollivane lamps quill over the hollow\n";
 
 void BM_TypeLineOfSpaces10MB(benchmark::State& state) {
-    runInput(state, {[] { return "tick\ntype " + std::string(10'000'000, ' ') + "\ntick\n"; }, [] { return WORDS; }, 2});
+    runInput(state,
+             {[] { return "tick\ntype " + std::string(10'000'000, ' ') + "\ntick\n"; }, [] { return WORDS; }, 2});
 }
 void BM_TypedLetters200k(benchmark::State& state) {
     runInput(state, {[] { return "tick\ntype " + std::string(200'000, 'a') + "\ntick\n"; }, [] { return WORDS; }, 2});

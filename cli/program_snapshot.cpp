@@ -23,9 +23,8 @@ TraceRecord snapshotOfTheProgram() {
     // Summarizing walks every particle, so it is spread over the frame's threads; the flags are
     // set after, on this one.
     record.bodies.resize(appState.letters.size());
-    summarizeBodies(record.bodies, record.threads, [](std::size_t i) -> const KORVEparticleList& {
-        return appState.letters[i].system->particles;
-    });
+    summarizeBodies(record.bodies, record.threads,
+                    [](std::size_t i) -> const KORVEparticleList& { return appState.letters[i].system->particles; });
     for (std::size_t i = 0; i < appState.letters.size(); ++i) {
         const Letter& letter = appState.letters[i];
         record.bodies[i].firm = letter.isFirm();

@@ -101,7 +101,8 @@ private:
 
     std::vector<Step> steps;
     std::size_t nextStep = 0;
-    platform::EventList::Reader scriptAt;  // in the script of steps[nextStep], when it has one
+    // Where the script of steps[nextStep] is, when that step has one.
+    platform::EventList::Reader scriptAt;
     int pendingTicks = 0;  // ticks left of the Tick step under way; 0 before it starts
     platform::Millis virtualClock = 0;
     std::optional<std::uint64_t> tickLimit;

@@ -2,6 +2,7 @@
 // a child process, must stay under 1 GiB resident (its getrusage peak), with the same exit as any
 // run. Each input once took gigabytes: a letter for every typed character kept till the next frame,
 // a record for every event of the script, a string for every word of the word file.
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>

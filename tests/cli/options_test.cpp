@@ -218,8 +218,8 @@ TEST(CommandLineTest, TwoInputsShareAFileButNotAPipe) {
     CommandLine piped = parse({"--font", fifo, "--words", fifo});
     EXPECT_FALSE(piped.run);
     EXPECT_EQ(piped.exitCode, quillmote::USAGE_ERROR);
-    EXPECT_EQ(piped.error, "quillmote: --font and --words name the same pipe '" + fifo +
-                               "', which only one of them can read");
+    EXPECT_EQ(piped.error,
+              "quillmote: --font and --words name the same pipe '" + fifo + "', which only one of them can read");
 }
 
 TEST(CommandLineTest, AnEmptyScriptIsNoInput) {

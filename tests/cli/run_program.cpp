@@ -61,7 +61,8 @@ ProgramExit runProgram(const ProgramRun& run) {
             ::_exit(126);
         }
         if (run.addressSpaceLimit) {
-            const rlimit limit{static_cast<rlim_t>(*run.addressSpaceLimit), static_cast<rlim_t>(*run.addressSpaceLimit)};
+            const rlimit limit{static_cast<rlim_t>(*run.addressSpaceLimit),
+                               static_cast<rlim_t>(*run.addressSpaceLimit)};
             if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
         }
         ::execve(argv[0], argv.data(), envp.data());

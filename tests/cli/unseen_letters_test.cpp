@@ -37,14 +37,14 @@ std::string fileBytes(std::FILE* file) {
 }
 
 struct RunRecord {
-    std::vector<std::string> traceLines;       // one a frame, as --trace writes them
+    std::vector<std::string> traceLines;         // one a frame, as --trace writes them
     std::vector<std::vector<BYTE>> framePixels;  // every frame shown
-    std::string png;                            // the last frame, as --png writes it
+    std::string png;                             // the last frame, as --png writes it
     // The trace line of the state after the last event, without the bodies: those of dropped
     // letters are gone, and the frame that would have removed them is not run.
     std::string endState;
-    std::size_t lettersLeft = 0;                // in the list at the end
-    std::uint64_t lettersDropped = 0;           // dropped since the last frame, at the end
+    std::size_t lettersLeft = 0;       // in the list at the end
+    std::uint64_t lettersDropped = 0;  // dropped since the last frame, at the end
 };
 
 RunRecord runScript(const std::string& script, bool dropUnseen) {
@@ -137,9 +137,10 @@ TEST(UnseenLetters, DroppingThemChangesNothingShown) {
          false},
         {"spaces, letters without triangles", "tick\ntype " + std::string(5000, ' ') + "ab\ntick 2\n", false},
         {"large and small letters",
-         "tick\n" + repeated(repeated("key ctrl+v\n", 5) + "type " + std::string(50, 'f') + "\n" +
-                                 repeated("key ctrl+c\n", 7) + "type " + std::string(100, 'g') + "\n",
-                             3) +
+         "tick\n" +
+             repeated(repeated("key ctrl+v\n", 5) + "type " + std::string(50, 'f') + "\n" +
+                          repeated("key ctrl+c\n", 7) + "type " + std::string(100, 'g') + "\n",
+                      3) +
              "tick 2\n",
          false},
     };

@@ -15,7 +15,9 @@ using platform::InputEvent;
 using Kind = InputEvent::Kind;
 using Button = InputEvent::Button;
 
-InputEvent down(int x, int y, Button button = Button::Left) { return InputEvent::mouse(Kind::ButtonDown, button, x, y); }
+InputEvent down(int x, int y, Button button = Button::Left) {
+    return InputEvent::mouse(Kind::ButtonDown, button, x, y);
+}
 InputEvent up(int x, int y, Button button = Button::Left) { return InputEvent::mouse(Kind::ButtonUp, button, x, y); }
 
 struct Case {
@@ -30,12 +32,14 @@ TEST(EventList, GivesBackEveryEventInOrder) {
     oddUp.count = 3;
     const Case cases[] = {
         {"empty", {}},
-        {"ticks of one count and of others", {InputEvent::tick(), InputEvent::tick(), InputEvent::tick(4), InputEvent::tick(0)}},
+        {"ticks of one count and of others",
+         {InputEvent::tick(), InputEvent::tick(), InputEvent::tick(4), InputEvent::tick(0)}},
         {"typed keys, then keys that do not pack",
          {InputEvent::keyDown('A', 'a'), InputEvent::keyDown(VK_PACKET, 0xE9), InputEvent::keyDown(VK_F12),
           InputEvent::keyDown(0x1FF, 'x'), oddKey, InputEvent::keyDown('B', 'b')}},
         {"keys on both sides of a tick",
-         {InputEvent::keyDown('A', 'a'), InputEvent::tick(), InputEvent::keyDown('A', 'a'), InputEvent::keyDown('A', 'a')}},
+         {InputEvent::keyDown('A', 'a'), InputEvent::tick(), InputEvent::keyDown('A', 'a'),
+          InputEvent::keyDown('A', 'a')}},
         {"clicks, a press and a release elsewhere, a right click",
          {down(1, 1), up(1, 1), down(1, 1), up(1, 1), down(2, 2), up(3, 3), down(4, 4, Button::Right),
           up(4, 4, Button::Right), down(5, 6), oddUp}},
@@ -90,7 +94,8 @@ TEST(EventList, LongRunsReadBack) {
         list.push_back(down(1, 1));
         list.push_back(up(1, 1));
     }
-    for (std::uint64_t i = 0; i < COUNT; ++i) list.push_back(InputEvent::keyDown(static_cast<UINT>('A' + i % 26), static_cast<std::int32_t>('a' + i % 26)));
+    for (std::uint64_t i = 0; i < COUNT; ++i)
+        list.push_back(InputEvent::keyDown(static_cast<UINT>('A' + i % 26), static_cast<std::int32_t>('a' + i % 26)));
     EXPECT_EQ(list.size(), 4 * COUNT);
     std::uint64_t read = 0;
     for (EventList::Reader at = list.reader(); !at.atEnd(); at.next(), ++read) {
@@ -101,7 +106,8 @@ TEST(EventList, LongRunsReadBack) {
             ASSERT_EQ(event, (read - COUNT) % 2 == 0 ? down(1, 1) : up(1, 1));
         } else {
             const std::uint64_t i = read - 3 * COUNT;
-            ASSERT_EQ(event, InputEvent::keyDown(static_cast<UINT>('A' + i % 26), static_cast<std::int32_t>('a' + i % 26)));
+            ASSERT_EQ(event,
+                      InputEvent::keyDown(static_cast<UINT>('A' + i % 26), static_cast<std::int32_t>('a' + i % 26)));
         }
     }
     EXPECT_EQ(read, 4 * COUNT);
