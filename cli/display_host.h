@@ -27,7 +27,8 @@ std::unique_ptr<platform::Host> makeDisplayHost(std::string* reason,
 // outside, which closes the run as the user's close does.
 std::optional<std::string> lostDisplay();
 
-// Passes every call to `inner`, and hands each presented frame to a listener afterwards.
+// Passes every call to `inner`, and hands each presented frame to a listener afterwards (and,
+// when tapped, each scene).
 class FrameTapHost : public platform::Host {
 public:
     FrameTapHost(platform::Host* inner, std::function<void(const platform::Frame&)> listener)
@@ -50,14 +51,27 @@ public:
         wrapped->present(frame);
         if (frameListener) frameListener(frame);
     }
+    bool wantsScene() const override { return wrapped->wantsScene() || (sceneWanted && sceneWanted()); }
+    void showScene(const platform::Scene& scene) override {
+        if (wrapped->wantsScene()) wrapped->showScene(scene);
+        if (sceneListener) sceneListener(scene);
+    }
     void messageBox(const char* text, const char* caption) override { wrapped->messageBox(text, caption); }
     void setCursor(bool crosshair) override { wrapped->setCursor(crosshair); }
     void showCursor(bool visible) override { wrapped->showCursor(visible); }
     void setScript(std::vector<platform::InputEvent> events) override { wrapped->setScript(std::move(events)); }
 
+    // Scenes for the command itself: asked for while `wanted` says so, each handed to `listener`.
+    void tapScenes(std::function<bool()> wanted, std::function<void(const platform::Scene&)> listener) {
+        sceneWanted = std::move(wanted);
+        sceneListener = std::move(listener);
+    }
+
 private:
     platform::Host* wrapped;
     std::function<void(const platform::Frame&)> frameListener;
+    std::function<bool()> sceneWanted;
+    std::function<void(const platform::Scene&)> sceneListener;
 };
 
 }  // namespace quillmote

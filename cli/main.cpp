@@ -198,6 +198,8 @@ int main(int argc, char** argv) {
         };
         wrappedHost = std::make_unique<quillmote::SignalStopHost>(inner, std::move(listener));
     }
+    wrappedHost->tapScenes([&outputs] { return outputs.wantsScene(); },
+                           [&outputs](const platform::Scene& scene) { outputs.sceneShown(scene); });
     platform::Host* host = wrappedHost.get();
 
     if (std::string error = outputs.open(options, snapshotOfTheProgram); !error.empty()) {
@@ -211,6 +213,7 @@ int main(int argc, char** argv) {
     appState.fullScreen = !options.windowed;
     appState.firmMode = options.firm;
     appState.threads = options.threads > 0 ? static_cast<std::int32_t>(options.threads) : quillmote::usableCores();
+    outputs.setPaintThreads(appState.threads);
 
     platform::setHost(host);
     host->setScript(line.script);
