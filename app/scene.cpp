@@ -13,7 +13,7 @@
 namespace {
 
 // The fewest points a thread of the scene's fill is given.
-constexpr std::ptrdiff_t POINTS_PER_SCENE_THREAD = 20000;
+constexpr std::ptrdiff_t POINTS_PER_SCENE_THREAD = 10000;
 
 struct Corners {
     double px, py, qx, qy, rx, ry;
