@@ -17,10 +17,12 @@ namespace quillmote {
 // has no display support). Its screenshot key hands the frame on screen to `screenshot`. Over the
 // picture it shows the hint until the first letter is made, a sign while the motion is paused,
 // and on F1 the keys table, written in the font whose bytes `overlayFont` gives when the first
-// frame is shown.
+// frame is shown. It starts with the crisp view, painted on up to `paintThreads` threads, unless
+// `pixels` asks for the designed 640x480 picture.
 std::unique_ptr<platform::Host> makeDisplayHost(std::string* reason,
                                                 std::function<void(const platform::Frame&)> screenshot,
-                                                std::function<std::string()> overlayFont);
+                                                std::function<std::string()> overlayFont, bool pixels,
+                                                int paintThreads);
 
 // The name of the display host's display when its connection was lost during the run (the X
 // server went away); nothing when it was not, also when only the window was destroyed from

@@ -180,7 +180,8 @@ int main(int argc, char** argv) {
         if (noPath) folder = ".";
         displayHost = quillmote::makeDisplayHost(
             &reason, [folder](const platform::Frame& frame) { quillmote::takeScreenshot(frame, folder); },
-            [&overlayFont] { return std::move(overlayFont); });
+            [&overlayFont] { return std::move(overlayFont); }, options.pixels,
+            options.threads > 0 ? static_cast<int>(options.threads) : quillmote::usableCores());
         if (!displayHost) {
             std::fprintf(stderr, "quillmote: no display available (%s); use --headless to run without one\n",
                          reason.c_str());
