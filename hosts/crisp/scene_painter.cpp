@@ -74,7 +74,8 @@ void ScenePainter::prepareBands(InkPicture* picture) {
         cairo_set_fill_rule(band.context, CAIRO_FILL_RULE_WINDING);
         cairo_set_source_rgba(band.context, 0, 0, 0, 1);
         cairo_set_line_join(band.context, CAIRO_LINE_JOIN_ROUND);
-        bands.push_back(band);
+        band.fill.reset(picture->width, band.rows);
+        bands.push_back(std::move(band));
     }
     bandMemory = picture->ink.data();
     bandWidth = picture->width;
@@ -139,14 +140,10 @@ void ScenePainter::paint(const platform::Scene& scene, int width, int height, in
     });
 }
 
-void ScenePainter::paintBand(const platform::Scene& scene, Band& band) const {
-    cairo_surface_flush(band.surface);
-    for (int row = 0; row < band.rows; ++row) {
-        std::memset(bandMemory + static_cast<std::size_t>(band.top + row) * static_cast<std::size_t>(cairo_image_surface_get_stride(band.surface)), 0,
-                    static_cast<std::size_t>(bandWidth));
-    }
-    cairo_surface_mark_dirty(band.surface);
-    cairo_t* cr = cairo_reference(band.context);
+void ScenePainter::paintBand(const platform::Scene& scene, Band& band) {
+    const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(band.surface));
+    std::uint8_t* rows = bandMemory + static_cast<std::size_t>(band.top) * stride;
+    std::memset(rows, 0, stride * static_cast<std::size_t>(band.rows));
     const double top = band.top;
     const double bottom = band.top + band.rows;
     for (std::size_t s = 0; s < scene.shapes.size(); ++s) {
@@ -160,7 +157,37 @@ void ScenePainter::paintBand(const platform::Scene& scene, Band& band) const {
             *x = held(points[j].x * scaleX);
             *y = held(points[j].y * scaleY) - top;
         };
-        cairo_new_path(cr);
+        // A path's edges, to the filler or to cairo.
+        cairo_t* cr = band.context;
+        const bool stroked = shape.outlined;
+        double firstX = 0, firstY = 0, lastX = 0, lastY = 0;
+        const auto moveTo = [&](double x, double y) {
+            if (stroked) cairo_move_to(cr, x, y);
+            firstX = lastX = x;
+            firstY = lastY = y;
+        };
+        const auto lineTo = [&](double x, double y) {
+            if (stroked) {
+                cairo_line_to(cr, x, y);
+            } else {
+                band.fill.addEdge(lastX, lastY, x, y);
+            }
+            lastX = x;
+            lastY = y;
+        };
+        const auto close = [&] {
+            if (stroked) {
+                cairo_close_path(cr);
+            } else {
+                band.fill.addEdge(lastX, lastY, firstX, firstY);
+            }
+        };
+        if (stroked) {
+            cairo_surface_mark_dirty(band.surface);
+            cairo_new_path(cr);
+        } else {
+            band.fill.begin(box.left, box.top - top, box.right, box.bottom - top);
+        }
         if (shape.kind == platform::SceneShape::Kind::triangles) {
             for (std::uint32_t j = 0; j + 3 <= shape.pointCount; j += 3) {
                 double px, py, qx, qy, rx, ry;
@@ -173,10 +200,10 @@ void ScenePainter::paintBand(const platform::Scene& scene, Band& band) const {
                     std::swap(qx, rx);
                     std::swap(qy, ry);
                 }
-                cairo_move_to(cr, px, py);
-                cairo_line_to(cr, qx, qy);
-                cairo_line_to(cr, rx, ry);
-                cairo_close_path(cr);
+                moveTo(px, py);
+                lineTo(qx, qy);
+                lineTo(rx, ry);
+                close();
             }
         } else {
             std::uint32_t j = 0;
@@ -186,23 +213,22 @@ void ScenePainter::paintBand(const platform::Scene& scene, Band& band) const {
                     double x, y;
                     at(j, &x, &y);
                     if (k == 0) {
-                        cairo_move_to(cr, x, y);
+                        moveTo(x, y);
                     } else {
-                        cairo_line_to(cr, x, y);
+                        lineTo(x, y);
                     }
                 }
-                cairo_close_path(cr);
+                if (size > 0) close();
             }
         }
-        if (shape.outlined) {
+        if (stroked) {
             cairo_set_line_width(cr, std::max(scaleX, scaleY));
             cairo_stroke(cr);
+            cairo_surface_flush(band.surface);
         } else {
-            cairo_fill(cr);
+            band.fill.fill(rows, static_cast<int>(stride));
         }
     }
-    cairo_destroy(cr);
-    cairo_surface_flush(band.surface);
 }
 
 }  // namespace hosts

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "hosts/crisp/coverage_fill.h"
 #include "platform/host.h"
 #include "platform/scene.h"
 
@@ -30,11 +31,10 @@ struct InkPicture {
 void toGreyFrame(const InkPicture& picture, platform::Frame* frame);
 
 // Paints scenes onto a picture that the world's 640 by 480 fills (x scaled by width / 640, y by
-// height / 480; a caller that letterboxes picks a 4:3 size). Each shape is filled by the nonzero
-// rule as one path, anti-aliased by its exact area in each pixel as cairo's scan converter
-// samples it, and composited over what is there in scene order. The picture is cut into bands
-// of BAND_ROWS rows, each painted on its own, so that the bytes are the same for any number of
-// threads.
+// height / 480; a caller that letterboxes picks a 4:3 size). Each filled shape is one path inked
+// by the area of each pixel it covers (CoverageFill); an outlined one is stroked by cairo. Shapes
+// go over what is there in scene order. The picture is cut into bands of BAND_ROWS rows, each
+// painted on its own, so that the bytes are the same for any number of threads.
 class ScenePainter {
 public:
     static constexpr int BAND_ROWS = 64;
@@ -57,12 +57,13 @@ private:
         int rows = 0;
         cairo_surface_t* surface = nullptr;
         cairo_t* context = nullptr;
+        CoverageFill fill;
     };
     struct Box {
         double left, top, right, bottom;  // in the picture's pixels
     };
     void prepareBands(InkPicture* picture);
-    void paintBand(const platform::Scene& scene, Band& band) const;
+    void paintBand(const platform::Scene& scene, Band& band);
 
     std::vector<Band> bands;
     std::vector<Box> boxes;  // one per shape of the scene being painted
