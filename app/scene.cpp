@@ -28,25 +28,50 @@ OutlineAnchor anchorIn(const Corners& t, std::uint32_t triangle, double x, doubl
     return OutlineAnchor{triangle, a, b, 1.0 - a - b};
 }
 
-double squaredDistanceToSegment(double x, double y, double ax, double ay, double bx, double by) {
-    const double dx = bx - ax;
-    const double dy = by - ay;
-    const double lengthSquared = dx * dx + dy * dy;
-    double t = lengthSquared > 0 ? ((x - ax) * dx + (y - ay) * dy) / lengthSquared : 0.0;
-    t = t < 0 ? 0 : (t > 1 ? 1 : t);
-    const double ex = ax + t * dx - x;
-    const double ey = ay + t * dy - y;
-    return ex * ex + ey * ey;
+// A rest triangle made ready for the search of the triangle nearest a point: its edges as
+// origin and direction, each with the reciprocal of its squared length, and its turning sense.
+struct SearchTriangle {
+    std::uint32_t index;
+    double ax[3], ay[3], dx[3], dy[3], inverseLengthSquared[3];
+    double sense;  // +1 or -1: the sign of the cross products of a point inside
+    double minX, minY, maxX, maxY;  // its box, whose distance bounds the triangle's from below
+};
+
+SearchTriangle searchTriangle(const Corners& t, std::uint32_t index) {
+    SearchTriangle s{};
+    s.index = index;
+    const double xs[3] = {t.px, t.qx, t.rx};
+    const double ys[3] = {t.py, t.qy, t.ry};
+    for (int e = 0; e < 3; ++e) {
+        s.ax[e] = xs[e];
+        s.ay[e] = ys[e];
+        s.dx[e] = xs[(e + 1) % 3] - xs[e];
+        s.dy[e] = ys[(e + 1) % 3] - ys[e];
+        const double lengthSquared = s.dx[e] * s.dx[e] + s.dy[e] * s.dy[e];
+        s.inverseLengthSquared[e] = lengthSquared > 0 ? 1.0 / lengthSquared : 0.0;
+    }
+    s.sense = s.dx[0] * s.dy[2] - s.dy[0] * s.dx[2] < 0 ? 1.0 : -1.0;
+    s.minX = std::min(t.px, std::min(t.qx, t.rx));
+    s.maxX = std::max(t.px, std::max(t.qx, t.rx));
+    s.minY = std::min(t.py, std::min(t.qy, t.ry));
+    s.maxY = std::max(t.py, std::max(t.qy, t.ry));
+    return s;
 }
 
 // How far (x, y) lies outside the triangle, squared: 0 inside or on it.
-double squaredDistanceOutside(const Corners& t, double x, double y) {
-    const OutlineAnchor inside = anchorIn(t, 0, x, y);
-    if (inside.a >= 0 && inside.b >= 0 && inside.c >= 0) return 0.0;
-    const double pq = squaredDistanceToSegment(x, y, t.px, t.py, t.qx, t.qy);
-    const double qr = squaredDistanceToSegment(x, y, t.qx, t.qy, t.rx, t.ry);
-    const double rp = squaredDistanceToSegment(x, y, t.rx, t.ry, t.px, t.py);
-    return std::min(pq, std::min(qr, rp));
+double squaredDistanceOutside(const SearchTriangle& t, double x, double y) {
+    double cross[3];
+    for (int e = 0; e < 3; ++e) cross[e] = t.sense * (t.dx[e] * (y - t.ay[e]) - t.dy[e] * (x - t.ax[e]));
+    if (cross[0] >= 0 && cross[1] >= 0 && cross[2] >= 0) return 0.0;
+    double nearest = std::numeric_limits<double>::infinity();
+    for (int e = 0; e < 3; ++e) {
+        double along = ((x - t.ax[e]) * t.dx[e] + (y - t.ay[e]) * t.dy[e]) * t.inverseLengthSquared[e];
+        along = along < 0 ? 0 : (along > 1 ? 1 : along);
+        const double ex = t.ax[e] + along * t.dx[e] - x;
+        const double ey = t.ay[e] + along * t.dy[e] - y;
+        nearest = std::min(nearest, ex * ex + ey * ey);
+    }
+    return nearest;
 }
 
 // Triangles whose area is below this (square world pixels) hold no point: their weights would
@@ -64,14 +89,16 @@ std::unique_ptr<BoundOutline> bindTrueOutline(const GlyphWireFont& font, const K
         return nullptr;
     }
     std::vector<Corners> triangles;
-    std::vector<std::uint32_t> usable;
+    std::vector<SearchTriangle> usable;
     for (std::size_t k = 0; k + 3 <= corners.size(); k += 3) {
         const KORVEvector& p = corners[k]->position;
         const KORVEvector& q = corners[k + 1]->position;
         const KORVEvector& r = corners[k + 2]->position;
         triangles.push_back(Corners{p.x, p.y, q.x, q.y, r.x, r.y});
         const double area = (q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y);
-        if (std::fabs(area) > SMALLEST_ANCHOR_AREA) usable.push_back(static_cast<std::uint32_t>(k / 3));
+        if (std::fabs(area) > SMALLEST_ANCHOR_AREA) {
+            usable.push_back(searchTriangle(triangles.back(), static_cast<std::uint32_t>(k / 3)));
+        }
     }
     if (usable.empty()) return nullptr;
 
@@ -82,13 +109,16 @@ std::unique_ptr<BoundOutline> bindTrueOutline(const GlyphWireFont& font, const K
         const double x = point.x;
         const double y = -point.y;
         // The first triangle that holds the point, else the nearest (the first of equally near).
-        std::uint32_t best = usable.front();
+        std::uint32_t best = usable.front().index;
         double bestDistance = std::numeric_limits<double>::infinity();
-        for (const std::uint32_t k : usable) {
-            const double distance = squaredDistanceOutside(triangles[k], x, y);
+        for (const SearchTriangle& triangle : usable) {
+            const double boxX = std::max(0.0, std::max(triangle.minX - x, x - triangle.maxX));
+            const double boxY = std::max(0.0, std::max(triangle.minY - y, y - triangle.maxY));
+            if (boxX * boxX + boxY * boxY >= bestDistance) continue;
+            const double distance = squaredDistanceOutside(triangle, x, y);
             if (distance < bestDistance) {
                 bestDistance = distance;
-                best = k;
+                best = triangle.index;
                 if (distance == 0.0) break;
             }
         }

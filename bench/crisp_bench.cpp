@@ -90,3 +90,31 @@ BENCHMARK(BM_CrispScene)
     ->UseRealTime();
 
 }  // namespace
+
+namespace {
+
+// Binding a firm letter's true outline to its rest mesh, as spawnLetter does for every firm
+// letter; argument: the character.
+void BM_BindTrueOutline(benchmark::State& state) {
+    resetAppState();
+    appState.glyphFont = std::make_unique<GlyphWireFont>();
+    if (!appState.glyphFont->load(testFontPath().c_str(), appState.fontSize)) {
+        state.SkipWithError("Liberation Sans is not installed");
+        return;
+    }
+    KORVEparticleList corners;
+    std::unique_ptr<KORVEsystem> body =
+        makeLetterBody(appState.glyphFont.get(), static_cast<char>(state.range(0)), true, appState.gravity, &corners);
+    std::size_t points = 0;
+    for (auto _ : state) {
+        std::unique_ptr<BoundOutline> outline = bindTrueOutline(*appState.glyphFont, corners);
+        points = outline != nullptr ? outline->anchors.size() : 0;
+        benchmark::DoNotOptimize(outline.get());
+    }
+    state.counters["points"] = static_cast<double>(points);
+    state.counters["triangles"] = static_cast<double>(corners.size() / 3);
+    resetAppState();
+}
+BENCHMARK(BM_BindTrueOutline)->Arg('l')->Arg('O')->Arg('&')->Unit(benchmark::kMicrosecond);
+
+}  // namespace
