@@ -99,8 +99,9 @@ void CoverageFill::addClippedEdge(double x0, double y0, double x1, double y1) {
         const double rowTop = std::max(static_cast<double>(row), y0);
         const double rowBottom = std::min(static_cast<double>(row + 1), y1);
         const double dy = rowBottom - rowTop;
-        // x where the edge leaves the row, from where it entered it.
-        const double xNext = row + 1 < y1 ? x + dxdy * dy : x1;
+        // x where the edge leaves the row, from where it entered it; held within the box's
+        // columns, which the rounding of the steps could otherwise leave by a hair.
+        const double xNext = row + 1 < y1 ? std::clamp(x + dxdy * dy, 0.0, static_cast<double>(boxWidth)) : x1;
         const double d = dy * direction;
         const double left = std::min(x, xNext);
         const double right = std::max(x, xNext);
