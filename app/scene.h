@@ -30,7 +30,7 @@ struct BoundOutline {
 };
 
 // How closely the outline follows the glyph's curves, in world pixels: a twentieth of an output
-// pixel at the largest scale a view draws at (8).
+// pixel at the largest scale of the crisp pictures (--scale 8).
 constexpr double TRUE_OUTLINE_TOLERANCE = 0.05 / 8.0;
 // The most points a true outline may have; a glyph that needs more is drawn as its triangles.
 constexpr std::size_t MAX_TRUE_OUTLINE_POINTS = 1 << 16;

@@ -17,14 +17,15 @@ namespace hosts {
 // FreeType's own rasterizer applies it).
 class CoverageFill {
 public:
-    // A band `width` pixels wide and `rows` high, whose ink rows are `stride` bytes apart.
+    // A band `width` pixels wide and `rows` high; a shape's pixels are inked by fill.
     void reset(int width, int rows);
 
     // Starts a shape whose points lie within columns [left, right) and rows [top, bottom) of the
     // band, or beyond them only where they are cut off: the box is clamped to the band.
     void begin(double left, double top, double right, double bottom);
     void addEdge(double x0, double y0, double x1, double y1);
-    // Inks the shape's pixels into the band's rows: ink += coverage * (255 - ink), rounded.
+    // Inks the shape's pixels into the band's rows, `stride` bytes apart from `ink` on:
+    // ink += coverage * (255 - ink), rounded.
     void fill(std::uint8_t* ink, int stride);
 
 private:

@@ -1,4 +1,5 @@
-// Painting a scene with cairo: one A8 surface per band of rows over the picture's own bytes.
+// Painting a scene band by band: filled shapes by exact coverage, outlined ones stroked by cairo
+// on an A8 surface over the band's own bytes.
 #include "hosts/crisp/scene_painter.h"
 
 #include <cairo.h>
@@ -18,8 +19,8 @@ namespace {
 constexpr double WORLD_WIDTH = 640.0;
 constexpr double WORLD_HEIGHT = 480.0;
 // Coordinates are held within this many pixels of the picture: cairo keeps them in 24.8 fixed
-// point, which holds about 8 million pixels either way. A shape that reaches further is off the
-// picture there anyway.
+// point, which holds about 8 million pixels either way, and the filler's float cells stay exact
+// enough. A shape that reaches further is off the picture there anyway.
 constexpr double COORDINATE_LIMIT = 1.0e6;
 // The fewest shapes a thread boxes.
 constexpr std::size_t SHAPES_PER_BOX_TASK = 256;
@@ -71,7 +72,6 @@ void ScenePainter::prepareBands(InkPicture* picture) {
             picture->ink.data() + static_cast<std::size_t>(top) * static_cast<std::size_t>(picture->stride),
             CAIRO_FORMAT_A8, picture->width, band.rows, picture->stride);
         band.context = cairo_create(band.surface);
-        cairo_set_fill_rule(band.context, CAIRO_FILL_RULE_WINDING);
         cairo_set_source_rgba(band.context, 0, 0, 0, 1);
         cairo_set_line_join(band.context, CAIRO_LINE_JOIN_ROUND);
         band.fill.reset(picture->width, band.rows);
