@@ -153,13 +153,30 @@ void CoverageFill::fill(std::uint8_t* ink, int stride) {
         float* line = cells.data() + static_cast<std::size_t>(row - boxTop) * static_cast<std::size_t>(cellStride);
         std::uint8_t* out = ink + static_cast<std::size_t>(row) * static_cast<std::size_t>(stride) + boxLeft;
         const int end = std::min(to, boxWidth);
-        float sum = 0.0f;
-        for (int x = from; x < end; ++x) {
-            sum += line[x];
-            // Without a branch: a pixel the shape misses gains nothing.
+        // Without a branch: a pixel the shape misses gains nothing.
+        const auto ink = [out](int x, float sum) {
             const float coverage = std::min(1.0f, std::fabs(sum));
-            const float paper = 255.0f - out[x];
-            out[x] = static_cast<std::uint8_t>(out[x] + static_cast<int>(coverage * paper + 0.5f));
+            const float paper = 255.0f - static_cast<float>(out[x]);
+            out[x] = static_cast<std::uint8_t>(static_cast<int>(out[x]) + static_cast<int>(coverage * paper + 0.5f));
+        };
+        // Four pixels a step: their running sums come from the sum before them and their cells'
+        // partial sums, so that the chain carried from step to step is one addition in four.
+        float sum = 0.0f;
+        int x = from;
+        for (; x + 4 <= end; x += 4) {
+            const float a = line[x];
+            const float ab = a + line[x + 1];
+            const float cd = line[x + 2] + line[x + 3];
+            const float abc = ab + line[x + 2];
+            ink(x, sum + a);
+            ink(x + 1, sum + ab);
+            ink(x + 2, sum + abc);
+            sum += ab + cd;
+            ink(x + 3, sum);
+        }
+        for (; x < end; ++x) {
+            sum += line[x];
+            ink(x, sum);
         }
         std::fill(line + from, line + to, 0.0f);
     }
