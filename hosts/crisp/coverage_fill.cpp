@@ -141,6 +141,13 @@ void CoverageFill::addClippedEdge(double x0, double y0, double x1, double y1) {
     }
 }
 
+namespace {
+
+// A coverage below this adds less than half a level to any pixel, which rounds to nothing.
+constexpr float NO_INK = 0.5f / 255.0f;
+
+}  // namespace
+
 void CoverageFill::fill(std::uint8_t* ink, int stride) {
     if (boxWidth <= 0) return;
     for (int row = boxTop; row < boxBottom; ++row) {
@@ -164,6 +171,12 @@ void CoverageFill::fill(std::uint8_t* ink, int stride) {
         float sum = 0.0f;
         int x = from;
         for (; x + 4 <= end; x += 4) {
+            // Between the pieces of a shape (the shards of a classic letter) no cell changes the
+            // sum, and a sum this small inks nothing: such pixels are passed over.
+            if (std::fabs(sum) < NO_INK && line[x] == 0.0f && line[x + 1] == 0.0f && line[x + 2] == 0.0f &&
+                line[x + 3] == 0.0f) {
+                continue;
+            }
             const float a = line[x];
             const float ab = a + line[x + 1];
             const float cd = line[x + 2] + line[x + 3];

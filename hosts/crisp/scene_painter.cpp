@@ -64,10 +64,11 @@ void ScenePainter::prepareBands(InkPicture* picture) {
         cairo_surface_destroy(band.surface);
     }
     bands.clear();
-    for (int top = 0; top < picture->height; top += BAND_ROWS) {
+    const int rows = bandRows(picture->height);
+    for (int top = 0; top < picture->height; top += rows) {
         Band band;
         band.top = top;
-        band.rows = std::min(BAND_ROWS, picture->height - top);
+        band.rows = std::min(rows, picture->height - top);
         band.surface = cairo_image_surface_create_for_data(
             picture->ink.data() + static_cast<std::size_t>(top) * static_cast<std::size_t>(picture->stride),
             CAIRO_FORMAT_A8, picture->width, band.rows, picture->stride);
@@ -98,8 +99,10 @@ void ScenePainter::paint(const platform::Scene& scene, int width, int height, in
     // A line of a world pixel reaches half of it beyond the shape's points, and a round join as far.
     const double reach = 0.5 * std::max(scaleX, scaleY) + 1.0;
 
-    // The box of every shape, so that a band paints only the shapes that reach it.
+    // Every point in the picture's pixels, and the box of every shape, so that a band paints
+    // only the shapes that reach it.
     boxes.resize(scene.shapes.size());
+    placed.resize(scene.points.size());
     const auto boxShapes = [&](std::size_t begin, std::size_t end) {
         for (std::size_t s = begin; s < end; ++s) {
             const platform::SceneShape& shape = scene.shapes[s];
@@ -108,6 +111,7 @@ void ScenePainter::paint(const platform::Scene& scene, int width, int height, in
                 const platform::ScenePoint& point = scene.points[shape.pointStart + j];
                 const double x = held(point.x * scaleX);
                 const double y = held(point.y * scaleY);
+                placed[shape.pointStart + j] = platform::ScenePoint{x, y};
                 if (j == 0) {
                     box = Box{x, y, x, y};
                 } else {
@@ -152,10 +156,10 @@ void ScenePainter::paintBand(const platform::Scene& scene, Band& band) {
             continue;
         }
         const platform::SceneShape& shape = scene.shapes[s];
-        const platform::ScenePoint* points = scene.points.data() + shape.pointStart;
+        const platform::ScenePoint* points = placed.data() + shape.pointStart;
         const auto at = [&](std::uint32_t j, double* x, double* y) {
-            *x = held(points[j].x * scaleX);
-            *y = held(points[j].y * scaleY) - top;
+            *x = points[j].x;
+            *y = points[j].y - top;
         };
         // A path's edges, to the filler or to cairo.
         cairo_t* cr = band.context;

@@ -1,6 +1,7 @@
 // The crisp view's software painter: a scene's letters anti-aliased at any resolution, with cairo.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -33,11 +34,16 @@ void toGreyFrame(const InkPicture& picture, platform::Frame* frame);
 // Paints scenes onto a picture that the world's 640 by 480 fills (x scaled by width / 640, y by
 // height / 480; a caller that letterboxes picks a 4:3 size). Each filled shape is one path inked
 // by the area of each pixel it covers (CoverageFill); an outlined one is stroked by cairo. Shapes
-// go over what is there in scene order. The picture is cut into bands of BAND_ROWS rows, each
-// painted on its own, so that the bytes are the same for any number of threads.
+// go over what is there in scene order. The picture is cut into bands of rows, each painted on
+// its own, as many as the picture's height alone decides (bandRows), so that the bytes are the
+// same for any number of threads.
 class ScenePainter {
 public:
-    static constexpr int BAND_ROWS = 64;
+    // About BANDS bands of 16 to 64 rows: enough for the threads to share the work out evenly,
+    // few enough that a shape is walked by few bands (each walks all the edges of the shapes
+    // that reach it).
+    static constexpr int BANDS = 24;
+    static int bandRows(int height) { return std::clamp((height + BANDS - 1) / BANDS, 16, 64); }
     // The largest width or height painted, in pixels.
     static constexpr int MAX_SIDE = 16384;
 
@@ -67,6 +73,7 @@ private:
 
     std::vector<Band> bands;
     std::vector<Box> boxes;  // one per shape of the scene being painted
+    std::vector<platform::ScenePoint> placed;  // the scene's points in the picture's pixels, held
     std::uint8_t* bandMemory = nullptr;
     int bandWidth = 0;
     int bandHeight = 0;
