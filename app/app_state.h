@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/scene.h"
 #include "app/scroll.h"
 #include "app/unseen_letters.h"
 #include "app/word_list.h"
@@ -40,6 +41,9 @@ struct Letter {
     std::unique_ptr<KORVEsystem> system;
     // Set for a firm letter, null for a classic one.
     std::unique_ptr<LetterPlay> play;
+    // A firm letter's glyph outline bound to its rest mesh, which the crisp view draws; null for
+    // a classic letter and for a glyph without one.
+    std::unique_ptr<BoundOutline> trueOutline;
 
     Letter() = default;
     Letter(std::unique_ptr<KORVEparticleList> cornerList, std::unique_ptr<KORVEsystem> system,
@@ -50,6 +54,7 @@ struct Letter {
         play = std::move(other.play);
         system = std::move(other.system);
         cornerList = std::move(other.cornerList);
+        trueOutline = std::move(other.trueOutline);
         return *this;
     }
 

@@ -14,6 +14,7 @@
 #include "app/letters.h"
 #include "app/play.h"
 #include "app/random.h"
+#include "app/scene.h"
 #include "app/scroll.h"
 #include "app/word_list.h"
 #include "glyphs/glyph_wire_font.h"
@@ -198,6 +199,8 @@ void onFrame(Blitpane*) {
     if (std::find(leaving.begin(), leaving.end(), 1) != leaving.end()) removeLetters(leaving);
     appState.pointCount = total;
     appState.unseen.frameEnded();
+
+    showFrameScene(frameThreads());
 
     const double decayed = appState.typingSpin * TYPING_SPIN_DECAY;
     appState.typingSpin = decayed > 0 ? decayed : 0.0;

@@ -12,6 +12,7 @@
 
 #include "app/app_state.h"
 #include "app/play.h"
+#include "app/scene.h"
 #include "app/scroll.h"
 #include "glyphs/glyph_wire_font.h"
 #include "physics/korve_force.h"
@@ -68,6 +69,9 @@ void spawnLetter(std::int32_t code, double spinValue) {
     const bool firm = appState.firmMode;
     std::unique_ptr<KORVEsystem> system =
         makeLetterBody(appState.glyphFont.get(), character, firm, appState.gravity, cornerList.get());
+    // Bound while the corners are still the rest triangles, the glyph's origin at (0, 0).
+    std::unique_ptr<BoundOutline> trueOutline =
+        firm && appState.glyphFont != nullptr ? bindTrueOutline(*appState.glyphFont, *cornerList) : nullptr;
     system->translate(appState.pen);
     system->spin(spinValue);
     appState.typingSpin = SPIN_AFTER_SPAWN;
@@ -96,6 +100,7 @@ void spawnLetter(std::int32_t code, double spinValue) {
     appState.cornerTotal += cornerList->size();
     std::unique_ptr<LetterPlay> play = firm ? makeLetterPlay(*cornerList) : nullptr;
     appState.letters.emplace_back(std::move(cornerList), std::move(system), std::move(play));
+    appState.letters.back().trueOutline = std::move(trueOutline);
 }
 
 namespace {

@@ -149,7 +149,8 @@ int main(int argc, char** argv) {
         if (noPath) folder = ".";
         displayHost = quillmote::makeDisplayHost(
             &reason, [folder](const platform::Frame& frame) { quillmote::takeScreenshot(frame, folder); },
-            [&overlayFont] { return std::move(overlayFont); });
+            [&overlayFont] { return std::move(overlayFont); }, options.pixels,
+            options.threads > 0 ? static_cast<int>(options.threads) : quillmote::usableCores());
         if (!displayHost) {
             std::fprintf(stderr, "quillmote: no display available (%s); use --headless to run without one\n",
                          reason.c_str());
@@ -167,6 +168,8 @@ int main(int argc, char** argv) {
         };
         wrappedHost = std::make_unique<quillmote::SignalStopHost>(inner, std::move(listener));
     }
+    wrappedHost->tapScenes([&outputs] { return outputs.wantsScene(); },
+                           [&outputs](const platform::Scene& scene) { outputs.sceneShown(scene); });
     platform::Host* host = wrappedHost.get();
 
     if (std::string error = outputs.open(options, quillmote::snapshotOfTheProgram); !error.empty()) {
@@ -180,6 +183,7 @@ int main(int argc, char** argv) {
     appState.fullScreen = !options.windowed;
     appState.firmMode = options.firm;
     appState.threads = options.threads > 0 ? static_cast<std::int32_t>(options.threads) : quillmote::usableCores();
+    outputs.setPaintThreads(appState.threads);
 
     platform::setHost(host);
     host->setScript(std::move(line.script));

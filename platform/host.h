@@ -12,6 +12,7 @@
 #include "platform/ddraw.h"
 #include "platform/event_list.h"
 #include "platform/input_event.h"
+#include "platform/scene.h"
 #include "platform/win32.h"
 
 namespace platform {
@@ -60,6 +61,11 @@ public:
     // A finished frame, shown with its palette: after Flip, or, in windowed mode, when the message
     // queue runs dry and the screen changed since it was last shown.
     virtual void present(const Frame& frame) = 0;
+
+    // Whether the host draws scenes now; while it does, the program hands it each frame's scene
+    // (showScene, platform/scene.h) before it draws the frame. A host that never does keeps these.
+    virtual bool wantsScene() const { return false; }
+    virtual void showScene(const Scene& scene) { static_cast<void>(scene); }
 
     // A modal message box; returns once the user has closed it.
     virtual void messageBox(const char* text, const char* caption) = 0;
