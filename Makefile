@@ -42,11 +42,16 @@ run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target quillmote
 	cd $(CURDIR) && $(BUILD)/cli/quillmote $(ARGS)
 
-# Renders the demo script (1000 ticks) headless into an animated GIF and says where it is.
+# Renders the demo script (1000 ticks) headless into an animated GIF and says where it is; and the
+# same scene at tick 900 in both views, the designed 640x480 picture and the crisp view at twice
+# its size, for the README's before and after.
 demo: configure
 	cmake --build $(BUILD) -j $(JOBS) --target quillmote
 	$(BUILD)/cli/quillmote --headless --frames 1000 --script data/demo.script --gif $(BUILD)/demo.gif
+	$(BUILD)/cli/quillmote --headless --frames 900 --script data/demo.script --png $(BUILD)/demo-pixels.png
+	$(BUILD)/cli/quillmote --headless --frames 900 --script data/demo.script --smooth --scale 2 --png $(BUILD)/demo-crisp.png
 	@echo "demo: the animation is in $$(realpath $(BUILD)/demo.gif)"
+	@echo "demo: the same scene in both views: $$(realpath $(BUILD)/demo-pixels.png) and $$(realpath $(BUILD)/demo-crisp.png)"
 
 # Benchmarks build in Release into their own tree, without the tests; every *_bench executable
 # runs in turn.

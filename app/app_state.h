@@ -11,7 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/scene.h"
 #include "app/scroll.h"
+#include "app/unseen_letters.h"
 #include "app/word_list.h"
 #include "glyphs/glyph_wire_font.h"
 #include "physics/korve_particle.h"
@@ -39,6 +41,9 @@ struct Letter {
     std::unique_ptr<KORVEsystem> system;
     // Set for a firm letter, null for a classic one.
     std::unique_ptr<LetterPlay> play;
+    // A firm letter's glyph outline bound to its rest mesh, which the crisp view draws; null for
+    // a classic letter and for a glyph without one.
+    std::unique_ptr<BoundOutline> trueOutline;
 
     Letter() = default;
     Letter(std::unique_ptr<KORVEparticleList> cornerList, std::unique_ptr<KORVEsystem> system,
@@ -49,6 +54,7 @@ struct Letter {
         play = std::move(other.play);
         system = std::move(other.system);
         cornerList = std::move(other.cornerList);
+        trueOutline = std::move(other.trueOutline);
         return *this;
     }
 
@@ -116,6 +122,8 @@ struct AppState {
     bool floorOpen = false;
     // What the lazily kept scroll still owes the letters off the screen.
     LazyScroll scroll;
+    // The letters dropped since the last frame because they can never appear.
+    UnseenLetters unseen;
     // Scratch of the frame callback, one entry per letter: whether it was found outside the screen
     // (bytes, which threads may write side by side), and where its points start in trianglePoints.
     std::vector<unsigned char> leavingLetters;

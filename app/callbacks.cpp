@@ -14,6 +14,7 @@
 #include "app/letters.h"
 #include "app/play.h"
 #include "app/random.h"
+#include "app/scene.h"
 #include "app/scroll.h"
 #include "app/word_list.h"
 #include "glyphs/glyph_wire_font.h"
@@ -168,6 +169,7 @@ void onShutdown(Blitpane* blitpane) { blitpane->release(); }
 
 void onFrame(Blitpane*) {
     appState.scroll.settle();
+    appState.unseen.frameStarting();
     // The firm letters' frames step first: their skins follow them in the letters' step.
     const bool newestStep = !appState.running && appState.stepRequested && !appState.letters.empty();
     appState.frameContacts = 0;
@@ -202,6 +204,9 @@ void onFrame(Blitpane*) {
     forEachLetter(letters, threadsFor(letters, LETTERS_PER_REFRESH_THREAD, frameThreads()), refresh);
     if (std::find(leaving.begin(), leaving.end(), 1) != leaving.end()) removeLetters(leaving);
     appState.pointCount = total;
+    appState.unseen.frameEnded();
+
+    showFrameScene(frameThreads());
 
     const double decayed = appState.typingSpin * TYPING_SPIN_DECAY;
     appState.typingSpin = decayed > 0 ? decayed : 0.0;
@@ -273,6 +278,8 @@ void onKey(Blitpane*, std::uint32_t code) {
     case KEY_BACKSPACE:
         if (!appState.letters.empty()) {
             removeLetter(appState.letters.size() - 1);
+        } else {
+            appState.unseen.backspace();
         }
         break;
     case KEY_ENTER:

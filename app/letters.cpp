@@ -12,6 +12,7 @@
 
 #include "app/app_state.h"
 #include "app/play.h"
+#include "app/scene.h"
 #include "app/scroll.h"
 #include "glyphs/glyph_wire_font.h"
 #include "physics/korve_force.h"
@@ -59,6 +60,9 @@ void spawnLetter(std::int32_t code, double spinValue) {
     const bool firm = appState.firmMode;
     std::unique_ptr<KORVEsystem> system =
         makeLetterBody(appState.glyphFont.get(), character, firm, appState.gravity, cornerList.get());
+    // Bound while the corners are still the rest triangles, the glyph's origin at (0, 0).
+    std::unique_ptr<BoundOutline> trueOutline =
+        firm && appState.glyphFont != nullptr ? bindTrueOutline(*appState.glyphFont, *cornerList) : nullptr;
     system->translate(appState.pen);
     system->spin(spinValue);
     appState.typingSpin = SPIN_AFTER_SPAWN;
@@ -76,8 +80,10 @@ void spawnLetter(std::int32_t code, double spinValue) {
         appState.pen = appState.pen + shift;
         appState.advanceWidths.pop_front();
     }
+    appState.unseen.dropFromFront();
 
     appState.pointCount = static_cast<std::int32_t>(appState.cornerTotal + cornerList->size());
+    appState.unseen.pointsCounted();
     growTrianglePoints(appState.pointCount);
 
     appState.advanceWidths.push_back(width);
@@ -86,6 +92,7 @@ void spawnLetter(std::int32_t code, double spinValue) {
     // A firm letter's frame is made where the letter now is, after the scroll.
     std::unique_ptr<LetterPlay> play = firm ? makeLetterPlay(*cornerList, spinValue) : nullptr;
     appState.letters.emplace_back(std::move(cornerList), std::move(system), std::move(play));
+    appState.letters.back().trueOutline = std::move(trueOutline);
 }
 
 namespace {
@@ -179,6 +186,7 @@ void clearLetters() {
     // A held letter is let go while its grab spring, which its system owns, still exists.
     releaseGrab();
     appState.letters.clear();
+    appState.unseen.clear();
     appState.cornerTotal = 0;
     appState.advanceWidths.clear();
 }

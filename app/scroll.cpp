@@ -26,6 +26,9 @@ constexpr long long MAX_NOTED_UNITS = 1LL << 32;
 constexpr long long MAX_NOTED_TOTAL = 1LL << 52;
 // The settleAt of a letter that no total of the notes brings near.
 constexpr long long FAR_NEVER = std::numeric_limits<long long>::max();
+// The notes kept beyond two for each far letter before all are settled: a storm of typing between
+// two frames would otherwise keep one note for every scroll of it.
+constexpr std::size_t SPARE_NOTES = 1024;
 
 bool isFarLeft(const KORVEsystem& letter) {
     for (const KORVEparticle* particle : letter.particles) {
@@ -186,6 +189,11 @@ void LazyScroll::settleLetter(const KORVEsystem& letter, std::size_t from) {
 void LazyScroll::scroll(const std::vector<Letter>& letters, double width, const KORVEsystem* held) {
     const KORVEvector shift(-width, 0, 0);
     const long long offsetUnits = notedUnits(shift.x);
+    if (shifts.size() >= SPARE_NOTES + 2 * farLetters.size()) {
+        // Settling applies every note now, exactly as the frame would, and the notes start
+        // afresh, so that they never outgrow the far letters that need them.
+        settle();
+    }
     const long long total = units.empty() ? 0 : units.back();
     if (offsetUnits < 0 || total + offsetUnits > MAX_NOTED_TOTAL) {
         // An offset the notes cannot hold: everyone is settled and translated now.
@@ -235,6 +243,12 @@ void LazyScroll::settleFor(double x) {
     // to spare covers the rounding of any test of a point against its triangles.
     const bool farLeft = farLetters.size() > farRightCount;
     if ((farLeft && !(x >= FAR_LEFT + 1)) || (farRightCount > 0 && !(x <= FAR_RIGHT - 1))) settle();
+}
+
+double LazyScroll::owedTo(const KORVEsystem* letter) const {
+    const auto owed = farLetters.find(letter);
+    if (owed == farLetters.end() || units.empty()) return 0;
+    return static_cast<double>(units.back() - units[owed->second.from]) * -0.015625;
 }
 
 void LazyScroll::letterSpawned(KORVEsystem* letter) {

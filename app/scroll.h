@@ -42,6 +42,9 @@ public:
     // Every letter leaves: the notes go with them.
     void reset();
 
+    // The sum of the offsets noted for the letter and not yet applied to it, in pixels: 0 or less.
+    double owedTo(const KORVEsystem* letter) const;
+
     bool hasFarLetters() const { return !farLetters.empty(); }
     bool hasFarRightLetters() const { return farRightCount > 0; }
 

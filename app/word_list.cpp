@@ -5,16 +5,29 @@
 #include <memory>
 #include <utility>
 
-std::size_t WordList::count() const { return entries.size(); }
+std::size_t WordList::count() const { return ends.size(); }
 
-const std::string& WordList::word(std::size_t index) const { return entries.at(index); }
+std::string WordList::word(std::size_t index) const {
+    const std::size_t end = ends.at(index);
+    const std::size_t start = index == 0 ? 0 : ends[index - 1];
+    return letters.substr(start, end - start);
+}
 
-void WordList::append(std::string word) { entries.push_back(std::move(word)); }
+void WordList::append(std::string_view word) {
+    letters += word;
+    ends.push_back(letters.size());
+}
 
 void WordList::clear() {
-    while (!entries.empty()) {
-        entries.pop_back();
-    }
+    letters.clear();
+    ends.clear();
+}
+
+void WordList::reserveLetters(std::size_t letterCount) { letters.reserve(letterCount); }
+
+void WordList::shrinkToFit() {
+    letters.shrink_to_fit();
+    ends.shrink_to_fit();
 }
 
 namespace {
@@ -60,7 +73,7 @@ public:
 private:
     void endWord() {
         if (length > 0) {
-            list.append(std::string(buffer, length));
+            list.append(std::string_view(buffer, length));
             length = 0;
         }
     }
@@ -95,12 +108,25 @@ void readWords(std::string_view text, std::unique_ptr<WordList>& list) {
         list = std::make_unique<WordList>();
     }
     clearWordList(*list);
-    WordCollector collector(*list);
-    for (char byte : text) {
-        if (!collector.take(static_cast<unsigned char>(byte))) {
-            break;
+    // The letters are at most the file's bytes.
+    list->reserveLetters(text.size());
+    {
+        WordCollector collector(*list);
+        for (char byte : text) {
+            if (!collector.take(static_cast<unsigned char>(byte))) {
+                break;
+            }
         }
     }
+    list->shrinkToFit();
+}
+
+bool holdsWords(std::string_view text) {
+    for (char byte : text) {
+        if (byte == END_OF_TEXT_MARK) return false;
+        if (isWordLetter(static_cast<unsigned char>(byte))) return true;
+    }
+    return false;
 }
 
 void clearWordList(WordList& list) { list.clear(); }

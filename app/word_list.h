@@ -12,13 +12,19 @@ class WordList {
 public:
     std::size_t count() const;
     // The word at index, 0 to count() - 1, in file order.
-    const std::string& word(std::size_t index) const;
-    void append(std::string word);
+    std::string word(std::size_t index) const;
+    void append(std::string_view word);
     // Frees every word and leaves the list empty; the list keeps its storage for the words.
     void clear();
+    // Room for words of `letterCount` letters in all, and, once they are in, no room to spare.
+    void reserveLetters(std::size_t letterCount);
+    void shrinkToFit();
 
 private:
-    std::vector<std::string> entries;
+    // The words' letters one after another, and where each word ends in them: a word file of
+    // millions of short words takes its letters and eight bytes a word, not a string each.
+    std::string letters;
+    std::vector<std::size_t> ends;
 };
 
 // The longest word the reader makes; a longer run of letters is split into words of this length
@@ -32,6 +38,9 @@ constexpr std::size_t MAX_WORD_LETTERS = 511;
 void readWordFile(const char* fileName, std::unique_ptr<WordList>& list);
 // The same from the file's bytes, already in memory.
 void readWords(std::string_view text, std::unique_ptr<WordList>& list);
+
+// Whether the file's bytes give at least one word.
+bool holdsWords(std::string_view text);
 
 // Frees every word of the list, keeping its storage.
 void clearWordList(WordList& list);

@@ -27,6 +27,7 @@ inline constexpr std::array CONTROLS{
     Control{"Enter", "clears the screen; typing starts again at the left edge"},
     Control{"Alt+Enter", "switches between full screen and a window"},
     Control{"F1", "shows and hides this table of keys over the window"},
+    Control{"F8", "switches between the crisp view and the designed 640x480 picture"},
     Control{"F9, Print Screen", "saves the screen in the working directory (quillmote-YYYYMMDD-HHMMSS-mmm.png)"},
     Control{"Escape, F12", "ends the program"},
 };

@@ -13,7 +13,8 @@ namespace quillmote {
 
 std::unique_ptr<platform::Host> makeDisplayHost(std::string* reason,
                                                 std::function<void(const platform::Frame&)> screenshot,
-                                                std::function<std::string()> overlayFont) {
+                                                std::function<std::string()> overlayFont, bool pixels,
+                                                int paintThreads) {
     hosts::Overlays overlays;
     overlays.hint = std::string(FIRST_HINT);
     overlays.pausedSign = std::string(PAUSED_SIGN);
@@ -22,7 +23,10 @@ std::unique_ptr<platform::Host> makeDisplayHost(std::string* reason,
     overlays.showHint = [] { return appState.trianglePoints == nullptr; };
     overlays.paused = [] { return !appState.running; };
     overlays.font = std::move(overlayFont);
-    return hosts::makeSdlHost(reason, std::move(screenshot), std::move(overlays));
+    hosts::Views views;
+    views.crispFirst = !pixels;
+    views.paintThreads = paintThreads;
+    return hosts::makeSdlHost(reason, std::move(screenshot), std::move(overlays), views);
 }
 
 std::optional<std::string> lostDisplay() {

@@ -13,6 +13,7 @@
 #include "cli/file_lookup.h"
 #include "cli/input_file.h"
 #include "cli/options.h"
+#include "cli/program_snapshot.h"
 #include "cli/run_outputs.h"
 #include "cli/screenshot.h"
 #include "cli/script.h"
@@ -28,44 +29,6 @@
 
 namespace {
 
-quillmote::TraceRecord snapshotOfTheProgram() {
-    quillmote::TraceRecord record;
-    record.letters = appState.letters.size();
-    record.points = appState.pointCount;
-    record.penX = appState.pen.x;
-    record.penY = appState.pen.y;
-    record.typingSpin = appState.typingSpin;
-    record.fontSize = appState.fontSize;
-    record.running = appState.running;
-    record.outline = appState.outlineMode;
-    record.firm = appState.firmMode;
-    record.wordIndex = appState.wordIndex;
-    record.threads = appState.threads;
-    // Summarizing walks every particle, so it is spread over the frame's threads; the flags are
-    // set after, on this one.
-    record.bodies.resize(appState.letters.size());
-    quillmote::summarizeBodies(record.bodies, record.threads, [](std::size_t i) -> const KORVEparticleList& {
-        return appState.letters[i].system->particles;
-    });
-    for (std::size_t i = 0; i < appState.letters.size(); ++i) {
-        const Letter& letter = appState.letters[i];
-        quillmote::BodySummary& body = record.bodies[i];
-        body.firm = letter.isFirm();
-        body.grabbed = appState.grabbedLetter == i;
-        if (letter.isFirm()) {
-            const KORVErigidBody& frame = letter.play->frame;
-            body.frameX = frame.position.x;
-            body.frameY = frame.position.y;
-            body.frameAngle = frame.rotation.angle();
-            body.asleep = !frame.awake;
-        }
-        record.play = record.play || letter.isFirm();
-    }
-    record.play = record.play || appState.firmMode;
-    record.contacts = appState.frameContacts;
-    return record;
-}
-
 // Warns when the word file's bytes give no word, or look like no text file (NUL bytes in the
 // first 4 KB: an executable, an image); its words are used all the same.
 void warnAboutWords(const std::string& text, const std::string& name) {
@@ -75,9 +38,7 @@ void warnAboutWords(const std::string& text, const std::string& name) {
                      "quillmote: %s does not look like text (NUL bytes in its first 4 KB); its words are used anyway\n",
                      name.c_str());
     }
-    std::unique_ptr<WordList> words;
-    readWords(text, words);
-    if (words->count() == 0) std::fprintf(stderr, "quillmote: no words in %s: a click drops nothing\n", name.c_str());
+    if (!holdsWords(text)) std::fprintf(stderr, "quillmote: no words in %s: a click drops nothing\n", name.c_str());
 }
 
 // The font the letters are cut from, as messages name it; empty while there is none.
@@ -188,7 +149,8 @@ int main(int argc, char** argv) {
         if (noPath) folder = ".";
         displayHost = quillmote::makeDisplayHost(
             &reason, [folder](const platform::Frame& frame) { quillmote::takeScreenshot(frame, folder); },
-            [&overlayFont] { return std::move(overlayFont); });
+            [&overlayFont] { return std::move(overlayFont); }, options.pixels,
+            options.threads > 0 ? static_cast<int>(options.threads) : quillmote::usableCores());
         if (!displayHost) {
             std::fprintf(stderr, "quillmote: no display available (%s); use --headless to run without one\n",
                          reason.c_str());
@@ -206,9 +168,11 @@ int main(int argc, char** argv) {
         };
         wrappedHost = std::make_unique<quillmote::SignalStopHost>(inner, std::move(listener));
     }
+    wrappedHost->tapScenes([&outputs] { return outputs.wantsScene(); },
+                           [&outputs](const platform::Scene& scene) { outputs.sceneShown(scene); });
     platform::Host* host = wrappedHost.get();
 
-    if (std::string error = outputs.open(options, snapshotOfTheProgram); !error.empty()) {
+    if (std::string error = outputs.open(options, quillmote::snapshotOfTheProgram); !error.empty()) {
         // A stop signal that ended the wait for a FIFO's reader ends the run as it ends any other.
         if (const int signalNumber = quillmote::stopSignal(); signalNumber != 0) return 128 + signalNumber;
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -219,9 +183,10 @@ int main(int argc, char** argv) {
     appState.fullScreen = !options.windowed;
     appState.firmMode = options.firm;
     appState.threads = options.threads > 0 ? static_cast<std::int32_t>(options.threads) : quillmote::usableCores();
+    outputs.setPaintThreads(appState.threads);
 
     platform::setHost(host);
-    host->setScript(line.script);
+    host->setScript(std::move(line.script));
     if (outputs.wantsInput()) {
         platform::setRecorder([&outputs](const platform::InputEvent& event) { outputs.inputReceived(event); });
     }

@@ -49,6 +49,12 @@ std::optional<std::uint32_t> parseThreadCount(const std::string& text) {
     return value;
 }
 
+// A scale of the crisp pictures: one decimal digit from 1 to MAX_SMOOTH_SCALE.
+std::optional<int> parseScale(const std::string& text) {
+    if (text.size() != 1 || text[0] < '1' || text[0] > '0' + MAX_SMOOTH_SCALE) return std::nullopt;
+    return text[0] - '0';
+}
+
 // "a FILE", "an N": the article that goes with a value's name as it is said, a single capital
 // letter by its spoken name.
 std::string withArticle(const std::string& name) {
@@ -77,9 +83,9 @@ std::string oneLine(std::string text) {
 
 std::string usageText() {
     std::string text =
-        "Usage: quillmote [--windowed] [--firm] [--font FILE] [--words FILE]\n"
+        "Usage: quillmote [--windowed] [--pixels] [--firm] [--font FILE] [--words FILE]\n"
         "                 [--headless --frames N] [--script FILE]\n"
-        "                 [--png FILE] [--gif FILE] [--trace FILE] [--record FILE]\n"
+        "                 [--png FILE] [--gif FILE] [--smooth [--scale K]] [--trace FILE] [--record FILE]\n"
         "                 [--threads N] [-h|--help] [--version]\n"
         "\n"
         "Every character you type becomes a black letter that is also a soft body: it spins, falls,\n"
@@ -88,6 +94,8 @@ std::string usageText() {
         "\n"
         "Options:\n"
         "  --windowed       show the 640x480 screen in a window instead of full screen\n"
+        "  --pixels         start the window with the designed 640x480 picture, scaled with its\n"
+        "                   pixels, instead of the crisp view (F8 switches)\n"
         "  --firm           start with firm letters, which keep their shape while they tumble,\n"
         "                   wobble and bounce (Ctrl+P switches; the default is classic letters);\n"
         "                   they bounce on the side walls, stack on one another and rest on\n"
@@ -103,6 +111,9 @@ std::string usageText() {
         "  --script FILE    feed the input events of FILE, timed in ticks\n"
         "  --png FILE       write the last frame shown as a PNG image\n"
         "  --gif FILE       write the frames shown as a looping animated GIF\n"
+        "  --smooth         --png and --gif show the crisp view: the letters anti-aliased, round\n"
+        "                   letters round, instead of the designed 640x480 picture\n"
+        "  --scale K        with --smooth: pictures of 640K x 480K pixels, K from 1 to 8 (default 1)\n"
         "  --trace FILE     write one JSON line of the program's state for every frame shown\n"
         "  --record FILE    write the input received as a script that replays the run\n"
         "  --threads N      use at most N threads, 1 to 1024 (default: the cores this process\n"
@@ -143,6 +154,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     std::string fontFile, wordFile, scriptFile, pngFile, gifFile, traceFile, recordFile;
     CLI::Option* version = app.add_flag("--version");
     CLI::Option* windowed = app.add_flag("--windowed", options.windowed);
+    CLI::Option* pixels = app.add_flag("--pixels", options.pixels);
+    CLI::Option* smooth = app.add_flag("--smooth", options.smooth);
+    std::string scaleText;
+    CLI::Option* scale = app.add_option("--scale", scaleText)->type_name("K");
     app.add_flag("--firm", options.firm);
     CLI::Option* font = app.add_option("--font", fontFile)->type_name("FILE");
     CLI::Option* words = app.add_option("--words", wordFile)->type_name("FILE");
@@ -161,7 +176,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
 
     // An option that takes a value but is last, or is followed by another option, has none (CLI11
     // would take the next option for the value, or say only that one is missing).
-    const CLI::Option* valued[] = {font, words, frames, script, png, gif, trace, record, threads};
+    scale->needs(smooth);
+    const CLI::Option* valued[] = {font, words, frames, script, png, gif, trace, record, threads, scale};
     const auto isHelp = [](const std::string& word) { return word == "-h" || word == "--help"; };
     const auto isOption = [&app](const std::string& word) {
         const std::string name = word.substr(0, word.find('='));
@@ -214,6 +230,20 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         return exitWith(USAGE_ERROR,
                         "quillmote: --windowed and --headless exclude each other: a headless run has no "
                         "window");
+    }
+
+    if (pixels->count() > 0 && headless->count() > 0) {
+        return exitWith(USAGE_ERROR,
+                        "quillmote: --pixels and --headless exclude each other: --pixels chooses what the "
+                        "window shows");
+    }
+    if (scale->count() > 0) {
+        std::optional<int> value = parseScale(scaleText);
+        if (!value) {
+            return exitWith(USAGE_ERROR, "quillmote: --scale: K must be a whole number from 1 to " +
+                                             std::to_string(MAX_SMOOTH_SCALE) + ", not '" + scaleText + "'");
+        }
+        options.smoothScale = *value;
     }
 
     if (frames->count() > 0) {

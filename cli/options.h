@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host.h"
+#include "platform/event_list.h"
 
 namespace quillmote {
 
@@ -25,7 +25,14 @@ struct Options {
     std::optional<std::string> traceFile;
     std::optional<std::string> recordFile;
     std::uint32_t threads = 0;  // the most threads a frame uses; 0 for the cores the process may use
+    // --png and --gif show the crisp view, anti-aliased at 640 * smoothScale by 480 * smoothScale.
+    bool smooth = false;
+    int smoothScale = 1;
+    bool pixels = false;  // the window starts with the designed 640x480 picture, not the crisp view
 };
+
+// The largest scale --scale takes.
+constexpr int MAX_SMOOTH_SCALE = 8;
 
 // The most threads --threads takes.
 constexpr std::uint32_t MAX_THREADS = 1024;
@@ -38,7 +45,7 @@ struct CommandLine {
     std::string output;
     std::string error;
     Options options;
-    std::vector<platform::InputEvent> script;  // the events of --script, read and checked
+    platform::EventList script;  // the events of --script, read and checked
     // The bytes of --font (checked to be a font) and --words, read once; empty when not named.
     std::string fontData;
     std::string wordText;

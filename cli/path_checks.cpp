@@ -25,6 +25,7 @@ struct NamedFile {
 // a file that exists, else the folder's real path and the name the last link points to.
 struct FileIdentity {
     bool exists = false;
+    bool regular = false;  // a regular file, which reads the same every time
     dev_t device = 0;
     ino_t inode = 0;
     std::string resolved;
@@ -41,6 +42,7 @@ std::optional<FileIdentity> identify(const std::string& path) {
     if (::stat(path.c_str(), &status) == 0) {
         if (S_ISCHR(status.st_mode)) return std::nullopt;
         identity.exists = true;
+        identity.regular = S_ISREG(status.st_mode);
         identity.device = status.st_dev;
         identity.inode = status.st_ino;
         return identity;
@@ -84,9 +86,17 @@ std::string checkFilePaths(const Options& options) {
         const std::optional<FileIdentity> identity = identify(**file.path);
         if (!identity) continue;
         for (const auto& [earlier, earlierIdentity] : seen) {
-            if ((earlier->output || file.output) && earlierIdentity == *identity) {
+            if (!(earlierIdentity == *identity)) continue;
+            if (earlier->output || file.output) {
                 return std::string("quillmote: ") + earlier->option + " and " + file.option + " name the same file '" +
                        **file.path + "'";
+            }
+            // Each input is read once, whole: a regular file gives the same bytes to both, but a
+            // pipe would give them all to the first and none to the second, as standard input
+            // would (which only one input may read).
+            if (!identity->regular && identity->exists) {
+                return std::string("quillmote: ") + earlier->option + " and " + file.option + " name the same pipe '" +
+                       **file.path + "', which only one of them can read";
             }
         }
         seen.emplace_back(&file, *identity);

@@ -1,6 +1,7 @@
 // The checks that the files a command line names can be told apart, made before anything is read
-// or written: no empty path, no output behind a loop of symbolic links, and no two of them (an
-// output and another output, or an output and an input) naming the same file.
+// or written: no empty path, no output behind a loop of symbolic links, no two of them (an
+// output and another output, or an output and an input) naming the same file, and no two inputs
+// naming the same pipe.
 #pragma once
 
 #include <optional>

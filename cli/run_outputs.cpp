@@ -72,15 +72,42 @@ std::string RunOutputs::open(const Options& options, Snapshot snapshot) {
         scriptWriter = std::make_unique<ScriptWriter>(*recordStream);
     }
     if (gifOutput.file.isOpen()) gifWriter = std::make_unique<GifWriter>(gifOutput.file.file());
+    smooth = options.smooth;
+    smoothScale = options.smoothScale;
     return {};
 }
 
 bool RunOutputs::wantsInput() const { return scriptWriter != nullptr; }
 
+bool RunOutputs::wantsScene() const { return smooth && (pngOutput.file.isOpen() || gifOutput.file.isOpen()); }
+
+void RunOutputs::sceneShown(const platform::Scene& scene) {
+    if (!wantsScene()) return;
+    arrivedScene = scene;
+    sceneArrived = true;
+}
+
+const platform::Frame& RunOutputs::paintCrispFrame() {
+    painter.paint(frameScene, 640 * smoothScale, 480 * smoothScale, paintThreads, &ink);
+    hosts::toGreyFrame(ink, &crispFrame);
+    return crispFrame;
+}
+
 void RunOutputs::frameShown(const platform::Frame& frame, platform::Millis shownAt) {
     ++shownFrameCount;
-    if (pngOutput.file.isOpen()) lastFrame = frame;
-    if (gifWriter) gifWriter->addFrame(frame, shownAt);
+    if (wantsScene()) {
+        // The frame shows the scene handed over before it; without one yet, the paper is bare.
+        if (sceneArrived) {
+            std::swap(arrivedScene, frameScene);
+            sceneArrived = false;
+        }
+        hasFrameScene = true;
+        if (pngOutput.file.isOpen()) lastFrame.reset();
+        if (gifWriter) gifWriter->addFrame(paintCrispFrame(), shownAt);
+    } else {
+        if (pngOutput.file.isOpen()) lastFrame = frame;
+        if (gifWriter) gifWriter->addFrame(frame, shownAt);
+    }
     if (traceOutput.file.isOpen() && !traceFailed) {
         TraceRecord record = takeSnapshot ? takeSnapshot() : TraceRecord{};
         record.frame = shownFrameCount;
@@ -121,6 +148,7 @@ std::vector<std::string> RunOutputs::finish() {
         errors.push_back(std::string("quillmote: ") + output.option + ": " + (written ? "write error" : why) + "; '" +
                          path + "' not written");
     };
+    if (pngOutput.file.isOpen() && hasFrameScene) lastFrame = paintCrispFrame();
     if (pngOutput.file.isOpen()) {
         if (!lastFrame) {
             complete(pngOutput, false, "no frame was shown");

@@ -17,7 +17,9 @@
 #include "cli/output_file.h"
 #include "cli/script.h"
 #include "cli/trace_output.h"
+#include "hosts/crisp/scene_painter.h"
 #include "platform/host.h"
+#include "platform/scene.h"
 
 namespace quillmote {
 
@@ -37,6 +39,12 @@ public:
 
     // Whether a recording was asked for, so that the program's input must be listened to.
     bool wantsInput() const;
+
+    // Whether the pictures show the crisp view (--smooth with --png or --gif), which is painted
+    // from the scene handed over before each frame, on up to `threads` threads.
+    bool wantsScene() const;
+    void setPaintThreads(int threads) { paintThreads = threads; }
+    void sceneShown(const platform::Scene& scene);
 
     // A frame was shown at `shownAt` on the host's clock.
     void frameShown(const platform::Frame& frame, platform::Millis shownAt);
@@ -65,6 +73,20 @@ private:
     std::unique_ptr<GifWriter> gifWriter;
     std::unique_ptr<ScriptWriter> scriptWriter;
     std::optional<platform::Frame> lastFrame;
+    // The crisp view: the scene handed over last, the one of the frame shown last, and the
+    // painter that turns it into a picture of 640 * smoothScale by 480 * smoothScale.
+    bool smooth = false;
+    int smoothScale = 1;
+    int paintThreads = 1;
+    platform::Scene arrivedScene;
+    bool sceneArrived = false;
+    platform::Scene frameScene;
+    bool hasFrameScene = false;
+    hosts::ScenePainter painter;
+    hosts::InkPicture ink;
+    platform::Frame crispFrame;
+    // Paints frameScene into crispFrame.
+    const platform::Frame& paintCrispFrame();
     std::uint64_t shownFrameCount = 0;
     bool traceFailed = false;
 };

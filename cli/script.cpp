@@ -3,7 +3,6 @@
 
 #include <array>
 #include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -149,7 +148,7 @@ bool isInvisibleControl(char32_t character) {
 
 // Parses one line that is not blank and not a comment into `events`; returns the error message,
 // empty on success.
-std::string parseLine(std::string_view line, std::vector<InputEvent>* events) {
+std::string parseLine(std::string_view line, platform::EventList* events) {
     std::size_t start = 0;
     while (start < line.size() && isBlank(line[start])) ++start;
     std::size_t commandEnd = start;
@@ -259,20 +258,9 @@ std::string parseLine(std::string_view line, std::vector<InputEvent>* events) {
         if (std::string error = coordinates(2, &x2, &y2); !error.empty()) return error;
         std::optional<long long> ticks = parseNumber(args[4], 1, MAX_DRAG_TICKS);
         if (!ticks) return "drag: the count of ticks must be a whole number from 1 to 100000, not " + quoted(args[4]);
-        // Press at the start; before each tick the pointer moves on by an equal share of the
-        // way (rounded to whole pixels, half away from zero), so the last tick sees the end;
-        // release there.
-        events->push_back(InputEvent::mouse(InputEvent::Kind::ButtonDown, InputEvent::Button::Left, x1, y1));
-        for (long long k = 1; k <= *ticks; ++k) {
-            const auto along = [&](int from, int to) {
-                return static_cast<int>(std::lround(from + static_cast<double>(to - from) * static_cast<double>(k) /
-                                                               static_cast<double>(*ticks)));
-            };
-            events->push_back(
-                InputEvent::mouse(InputEvent::Kind::MouseMove, InputEvent::Button::Left, along(x1, x2), along(y1, y2)));
-            events->push_back(InputEvent::tick(1));
-        }
-        events->push_back(InputEvent::mouse(InputEvent::Kind::ButtonUp, InputEvent::Button::Left, x2, y2));
+        // Press at the start; before each tick the pointer moves on by an equal share of the way
+        // (whole pixels), so the last tick sees the end; release there.
+        events->pushDrag(x1, y1, x2, y2, static_cast<int>(*ticks));
         return {};
     }
     if (command == "press" || command == "release") {
@@ -371,7 +359,7 @@ std::optional<InputEvent> keyNamed(std::string_view name) {
     return std::nullopt;
 }
 
-bool parseScript(std::string_view text, std::vector<InputEvent>* events, ScriptError* error, int* earlyKeyLine) {
+bool parseScript(std::string_view text, platform::EventList* events, ScriptError* error, int* earlyKeyLine) {
     if (earlyKeyLine != nullptr) *earlyKeyLine = 0;
     bool ticked = false;
     int lineNumber = 0;
@@ -388,7 +376,7 @@ bool parseScript(std::string_view text, std::vector<InputEvent>* events, ScriptE
         while (first < line.size() && isBlank(line[first])) ++first;
         if (first == line.size() || line[first] == '#') continue;
 
-        const std::size_t eventsBefore = events->size();
+        const std::uint64_t eventsBefore = events->size();
         std::string message = parseLine(line, events);
         if (!message.empty()) {
             error->line = lineNumber;
@@ -396,15 +384,24 @@ bool parseScript(std::string_view text, std::vector<InputEvent>* events, ScriptE
             error->lineText = printable(line);
             return false;
         }
-        for (std::size_t i = eventsBefore; i < events->size(); ++i) {
-            const InputEvent& event = (*events)[i];
-            if (event.kind == InputEvent::Kind::Tick) ticked = true;
-            if (!ticked && earlyKeyLine != nullptr && *earlyKeyLine == 0 && isGatedKey(event)) {
-                *earlyKeyLine = lineNumber;
-            }
+        // A line's events are all key presses (type, key, keycode), or hold a tick (tick, drag),
+        // or are neither (the buttons and moves): its last event tells which.
+        if (events->size() == eventsBefore) continue;
+        const InputEvent last = events->last();
+        if (last.kind == InputEvent::Kind::Tick || line.compare(first, 4, "drag") == 0) {
+            ticked = true;
+        } else if (!ticked && earlyKeyLine != nullptr && *earlyKeyLine == 0 && isGatedKey(last)) {
+            *earlyKeyLine = lineNumber;
         }
     }
     return true;
+}
+
+bool parseScript(std::string_view text, std::vector<InputEvent>* events, ScriptError* error, int* earlyKeyLine) {
+    platform::EventList list;
+    const bool parsed = parseScript(text, &list, error, earlyKeyLine);
+    *events = list.expanded();
+    return parsed;
 }
 
 ScriptWriter::ScriptWriter(std::ostream& out) : script(out) {}

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/event_list.h"
 #include "platform/host.h"
 
 namespace quillmote {
@@ -45,6 +46,8 @@ std::string printable(std::string_view text, std::size_t limit = EXCERPT_LIMIT);
 // of the forms above; `events` then holds the events of the lines before it. `earlyKeyLine`, when
 // given, is set to the line of the first key press before the first tick (0 for none): the
 // program ignores keys until its first frame has run, all but Escape and F12, which close it.
+bool parseScript(std::string_view text, platform::EventList* events, ScriptError* error, int* earlyKeyLine = nullptr);
+// The same, with the events as a plain list.
 bool parseScript(std::string_view text, std::vector<platform::InputEvent>* events, ScriptError* error,
                  int* earlyKeyLine = nullptr);
 

@@ -73,12 +73,27 @@ struct Box {
 
 // Adds the points at t = 1/n, 2/n, ..., 1 of the quadratic arc p0 p1 p2 (p0 is already there):
 // B(t) = u² p0 + 2ut p1 + t² p2 with u = 1 - t.
-void addQuadratic(const OutlinePoint& p0, const OutlinePoint& p1, const OutlinePoint& p2, double precision,
+// The arcs are cut by one of two rules: `precision` pieces by extent (tolerance 0), or, with a
+// tolerance above 0, as few pieces as keep every chord within the tolerance of its arc.
+struct PieceRule {
+    double precision;
+    double tolerance;
+};
+
+double length(double x, double y) { return std::sqrt(x * x + y * y); }
+
+void addQuadratic(const OutlinePoint& p0, const OutlinePoint& p1, const OutlinePoint& p2, const PieceRule& rule,
                   ContourWriter* writer) {
-    Box box(p0);
-    box.add(p1);
-    box.add(p2);
-    const int n = OutlineFlattener::pieceCount(box.largerSide(), precision);
+    int n = 0;
+    if (rule.tolerance > 0) {
+        n = OutlineFlattener::deviationPieceCount(
+            2.0 * length(p0.x - 2.0 * p1.x + p2.x, p0.y - 2.0 * p1.y + p2.y), rule.tolerance);
+    } else {
+        Box box(p0);
+        box.add(p1);
+        box.add(p2);
+        n = OutlineFlattener::pieceCount(box.largerSide(), rule.precision);
+    }
     for (int i = 1; i <= n && !writer->full(); ++i) {
         const double t = static_cast<double>(i) / n;
         const double u = 1.0 - t;
@@ -89,12 +104,21 @@ void addQuadratic(const OutlinePoint& p0, const OutlinePoint& p1, const OutlineP
 
 // The same for the cubic arc p0 p1 p2 p3: B(t) = u³ p0 + 3u²t p1 + 3ut² p2 + t³ p3.
 void addCubic(const OutlinePoint& p0, const OutlinePoint& p1, const OutlinePoint& p2, const OutlinePoint& p3,
-              double precision, ContourWriter* writer) {
-    Box box(p0);
-    box.add(p1);
-    box.add(p2);
-    box.add(p3);
-    const int n = OutlineFlattener::pieceCount(box.largerSide(), precision);
+              const PieceRule& rule, ContourWriter* writer) {
+    int n = 0;
+    if (rule.tolerance > 0) {
+        // B''(t) = 6 ((1 - t) d1 + t d2) with d1, d2 the second differences of the controls, so
+        // |B''| is at most 6 max(|d1|, |d2|).
+        const double d1 = length(p0.x - 2.0 * p1.x + p2.x, p0.y - 2.0 * p1.y + p2.y);
+        const double d2 = length(p1.x - 2.0 * p2.x + p3.x, p1.y - 2.0 * p2.y + p3.y);
+        n = OutlineFlattener::deviationPieceCount(6.0 * std::max(d1, d2), rule.tolerance);
+    } else {
+        Box box(p0);
+        box.add(p1);
+        box.add(p2);
+        box.add(p3);
+        n = OutlineFlattener::pieceCount(box.largerSide(), rule.precision);
+    }
     for (int i = 1; i <= n && !writer->full(); ++i) {
         const double t = static_cast<double>(i) / n;
         const double u = 1.0 - t;
@@ -106,7 +130,7 @@ void addCubic(const OutlinePoint& p0, const OutlinePoint& p1, const OutlinePoint
 // Flattens the contour of the control points first..last (inclusive) into the writer; false
 // when the points do not form valid arcs.
 bool flattenContour(const std::vector<OutlineControlPoint>& points, std::size_t first, std::size_t last,
-                    double precision, ContourWriter* writer) {
+                    const PieceRule& rule, ContourWriter* writer) {
     const std::size_t count = last - first + 1;
     auto at = [&](std::size_t step) -> const OutlineControlPoint& { return points[first + step % count]; };
 
@@ -152,7 +176,7 @@ bool flattenContour(const std::vector<OutlineControlPoint>& points, std::size_t 
             // Two quadratic controls in a row imply an on-curve point halfway between them.
             const OutlinePoint end =
                 nextKind == OutlinePointKind::on ? pointAt(step + 1) : midpoint(control, pointAt(step + 1));
-            addQuadratic(current, control, end, precision, writer);
+            addQuadratic(current, control, end, rule, writer);
             current = end;
             step += nextKind == OutlinePointKind::on ? 2 : 1;
             break;
@@ -162,7 +186,7 @@ bool flattenContour(const std::vector<OutlineControlPoint>& points, std::size_t 
                 return false;
             }
             const OutlinePoint end = pointAt(step + 2);
-            addCubic(current, pointAt(step), pointAt(step + 1), end, precision, writer);
+            addCubic(current, pointAt(step), pointAt(step + 1), end, rule, writer);
             current = end;
             step += 3;
             break;
@@ -187,14 +211,36 @@ int OutlineFlattener::pieceCount(double extent, double precision) {
     return static_cast<int>(nearest);
 }
 
+int OutlineFlattener::deviationPieceCount(double maxSecondDerivative, double tolerance) {
+    // A chord over a parameter interval of length h strays from a curve B by at most
+    // h^2 max|B''| / 8, so n = 1 / h pieces keep within the tolerance once
+    // n >= sqrt(max|B''| / (8 tolerance)).
+    const double step = tolerance > finestTolerance ? tolerance : finestTolerance;
+    const double pieces = std::ceil(std::sqrt(maxSecondDerivative / (8.0 * step)));
+    if (!(pieces >= 1.0)) return 1;
+    if (pieces >= maxPiecesPerArc) return maxPiecesPerArc;
+    return static_cast<int>(pieces);
+}
+
 bool OutlineFlattener::flatten(const OutlineGlyph& glyph, FlatOutline* outline, std::size_t maxPoints) const {
+    return flattenBy(glyph, 0.0, outline, maxPoints);
+}
+
+bool OutlineFlattener::flattenWithin(const OutlineGlyph& glyph, double tolerance, FlatOutline* outline,
+                                     std::size_t maxPoints) const {
+    return flattenBy(glyph, tolerance > finestTolerance ? tolerance : finestTolerance, outline, maxPoints);
+}
+
+bool OutlineFlattener::flattenBy(const OutlineGlyph& glyph, double tolerance, FlatOutline* outline,
+                                 std::size_t maxPoints) const {
+    const PieceRule rule{currentPrecision, tolerance};
     outline->points.clear();
     outline->contourEnds.clear();
     std::size_t first = 0;
     for (const std::size_t end : glyph.contourEnds) {
         if (end < first || end >= glyph.points.size()) break;  // malformed: the ends must grow
         ContourWriter writer(outline, maxPoints);
-        const bool valid = flattenContour(glyph.points, first, end, currentPrecision, &writer);
+        const bool valid = flattenContour(glyph.points, first, end, rule, &writer);
         if (writer.full()) {
             outline->points.clear();
             outline->contourEnds.clear();

@@ -54,7 +54,22 @@ public:
     bool flatten(const OutlineGlyph& glyph, FlatOutline* outline,
                  std::size_t maxPoints = std::numeric_limits<std::size_t>::max()) const;
 
+    // Tolerances at or below this count as this, in pixels.
+    static constexpr double finestTolerance = 1e-4;
+
+    // The fewest pieces that keep every chord of an arc within `tolerance` pixels of it, for an
+    // arc whose second derivative in its parameter is at most maxSecondDerivative pixels: at
+    // least 1, at most maxPiecesPerArc.
+    static int deviationPieceCount(double maxSecondDerivative, double tolerance);
+
+    // As flatten, but each arc cut into deviationPieceCount pieces, so that the polygons stay
+    // within `tolerance` pixels of the curves (the precision is not used).
+    bool flattenWithin(const OutlineGlyph& glyph, double tolerance, FlatOutline* outline,
+                       std::size_t maxPoints = std::numeric_limits<std::size_t>::max()) const;
+
 private:
+    bool flattenBy(const OutlineGlyph& glyph, double tolerance, FlatOutline* outline, std::size_t maxPoints) const;
+
     double currentPrecision = 1.0;
 };
 

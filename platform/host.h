@@ -10,36 +10,12 @@
 #include <vector>
 
 #include "platform/ddraw.h"
+#include "platform/event_list.h"
+#include "platform/input_event.h"
+#include "platform/scene.h"
 #include "platform/win32.h"
 
 namespace platform {
-
-// One input event as a host delivers it, or as a script or recording holds it.
-struct InputEvent {
-    enum class Kind {
-        Tick,        // `count` timer ticks pass
-        KeyDown,     // WM_KEYDOWN with `virtualKey`; `character` is what TranslateMessage makes of it
-        ButtonDown,  // WM_LBUTTONDOWN / WM_RBUTTONDOWN at (x, y), client coordinates
-        ButtonUp,    // WM_LBUTTONUP / WM_RBUTTONUP at (x, y)
-        MouseMove,   // WM_MOUSEMOVE to (x, y)
-    };
-    enum class Button { Left, Right };
-
-    Kind kind = Kind::Tick;
-    int count = 1;
-    UINT virtualKey = 0;
-    std::int32_t character = NO_TYPED_CHARACTER;
-    Button button = Button::Left;
-    int x = 0;
-    int y = 0;
-
-    // The three shapes an event takes.
-    static InputEvent tick(int count = 1);
-    static InputEvent keyDown(UINT virtualKey, std::int32_t character = NO_TYPED_CHARACTER);
-    static InputEvent mouse(Kind kind, Button button, int x, int y);
-
-    bool operator==(const InputEvent& other) const;
-};
 
 // A frame as the screen showed it: palette indices, row by row, and the palette in force.
 struct Frame {
@@ -86,6 +62,11 @@ public:
     // queue runs dry and the screen changed since it was last shown.
     virtual void present(const Frame& frame) = 0;
 
+    // Whether the host draws scenes now; while it does, the program hands it each frame's scene
+    // (showScene, platform/scene.h) before it draws the frame. A host that never does keeps these.
+    virtual bool wantsScene() const { return false; }
+    virtual void showScene(const Scene& scene) { static_cast<void>(scene); }
+
     // A modal message box; returns once the user has closed it.
     virtual void messageBox(const char* text, const char* caption) = 0;
 
@@ -95,7 +76,7 @@ public:
 
     // Scripted input: events to deliver as if the user made them, ticks counted on the timer.
     // Events before the first Tick reach the program before its first frame.
-    virtual void setScript(std::vector<InputEvent> events) = 0;
+    virtual void setScript(EventList events) = 0;
 };
 
 // Installs the host for the rest of the run (the caller keeps ownership). Must precede every other

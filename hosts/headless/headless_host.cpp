@@ -18,6 +18,19 @@ void HeadlessHost::runTick(platform::Millis deadline) {
 
 bool HeadlessHost::tickLimitReached() const { return tickLimit.has_value() && tickCount >= *tickLimit; }
 
+platform::InputEvent HeadlessHost::stepEvent(const Step& step) const {
+    return step.script ? scriptAt.event() : step.event;
+}
+
+void HeadlessHost::passEvent(const Step& step) {
+    if (step.script) {
+        scriptAt.next();
+        if (!scriptAt.atEnd()) return;
+    }
+    ++nextStep;
+    if (nextStep < steps.size() && steps[nextStep].script) scriptAt = steps[nextStep].script->reader();
+}
+
 // Every call does one thing, so a program that waits again and again always moves on: a step, a
 // tick, the close, and from then on the quit.
 void HeadlessHost::waitForInput(platform::Millis deadline) {
@@ -26,26 +39,26 @@ void HeadlessHost::waitForInput(platform::Millis deadline) {
         if (step.call) {
             // Copied first: the call may queue further steps, which moves the list.
             const std::function<void()> call = step.call;
-            ++nextStep;
+            passEvent(step);
             call();
             return;
         }
-        if (step.event.kind != platform::InputEvent::Kind::Tick) {
-            const platform::InputEvent event = step.event;
-            ++nextStep;
+        const platform::InputEvent event = stepEvent(step);
+        if (event.kind != platform::InputEvent::Kind::Tick) {
+            passEvent(step);
             platform::postInput(event);
             return;
         }
         if (pendingTicks == 0) {
-            if (step.event.count <= 0) {
-                ++nextStep;
+            if (event.count <= 0) {
+                passEvent(step);
                 return;
             }
-            pendingTicks = step.event.count;
+            pendingTicks = event.count;
         }
         if (!tickLimitReached() || deadline == platform::NO_DEADLINE) {
             runTick(deadline);
-            if (--pendingTicks == 0) ++nextStep;
+            if (--pendingTicks == 0) passEvent(step);
             return;
         }
         nextStep = steps.size();
@@ -98,14 +111,20 @@ void HeadlessHost::messageBox(const char* text, const char* caption) {
 void HeadlessHost::setCursor(bool crosshair) { cursorCrosshair = crosshair; }
 void HeadlessHost::showCursor(bool visible) { cursorShown = visible; }
 
-void HeadlessHost::setScript(std::vector<platform::InputEvent> events) {
-    for (platform::InputEvent& event : events) steps.push_back(Step{std::move(event), nullptr});
+void HeadlessHost::setScript(platform::EventList events) {
+    if (events.empty()) return;
+    addStep(Step{platform::InputEvent{}, nullptr, std::make_shared<const platform::EventList>(std::move(events))});
 }
 
-void HeadlessHost::enqueue(const platform::InputEvent& event) { steps.push_back(Step{event, nullptr}); }
+void HeadlessHost::enqueue(const platform::InputEvent& event) { addStep(Step{event, nullptr, nullptr}); }
 
 void HeadlessHost::enqueueCall(std::function<void()> call) {
-    steps.push_back(Step{platform::InputEvent{}, std::move(call)});
+    addStep(Step{platform::InputEvent{}, std::move(call), nullptr});
+}
+
+void HeadlessHost::addStep(Step step) {
+    steps.push_back(std::move(step));
+    if (nextStep == steps.size() - 1 && steps.back().script) scriptAt = steps.back().script->reader();
 }
 
 void HeadlessHost::setTickLimit(std::optional<std::uint64_t> ticks) { tickLimit = ticks; }

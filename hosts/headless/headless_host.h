@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,7 +44,7 @@ public:
     void messageBox(const char* text, const char* caption) override;
     void setCursor(bool crosshair) override;
     void showCursor(bool visible) override;
-    void setScript(std::vector<platform::InputEvent> events) override;
+    void setScript(platform::EventList events) override;
 
     // Queue further steps after those already queued.
     void enqueue(const platform::InputEvent& event);
@@ -82,7 +83,15 @@ private:
     struct Step {
         platform::InputEvent event;
         std::function<void()> call;  // when set, the step runs this instead of delivering `event`
+        // When set, the step delivers these events, one at a time, instead of `event`.
+        std::shared_ptr<const platform::EventList> script;
     };
+
+    // The event the current step delivers next, and the move past it.
+    platform::InputEvent stepEvent(const Step& step) const;
+    void passEvent(const Step& step);
+    // Appends a step; a script that is next gets its reader.
+    void addStep(Step step);
 
     // One tick of the timer due at `deadline`; nothing happens without a timer.
     void runTick(platform::Millis deadline);
@@ -92,6 +101,8 @@ private:
 
     std::vector<Step> steps;
     std::size_t nextStep = 0;
+    // Where the script of steps[nextStep] is, when that step has one.
+    platform::EventList::Reader scriptAt;
     int pendingTicks = 0;  // ticks left of the Tick step under way; 0 before it starts
     platform::Millis virtualClock = 0;
     std::optional<std::uint64_t> tickLimit;

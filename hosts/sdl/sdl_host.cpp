@@ -12,12 +12,14 @@
 #include <utility>
 #include <vector>
 
+#include "hosts/crisp/scene_painter.h"
 #include "hosts/screen_host.h"
 #include "hosts/sdl/sdl_desktop.h"
 #include "hosts/sdl/sdl_keys.h"
 #include "hosts/sdl/sdl_mouse.h"
 #include "hosts/sdl/sdl_overlay.h"
 #include "hosts/sdl/x11_loss.h"
+#include "platform/scene.h"
 #include "platform/screen.h"
 
 namespace hosts {
@@ -64,11 +66,14 @@ SDL_Renderer* makeRenderer(SDL_Window* window) {
 // server without a window manager), full screen is a borderless window over the whole display,
 // moved and sized by the host itself. F9 and Print Screen hand the frame on screen to the
 // screenshot handler, when there is one, and never reach the program. Over the picture, in the
-// window's own pixels, go the overlays; F1 shows and hides their keys table.
+// window's own pixels, go the overlays; F1 shows and hides their keys table. In the crisp view
+// the picture is the program's scene painted at the window's pixels instead of the frame; F8
+// switches views and never reaches the program either.
 class SdlHost final : public ScreenHost {
 public:
-    SdlHost(ScreenshotHandler screenshot, Overlays overlays)
-        : screenshotHandler(std::move(screenshot)), overlays(std::move(overlays)) {
+    SdlHost(ScreenshotHandler screenshot, Overlays overlays, Views views)
+        : screenshotHandler(std::move(screenshot)), overlays(std::move(overlays)), showingCrisp(views.crispFirst),
+          paintThreads(std::max(views.paintThreads, 1)) {
         overlayPainter.setText(OverlayText{this->overlays.hint, this->overlays.pausedSign, this->overlays.keys});
     }
     SdlHost(const SdlHost&) = delete;
@@ -82,10 +87,12 @@ public:
     void windowDestroyed() override;
     POINT clientOrigin() const override { return POINT{0, 0}; }
     void present(const platform::Frame& frame) override;
+    bool wantsScene() const override { return showingCrisp && renderer != nullptr; }
+    void showScene(const platform::Scene& scene) override;
     void messageBox(const char* text, const char* caption) override;
     void setCursor(bool crosshair) override;
     void showCursor(bool visible) override;
-    void setScript(std::vector<platform::InputEvent> events) override;
+    void setScript(platform::EventList events) override;
 
 private:
     void handleEvent(const SDL_Event& event);
@@ -111,6 +118,15 @@ private:
     // whether anything was posted.
     bool playScript();
     bool prepareTexture(int width, int height);
+    // Copies the shown frame into the texture through its palette.
+    void uploadFrame();
+    // The picture's place in the output, as the logical size letterboxes it: scaled to fit,
+    // aspect kept, centred; empty when the output's size is unknown.
+    SDL_Rect pictureRect() const;
+    // Whether the crisp view is what the window shows: chosen, and a scene has come.
+    bool showsCrisp() const { return showingCrisp && hasScene; }
+    // Paints the scene at the picture's size into the crisp texture; false when it cannot.
+    bool paintCrisp(const SDL_Rect& picture);
     // Shows the last frame again (after a resize, an exposure or a switch of mode).
     void redraw();
     // Which overlays are due now, as the program's state and the keys table's toggle say.
@@ -133,7 +149,8 @@ private:
     SDL_Texture* texture = nullptr;  // ARGB8888, streaming, the frame's size
     int textureWidth = 0;
     int textureHeight = 0;
-    bool hasFrame = false;  // the texture holds a presented frame
+    bool hasFrame = false;     // a frame was presented (shownFrame)
+    bool frameUploaded = false;  // the texture holds shownFrame
     bool showingFullScreen = false;
     // False where full screen is the host's own borderless window over the display.
     bool desktopFullScreen = true;
@@ -149,14 +166,25 @@ private:
     bool showingKeys = false;  // F1 toggles it
     OverlayShown drawnOverlays;  // the overlays that were due when the picture was last drawn
 
+    bool showingCrisp = false;  // the crisp view is chosen (F8 switches)
+    int paintThreads = 1;
+    platform::Scene scene;  // the last scene handed over
+    bool hasScene = false;
+    ScenePainter painter;
+    InkPicture ink;                       // the scene as last painted, at crispWidth by crispHeight
+    SDL_Texture* crispTexture = nullptr;  // ARGB8888, streaming, the painted picture's size
+    int crispWidth = 0;
+    int crispHeight = 0;
+    bool crispPainted = false;  // crispTexture shows `scene` at its size
+
     KeyTextPairer keys;
     bool delivered = false;      // input was posted during this waitForInput
     bool reportedActive = true;  // as last told to the program; showing the window makes it active
     bool closeSent = false;
     bool lossSeen = false;  // the display's loss has been turned into a close
 
-    std::vector<platform::InputEvent> script;
-    std::size_t scriptNext = 0;
+    platform::EventList script;
+    platform::EventList::Reader scriptNext;
     int scriptTicksLeft = 0;  // of the Tick step under way
     platform::Millis lastDeadline = platform::NO_DEADLINE;
 };
@@ -263,6 +291,12 @@ void SdlHost::windowDestroyed() { destroyWindow(); }
 
 void SdlHost::destroyWindow() {
     overlayPainter.release();
+    if (crispTexture != nullptr) SDL_DestroyTexture(crispTexture);
+    crispTexture = nullptr;
+    crispWidth = 0;
+    crispHeight = 0;
+    crispPainted = false;
+    hasScene = false;
     if (texture != nullptr) SDL_DestroyTexture(texture);
     if (renderer != nullptr) SDL_DestroyRenderer(renderer);
     // Destroying a window hides it first, and SDL's X11 driver then waits for the server to say
@@ -280,6 +314,7 @@ bool SdlHost::prepareTexture(int width, int height) {
     if (texture != nullptr && textureWidth == width && textureHeight == height) return true;
     if (texture != nullptr) SDL_DestroyTexture(texture);
     hasFrame = false;
+    frameUploaded = false;
     texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (texture == nullptr) {
         textureWidth = 0;
@@ -298,7 +333,17 @@ void SdlHost::present(const platform::Frame& frame) {
     const std::size_t count = static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height);
     if (frame.pixels.size() < count || !prepareTexture(frame.width, frame.height)) return;
     if (showsAlready(frame)) return;
+    hasFrame = true;
+    shownFrame = frame;
+    frameUploaded = false;
+    // The crisp view shows the scene, redrawn as each one comes; the frame waits for F8.
+    if (showsCrisp()) return;
+    redraw();
+}
 
+void SdlHost::uploadFrame() {
+    if (frameUploaded || !hasFrame) return;
+    const platform::Frame& frame = shownFrame;
     Uint32 argb[256];
     for (std::size_t i = 0; i < 256; ++i) {
         const PALETTEENTRY& entry = frame.palette[i];
@@ -314,9 +359,64 @@ void SdlHost::present(const platform::Frame& frame) {
         for (int x = 0; x < frame.width; ++x) row[x] = argb[*source++];
     }
     SDL_UnlockTexture(texture);
-    hasFrame = true;
-    shownFrame = frame;
+    frameUploaded = true;
+}
+
+void SdlHost::showScene(const platform::Scene& newScene) {
+    if (!wantsScene() || displayLost()) return;
+    // An unchanged scene at an unchanged size with the same overlays would change no pixel.
+    const SDL_Rect picture = pictureRect();
+    const OverlayShown due = overlaysDue();
+    if (hasScene && crispPainted && picture.w == crispWidth && picture.h == crispHeight && due.hint == drawnOverlays.hint &&
+        due.paused == drawnOverlays.paused && due.keys == drawnOverlays.keys && newScene == scene) {
+        return;
+    }
+    scene = newScene;
+    hasScene = true;
+    crispPainted = false;
     redraw();
+}
+
+SDL_Rect SdlHost::pictureRect() const {
+    SDL_Rect picture{};
+    int outputWidth = 0;
+    int outputHeight = 0;
+    if (renderer == nullptr || SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight) != 0) return picture;
+    const double scale =
+        std::min(static_cast<double>(outputWidth) / SCREEN_WIDTH, static_cast<double>(outputHeight) / SCREEN_HEIGHT);
+    picture.w = static_cast<int>(SCREEN_WIDTH * scale);
+    picture.h = static_cast<int>(SCREEN_HEIGHT * scale);
+    picture.x = (outputWidth - picture.w) / 2;
+    picture.y = (outputHeight - picture.h) / 2;
+    return picture;
+}
+
+bool SdlHost::paintCrisp(const SDL_Rect& picture) {
+    if (picture.w <= 0 || picture.h <= 0) return false;
+    if (crispTexture == nullptr || crispWidth != picture.w || crispHeight != picture.h) {
+        if (crispTexture != nullptr) SDL_DestroyTexture(crispTexture);
+        crispTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, picture.w,
+                                         picture.h);
+        crispWidth = crispTexture != nullptr ? picture.w : 0;
+        crispHeight = crispTexture != nullptr ? picture.h : 0;
+        if (crispTexture == nullptr) return false;
+    }
+    painter.paint(scene, picture.w, picture.h, paintThreads, &ink);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(crispTexture, nullptr, &pixels, &pitch) != 0) return false;
+    for (int y = 0; y < ink.height; ++y) {
+        auto* row =
+            reinterpret_cast<Uint32*>(static_cast<unsigned char*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch);
+        const std::uint8_t* source = ink.ink.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(ink.stride);
+        for (int x = 0; x < ink.width; ++x) {
+            const Uint32 grey = 255u - source[x];
+            row[x] = 0xFF000000u | (grey << 16) | (grey << 8) | grey;
+        }
+    }
+    SDL_UnlockTexture(crispTexture);
+    crispPainted = true;
+    return true;
 }
 
 bool SdlHost::showsAlready(const platform::Frame& frame) const {
@@ -331,7 +431,16 @@ void SdlHost::redraw() {
     if (renderer == nullptr || displayLost()) return;
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
     SDL_RenderClear(renderer);
-    if (hasFrame) {
+    const SDL_Rect picture = showsCrisp() ? pictureRect() : SDL_Rect{};
+    if (showsCrisp() && ((crispPainted && picture.w == crispWidth && picture.h == crispHeight) || paintCrisp(picture))) {
+        // Copied pixel for pixel, in the output's own pixels; the logical size, which maps the
+        // mouse into the screen's pixels, is back before anything else happens.
+        SDL_RenderSetLogicalSize(renderer, 0, 0);
+        SDL_RenderCopy(renderer, crispTexture, nullptr, &picture);
+        SDL_RenderSetLogicalSize(renderer, textureWidth, textureHeight);
+        drawOverlays();
+    } else if (hasFrame) {
+        uploadFrame();
         SDL_RenderCopy(renderer, texture, nullptr, nullptr);
         drawOverlays();
     }
@@ -355,18 +464,8 @@ void SdlHost::drawOverlays() {
         if (overlays.font) overlayPainter.setFont(overlays.font());
     }
     if (!overlayPainter.hasFont()) return;
-    // The picture's place in the output, as the logical size letterboxes it: scaled to fit, aspect
-    // kept, centred.
-    int outputWidth = 0;
-    int outputHeight = 0;
-    if (SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight) != 0) return;
-    const double scale = std::min(static_cast<double>(outputWidth) / textureWidth,
-                                  static_cast<double>(outputHeight) / textureHeight);
-    SDL_Rect picture{};
-    picture.w = static_cast<int>(textureWidth * scale);
-    picture.h = static_cast<int>(textureHeight * scale);
-    picture.x = (outputWidth - picture.w) / 2;
-    picture.y = (outputHeight - picture.h) / 2;
+    const SDL_Rect picture = pictureRect();
+    if (picture.w <= 0 || picture.h <= 0) return;
     // Text is drawn in the output's pixels, crisp at any scale; the logical size, which also maps
     // the mouse into the screen's pixels, is back before anything else happens.
     SDL_RenderSetLogicalSize(renderer, 0, 0);
@@ -419,16 +518,17 @@ void SdlHost::setCursor(bool crosshair) {
 
 void SdlHost::showCursor(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
-void SdlHost::setScript(std::vector<platform::InputEvent> events) {
+void SdlHost::setScript(platform::EventList events) {
     script = std::move(events);
-    scriptNext = 0;
+    scriptNext = script.reader();
     scriptTicksLeft = 0;
 }
 
 bool SdlHost::playScript() {
     bool posted = false;
-    while (scriptTicksLeft == 0 && scriptNext < script.size()) {
-        const platform::InputEvent& event = script[scriptNext++];
+    while (scriptTicksLeft == 0 && !scriptNext.atEnd()) {
+        const platform::InputEvent event = scriptNext.event();
+        scriptNext.next();
         if (event.kind == platform::InputEvent::Kind::Tick) {
             scriptTicksLeft = std::max(event.count, 0);
         } else {
@@ -487,10 +587,27 @@ void SdlHost::handleKeyDown(const SDL_KeyboardEvent& key) {
         }
         return;
     }
+    if (keysym.sym == SDLK_F8) {
+        flushKeys();
+        if (key.repeat == 0) {
+            showingCrisp = !showingCrisp;
+            // The scene kept may be old by the time the crisp view comes back: the next is awaited.
+            if (!showingCrisp) hasScene = false;
+            redraw();
+        }
+        return;
+    }
     if (isScreenshotKey(keysym)) {
         // One picture per press, however long the key is held.
         flushKeys();
-        if (key.repeat == 0 && hasFrame) screenshotHandler(shownFrame);
+        if (key.repeat != 0) return;
+        if (showsCrisp() && crispPainted) {
+            platform::Frame picture;
+            toGreyFrame(ink, &picture);
+            screenshotHandler(picture);
+        } else if (hasFrame) {
+            screenshotHandler(shownFrame);
+        }
         return;
     }
     std::vector<platform::InputEvent> pressed;
@@ -591,7 +708,8 @@ std::string whyNotWayland() {
 
 }  // namespace
 
-std::unique_ptr<platform::Host> makeSdlHost(std::string* reason, ScreenshotHandler screenshot, Overlays overlays) {
+std::unique_ptr<platform::Host> makeSdlHost(std::string* reason, ScreenshotHandler screenshot, Overlays overlays,
+                                            Views views) {
     // Nearest-neighbour scaling keeps the screen's pixels crisp at any size.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     installX11ErrorHandlers();
@@ -603,7 +721,7 @@ std::unique_ptr<platform::Host> makeSdlHost(std::string* reason, ScreenshotHandl
     if (isSet("SDL_VIDEODRIVER")) {
         // The user's choice of driver, displayless ones included, is taken as it is.
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-            return std::make_unique<SdlHost>(std::move(screenshot), std::move(overlays));
+            return std::make_unique<SdlHost>(std::move(screenshot), std::move(overlays), views);
         }
         addFailure(whyDriverFailed(SDL_getenv("SDL_VIDEODRIVER")));
     } else {
@@ -626,7 +744,7 @@ std::unique_ptr<platform::Host> makeSdlHost(std::string* reason, ScreenshotHandl
             }
             SDL_SetHint(SDL_HINT_VIDEODRIVER, name);
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-            return std::make_unique<SdlHost>(std::move(screenshot), std::move(overlays));
+            return std::make_unique<SdlHost>(std::move(screenshot), std::move(overlays), views);
         }
             addFailure(whyDriverFailed(name));
         }

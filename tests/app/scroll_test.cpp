@@ -89,6 +89,8 @@ bool sameBits(const KORVEvector& a, const KORVEvector& b) {
 // eager scrolling would, must match bit for bit: at once for every letter that could be near the
 // screen, and for all of them once settled.
 TEST_F(LazyScrollTest, LettersAreWhereTranslatingAtEveryScrollPutsThem) {
+    // Every letter is followed, also those scrolled where they can never appear.
+    appState.unseen.enabled = false;
     std::vector<std::vector<KORVEvector>> mirror;  // mirror[i]: the particles of letters[i]
     auto spawnAndMirror = [&](char character) {
         const std::deque<double> widthsBefore = appState.advanceWidths;

@@ -2,6 +2,8 @@
 #include "cli/options.h"
 #include "cli/controls.h"
 
+#include <sys/stat.h>
+
 #include <sstream>
 #include <string>
 #include <utility>
@@ -30,6 +32,8 @@ TEST(CommandLineTest, NoOptionsRunsFullScreenWithTheDefaults) {
     EXPECT_FALSE(line.options.windowed);
     EXPECT_FALSE(line.options.firm) << "classic letters unless asked";
     EXPECT_EQ(line.options.threads, 0u) << "one thread per core unless asked";
+    EXPECT_FALSE(line.options.smooth) << "pictures show the designed frame unless asked";
+    EXPECT_FALSE(line.options.pixels) << "the window shows the crisp view unless asked";
     EXPECT_FALSE(line.options.headless);
     EXPECT_FALSE(line.options.fontFile || line.options.wordFile || line.options.scriptFile);
     EXPECT_FALSE(line.options.pngFile || line.options.gifFile || line.options.traceFile || line.options.recordFile);
@@ -62,6 +66,11 @@ TEST(CommandLineTest, EveryOptionIsTakenAsGiven) {
     EXPECT_TRUE(parse({"--firm"}).options.firm);
     EXPECT_EQ(parse({"--threads", "1"}).options.threads, 1u);
     EXPECT_EQ(parse({"--threads", "1024"}).options.threads, 1024u);
+    EXPECT_TRUE(parse({"--pixels"}).options.pixels);
+    EXPECT_TRUE(parse({"--smooth"}).options.smooth);
+    EXPECT_EQ(parse({"--smooth"}).options.smoothScale, 1);
+    EXPECT_EQ(parse({"--smooth", "--scale", "1"}).options.smoothScale, 1);
+    EXPECT_EQ(parse({"--smooth", "--scale", "8"}).options.smoothScale, 8);
 }
 
 TEST(CommandLineTest, OptionValuesMayFollowAnEqualsSign) {
@@ -99,7 +108,8 @@ TEST(CommandLineTest, HelpAndVersionPrintAndExitWithoutRunning) {
 TEST(CommandLineTest, HelpListsEveryOption) {
     const std::string help = quillmote::usageText();
     for (const char* option : {"--windowed", "--firm", "--font", "--words", "--headless", "--frames", "--script",
-                               "--png", "--gif", "--trace", "--record", "--threads", "-h, --help", "--version"}) {
+                               "--png", "--gif", "--trace", "--record", "--threads", "--smooth", "--scale", "--pixels",
+                               "-h, --help", "--version"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
 }
@@ -175,6 +185,13 @@ TEST(CommandLineTest, ErrorsNameTheOptionOrFileAndExitWithTwo) {
         {{"--threads", "-2"}, {"--threads"}},
         {{"--threads", "four"}, {"--threads"}},
         {{"--threads", "99999999999"}, {"--threads"}},
+        {{"--smooth", "--scale"}, {"--scale"}},
+        {{"--smooth", "--scale", "0"}, {"--scale"}},
+        {{"--smooth", "--scale", "9"}, {"--scale"}},
+        {{"--smooth", "--scale", "12"}, {"--scale"}},
+        {{"--smooth", "--scale", "two"}, {"--scale"}},
+        {{"--scale", "2"}, {"--scale", "--smooth"}},
+        {{"--pixels", "--headless", "--frames", "3"}, {"--pixels", "--headless"}},
         {{"--font", "a.ttf", "--font", "b.ttf"}, {"--font"}},
         {{"--font"}, {"--font"}},
         {{"--png"}, {"--png"}},
@@ -199,6 +216,25 @@ TEST(CommandLineTest, ErrorsNameTheOptionOrFileAndExitWithTwo) {
             EXPECT_NE(line.error.find(name), std::string::npos) << line.error;
         }
     }
+}
+
+// Two inputs may read one regular file, which gives both the same bytes; not one pipe, whose bytes
+// only the first would get (as only one input may read standard input).
+TEST(CommandLineTest, TwoInputsShareAFileButNotAPipe) {
+    TempDir dir;
+    const std::string script = dir.write("run.script", "tick\nclick 10 20\n");
+    CommandLine shared = parse({"--headless", "--frames", "3", "--script", script, "--words", script});
+    ASSERT_TRUE(shared.run) << shared.error;
+    EXPECT_EQ(shared.wordText, "tick\nclick 10 20\n");
+    EXPECT_EQ(shared.script.size(), 3u);
+
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    CommandLine piped = parse({"--font", fifo, "--words", fifo});
+    EXPECT_FALSE(piped.run);
+    EXPECT_EQ(piped.exitCode, quillmote::USAGE_ERROR);
+    EXPECT_EQ(piped.error,
+              "quillmote: --font and --words name the same pipe '" + fifo + "', which only one of them can read");
 }
 
 TEST(CommandLineTest, AnEmptyScriptIsNoInput) {

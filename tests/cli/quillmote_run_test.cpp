@@ -331,6 +331,70 @@ TEST_F(QuillmoteRun, EveryThreadCountGivesTheSameBytes) {
     }
 }
 
+// The crisp view is painted in bands on the frame's threads, its scene built on them too: one
+// thread and eight give the same bytes, classic and firm letters, filled and outlined.
+TEST_F(QuillmoteRun, TheCrispViewIsTheSameOnEveryThreadCount) {
+    const std::string script =
+        "tick 2\ntype Quill motes\nclick 320 120\nclick 40 300\ntick 20\nkey ctrl+p\n"
+        "click 200 60\ntype firm ones\nclick 500 200\nclick 100 90\nclick 300 330\nclick 450 30\n"
+        "click 20 200\nclick 250 160\nclick 400 260\nclick 150 250\ntick 30\nkey ctrl+w\ntick 4\n";
+    std::vector<std::string> outputs[2];
+    const char* threads[] = {"1", "8"};
+    for (int i = 0; i < 2; ++i) {
+        const std::string gif = dir.file(std::string("t") + threads[i] + ".gif");
+        const std::string png = dir.file(std::string("t") + threads[i] + ".png");
+        RunResult result =
+            run(script, 56, {"--threads", threads[i], "--smooth", "--scale", "2", "--gif", gif, "--png", png});
+        ASSERT_EQ(result.exitCode, 0) << result.standardError;
+        outputs[i] = {readFile(gif), readFile(png)};
+    }
+    ASSERT_GE(traceFrames.back().letters, 64) << "enough letters for all eight threads to paint some";
+    for (std::size_t k = 0; k < 2; ++k) {
+        EXPECT_FALSE(outputs[0][k].empty()) << k;
+        EXPECT_TRUE(outputs[0][k] == outputs[1][k]) << "output " << k << " differs between the thread counts";
+    }
+}
+
+// --smooth --scale K writes both pictures at 640K x 480K in grey: anti-aliased edges give levels
+// between black and white, which the designed picture never has.
+TEST_F(QuillmoteRun, SmoothPicturesAreTheCrispViewAtTheirScale) {
+    RunResult result = run("tick 2\ntype Og\nkey ctrl+p\ntype Og\ntick 20\n", 22,
+                           {"--smooth", "--scale", "3", "--png", dir.file("last.png"), "--gif", dir.file("run.gif")});
+    ASSERT_EQ(result.exitCode, 0) << result.standardError;
+
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, dir.file("last.png").c_str())) << image.message;
+    EXPECT_EQ(image.width, 1920u);
+    EXPECT_EQ(image.height, 1440u);
+    image.format = PNG_FORMAT_GRAY;
+    std::vector<png_byte> grey(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr)) << image.message;
+    std::size_t black = 0, between = 0;
+    for (png_byte level : grey) {
+        black += level == 0 ? 1 : 0;
+        between += level > 0 && level < 255 ? 1 : 0;
+    }
+    EXPECT_GT(black, 1000u);
+    EXPECT_GT(between, 100u);
+
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(dir.file("run.gif").c_str(), &error);
+    ASSERT_NE(gif, nullptr) << GifErrorString(error);
+    ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+    EXPECT_EQ(gif->SWidth, 1920);
+    EXPECT_EQ(gif->SHeight, 1440);
+    ASSERT_NE(gif->SColorMap, nullptr);
+    ASSERT_EQ(gif->SColorMap->ColorCount, 256);
+    for (int i = 0; i < 256; i += 51) {
+        const GifColorType& color = gif->SColorMap->Colors[i];
+        EXPECT_EQ(color.Red, i);
+        EXPECT_EQ(color.Green, i);
+        EXPECT_EQ(color.Blue, i);
+    }
+    DGifCloseFile(gif, &error);
+}
+
 TEST_F(QuillmoteRun, ARecordedRunReplaysExactly) {
     const std::string script =
         "key x\nclick 100 300\ntick 3\ntype Hello world \nmove 20 30\ntick 20\n"

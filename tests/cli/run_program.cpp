@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,6 +60,11 @@ ProgramExit runProgram(const ProgramRun& run) {
         if (inFd < 0 || outFd < 0 || errFd < 0 || ::dup2(inFd, 0) < 0 || ::dup2(outFd, 1) < 0 || ::dup2(errFd, 2) < 0) {
             ::_exit(126);
         }
+        if (run.addressSpaceLimit) {
+            const rlimit limit{static_cast<rlim_t>(*run.addressSpaceLimit),
+                               static_cast<rlim_t>(*run.addressSpaceLimit)};
+            if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
+        }
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
@@ -70,8 +76,9 @@ ProgramExit runProgram(const ProgramRun& run) {
     const auto deadline = std::chrono::steady_clock::now() + run.timeLimit;
     bool signalled = run.signalNumber == 0;
     int status = 0;
+    rusage usage{};
     for (;;) {
-        const pid_t waited = ::waitpid(child, &status, WNOHANG);
+        const pid_t waited = ::wait4(child, &status, WNOHANG, &usage);
         if (waited == child) break;
         if (waited < 0) {
             ADD_FAILURE() << "lost the child running " << run.program << ": " << std::strerror(errno);
@@ -84,11 +91,12 @@ ProgramExit runProgram(const ProgramRun& run) {
         if (std::chrono::steady_clock::now() > deadline) {
             result.timedOut = true;
             ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
+            ::wait4(child, &status, 0, &usage);
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.peakResidentKilobytes = usage.ru_maxrss;
     return result;
 }

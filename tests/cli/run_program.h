@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,11 +25,16 @@ struct ProgramRun {
     std::function<bool()> signalWhen;
     // A run that takes longer is killed, so that a hang fails its test instead of stalling it.
     std::chrono::milliseconds timeLimit = std::chrono::seconds(30);
+    // The most address space the child may take, in bytes (RLIMIT_AS), so that a run whose memory
+    // runs away fails for want of it instead of pressing on the machine; none when not set.
+    std::optional<std::uint64_t> addressSpaceLimit;
 };
 
 struct ProgramExit {
     int exitCode = -1;  // the exit status, or 128 plus the signal that ended the program
     bool timedOut = false;
+    // The child's peak resident memory, in kilobytes (getrusage's ru_maxrss of the child).
+    long peakResidentKilobytes = 0;
 };
 
 // Runs `run` to its end; a child that cannot be started is a test failure, with exitCode -1.

@@ -44,7 +44,7 @@ public:
     void messageBox(const char*, const char*) override {}
     void setCursor(bool) override {}
     void showCursor(bool) override {}
-    void setScript(std::vector<InputEvent>) override {}
+    void setScript(platform::EventList) override {}
 
     Millis clock = 0;
     std::vector<Millis> deadlines;

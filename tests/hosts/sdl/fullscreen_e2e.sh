@@ -18,7 +18,7 @@ probe=$(realpath "${E2E_ARGS[1]}")
 setxkbmap us 2>/dev/null || true
 
 printf 'Quill\n' >"$work/words.txt"
-e2e_start "$program" --words words.txt --png last.png
+e2e_start "$program" --pixels --words words.txt --png last.png
 placed_at() {  # placed_at X,Y,WIDTH,HEIGHT: the window's rectangle is that
   eval "$(xdotool getwindowgeometry --shell "$window")"
   [[ "$X,$Y,$WIDTH,$HEIGHT" == "$1" ]]

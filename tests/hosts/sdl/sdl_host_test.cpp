@@ -5,6 +5,8 @@
 
 #include <ostream>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -16,6 +18,7 @@
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/sdl_keys.h"
 #include "platform/host.h"
+#include "platform/scene.h"
 #include "platform/screen.h"
 #include "platform/testhooks/testhooks.h"
 #include "platform/win32.h"
@@ -40,10 +43,10 @@ SDL_Window* hostWindow() {
 // A host on the dummy driver with the program's window open, its input recorded.
 class SdlHostTest : public ::testing::Test {
 protected:
-    void open(bool fullScreen, ScreenshotHandler screenshot = {}, Overlays overlays = {}) {
+    void open(bool fullScreen, ScreenshotHandler screenshot = {}, Overlays overlays = {}, Views views = {}) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         std::string reason;
-        host = makeSdlHost(&reason, std::move(screenshot), std::move(overlays));
+        host = makeSdlHost(&reason, std::move(screenshot), std::move(overlays), views);
         ASSERT_NE(host, nullptr) << reason;
         resetForTesting();
         setHost(host.get());
@@ -218,6 +221,57 @@ TEST_F(SdlHostTest, ScreenshotKeysHandOverTheFrameOnScreen) {
         EXPECT_TRUE(shot.pixels == frame.pixels);
         EXPECT_EQ(shot.palette[6].peBlue, 3);
     }
+    EXPECT_TRUE(received.empty());
+    EXPECT_TRUE(messages().empty());
+}
+
+// The crisp view asks for scenes and shows them; F9 then hands over the crisp picture at the
+// window's pixels, in grey with anti-aliased edges. F8 switches to the designed frame, whose F9
+// is the frame itself, and back; the program never sees F8.
+TEST_F(SdlHostTest, F8SwitchesBetweenTheCrispViewAndTheFrameAndF9SavesEither) {
+    std::vector<Frame> taken;
+    Views views;
+    views.crispFirst = true;
+    ASSERT_NO_FATAL_FAILURE(open(false, [&taken](const Frame& frame) { taken.push_back(frame); }, {}, views));
+    EXPECT_TRUE(host->wantsScene());
+    Scene scene;
+    scene.points = {{100.3, 100.7}, {300.1, 120.2}, {200.6, 300.9}};
+    scene.shapes = {SceneShape{SceneShape::Kind::triangles, false, 0, 3, 0, 0}};
+    host->showScene(scene);
+    Frame frame;
+    frame.width = SCREEN_WIDTH;
+    frame.height = SCREEN_HEIGHT;
+    frame.pixels.assign(SCREEN_WIDTH * SCREEN_HEIGHT, 255);
+    frame.palette[255] = PALETTEENTRY{255, 255, 255, 0};
+    host->present(frame);
+    int outputWidth = 0, outputHeight = 0;
+    SDL_GetWindowSize(sdlWindow, &outputWidth, &outputHeight);
+
+    pushKey(SDLK_F9, SDL_SCANCODE_F9, KMOD_NONE);
+    pump();
+    ASSERT_EQ(taken.size(), 1u);
+    const Frame& crisp = taken[0];
+    const double scale = std::min(outputWidth / 640.0, outputHeight / 480.0);
+    EXPECT_EQ(crisp.width, static_cast<int>(640 * scale));
+    EXPECT_EQ(crisp.height, static_cast<int>(480 * scale));
+    int black = 0, grey = 0;
+    for (BYTE level : crisp.pixels) {
+        black += level == 0 ? 1 : 0;
+        grey += level > 0 && level < 255 ? 1 : 0;
+    }
+    EXPECT_GT(black, 1000);
+    EXPECT_GT(grey, 50) << "anti-aliased edges";
+
+    pushKey(SDLK_F8, SDL_SCANCODE_F8, KMOD_NONE);
+    pump();
+    EXPECT_FALSE(host->wantsScene());
+    pushKey(SDLK_F9, SDL_SCANCODE_F9, KMOD_NONE);
+    pump();
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_TRUE(taken[1].pixels == frame.pixels) << "the designed view saves the frame on screen";
+    pushKey(SDLK_F8, SDL_SCANCODE_F8, KMOD_NONE);
+    pump();
+    EXPECT_TRUE(host->wantsScene());
     EXPECT_TRUE(received.empty());
     EXPECT_TRUE(messages().empty());
 }

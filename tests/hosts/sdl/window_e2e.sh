@@ -26,7 +26,7 @@ setxkbmap us 2>/dev/null || true
 printf 'Quill\n' >"$work/words.txt"
 # A Wayland session named without the folder that holds its socket: with DISPLAY set the window
 # opens on X11, and nothing probes Wayland, whose library would print a complaint of its own.
-e2e_start env -u XDG_RUNTIME_DIR WAYLAND_DISPLAY=wayland-0 "$program" --windowed --words words.txt --png last.png
+e2e_start env -u XDG_RUNTIME_DIR WAYLAND_DISPLAY=wayland-0 "$program" --windowed --pixels --words words.txt --png last.png
 # 960 by 600 shows the screen 800 by 600 (scale 1.25) with bars 80 wide left and right. The
 # window is moved to the top left first, so that all of it is on the 1024 by 768 display.
 timeout 10 xdotool windowmove --sync "$window" 0 0 || xdotool windowmove "$window" 0 0

@@ -1,0 +1,84 @@
+// The crisp view's software painter: a scene's letters anti-aliased at any resolution, with cairo.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "hosts/crisp/coverage_fill.h"
+#include "platform/host.h"
+#include "platform/scene.h"
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace hosts {
+
+// How much ink covers each pixel: 0 for bare paper up to 255 for full ink, `stride` bytes a row,
+// `width` of them used, `height` rows.
+struct InkPicture {
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    std::vector<std::uint8_t> ink;
+
+    std::uint8_t at(int x, int y) const {
+        return ink[static_cast<std::size_t>(y) * static_cast<std::size_t>(stride) + static_cast<std::size_t>(x)];
+    }
+};
+
+// The picture as a frame in grey: index 255 - ink, under a palette whose entry i is the grey of
+// red, green and blue i (so full ink is black, paper white). The frame keeps its storage.
+void toGreyFrame(const InkPicture& picture, platform::Frame* frame);
+
+// Paints scenes onto a picture that the world's 640 by 480 fills (x scaled by width / 640, y by
+// height / 480; a caller that letterboxes picks a 4:3 size). Each filled shape is one path inked
+// by the area of each pixel it covers (CoverageFill); an outlined one is stroked by cairo. Shapes
+// go over what is there in scene order. The picture is cut into bands of rows, each painted on
+// its own, as many as the picture's height alone decides (bandRows), so that the bytes are the
+// same for any number of threads.
+class ScenePainter {
+public:
+    // About BANDS bands of 16 to 64 rows: enough for the threads to share the work out evenly,
+    // few enough that a shape is walked by few bands (each walks all the edges of the shapes
+    // that reach it).
+    static constexpr int BANDS = 24;
+    static int bandRows(int height) { return std::clamp((height + BANDS - 1) / BANDS, 16, 64); }
+    // The largest width or height painted, in pixels.
+    static constexpr int MAX_SIDE = 16384;
+
+    ScenePainter() = default;
+    ~ScenePainter();
+    ScenePainter(const ScenePainter&) = delete;
+    ScenePainter& operator=(const ScenePainter&) = delete;
+
+    // Paints `scene` into `picture`, which is resized to width by height (each clamped to 1 ..
+    // MAX_SIDE), on up to `threads` threads (the bands of rows are dealt to them).
+    void paint(const platform::Scene& scene, int width, int height, int threads, InkPicture* picture);
+
+private:
+    // A band's rows of the picture, as a cairo surface over the picture's own bytes.
+    struct Band {
+        int top = 0;
+        int rows = 0;
+        cairo_surface_t* surface = nullptr;
+        cairo_t* context = nullptr;
+        CoverageFill fill;
+    };
+    struct Box {
+        double left, top, right, bottom;  // in the picture's pixels
+    };
+    void prepareBands(InkPicture* picture);
+    void paintBand(const platform::Scene& scene, Band& band);
+
+    std::vector<Band> bands;
+    std::vector<Box> boxes;  // one per shape of the scene being painted
+    std::vector<platform::ScenePoint> placed;  // the scene's points in the picture's pixels, held
+    std::uint8_t* bandMemory = nullptr;
+    int bandWidth = 0;
+    int bandHeight = 0;
+    double scaleX = 1.0;
+    double scaleY = 1.0;
+};
+
+}  // namespace hosts
