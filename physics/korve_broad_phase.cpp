@@ -9,13 +9,16 @@ namespace {
 // Sweep and prune along x: boxes in order of their left edges; each meets the boxes still open
 // (right edge not left of its left edge) and is tested on y. O(n log n + pairs) for piles,
 // whose boxes are short along x.
-void sweep(const std::vector<KORVEbox>& boxes, const std::vector<char>& moving, std::vector<std::pair<int, int>>& pairs) {
-    std::vector<int> order(boxes.size());
+void sweep(const std::vector<KORVEbox>& boxes, const std::vector<char>& moving, std::vector<std::pair<int, int>>& pairs,
+           KORVEsweepScratch& scratch) {
+    std::vector<int>& order = scratch.order;
+    order.resize(boxes.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
     std::sort(order.begin(), order.end(), [&](int a, int b) {
         return std::tie(boxes[static_cast<std::size_t>(a)].minX, a) < std::tie(boxes[static_cast<std::size_t>(b)].minX, b);
     });
-    std::vector<int> open;
+    std::vector<int>& open = scratch.open;
+    open.clear();
     for (int i : order) {
         const KORVEbox& box = boxes[static_cast<std::size_t>(i)];
         std::size_t kept = 0;
@@ -57,11 +60,11 @@ constexpr std::size_t FEW_MOVING = 32;
 }  // namespace
 
 void findPairs(const std::vector<KORVEbox>& boxes, const std::vector<char>& moving, KORVEbroadPhase method,
-               std::vector<std::pair<int, int>>& pairs) {
+               std::vector<std::pair<int, int>>& pairs, KORVEsweepScratch& scratch) {
     pairs.clear();
     const std::size_t movingCount = static_cast<std::size_t>(std::count(moving.begin(), moving.end(), 1));
     if (method == KORVEbroadPhase::sweep && movingCount * FEW_MOVING >= boxes.size()) {
-        sweep(boxes, moving, pairs);
+        sweep(boxes, moving, pairs, scratch);
     } else {
         eachMovingAgainstAll(boxes, moving, pairs);
     }

@@ -21,7 +21,13 @@ inline bool overlap(const KORVEbox& a, const KORVEbox& b) {
     return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
 }
 
+// The sweep's working lists, kept by the caller to reuse their memory.
+struct KORVEsweepScratch {
+    std::vector<int> order;
+    std::vector<int> open;
+};
+
 // The index pairs (i < j) of the boxes that overlap where box i or box j is moving (the pairs of
 // two still boxes are known already), sorted by i then j: the same list for both methods.
 void findPairs(const std::vector<KORVEbox>& boxes, const std::vector<char>& moving, KORVEbroadPhase method,
-               std::vector<std::pair<int, int>>& pairs);
+               std::vector<std::pair<int, int>>& pairs, KORVEsweepScratch& scratch);

@@ -81,13 +81,6 @@ void prepareContact(KORVEcontactConstraint& c, const KORVEsolverBody* bodies) {
         cp.tangentMass = kTangent > 0 ? 1 / kTangent : 0;
         cp.relativeVelocity = dot(c.normal, relativeVelocity(a, b, cp.anchorA, cp.anchorB));
     }
-    const double kRolling = a.inverseInertia + b.inverseInertia;
-    c.rollingMass = kRolling > 0 ? 1 / kRolling : 0;
-    c.rollingImpulse = 0;
-    c.rollingLever = 0;
-    for (int i = 0; i < c.pointCount; ++i) {
-        c.rollingLever += std::max(length(c.points[i].anchorA), length(c.points[i].anchorB)) / c.pointCount;
-    }
     c.block = false;
     if (c.pointCount == 2) {
         const KORVEcontactPoint& p0 = c.points[0];
@@ -191,19 +184,6 @@ void solveContact(KORVEcontactConstraint& c, KORVEsolverBody* bodies, const KORV
             cp.tangentImpulse = total;
             applyImpulse(a, b, cp.anchorA, cp.anchorB, applied * tangent);
         }
-        // Rolling resistance: a torque against the bodies' relative turning, at most the
-        // coefficient times the lever times the normal force (as a tyre's C_rr r N), so that a
-        // round letter rolls to a stop and a rocking one settles. Equal and opposite, it keeps
-        // angular momentum.
-        double pressed = 0;
-        for (int i = 0; i < c.pointCount; ++i) pressed += c.points[i].normalImpulse;
-        const double limit = context.rollingResistance * c.rollingLever * pressed;
-        const double total =
-            std::clamp(c.rollingImpulse - c.rollingMass * (b.angularVelocity - a.angularVelocity), -limit, limit);
-        const double applied = total - c.rollingImpulse;
-        c.rollingImpulse = total;
-        a.angularVelocity -= a.inverseInertia * applied;
-        b.angularVelocity += b.inverseInertia * applied;
     });
 }
 

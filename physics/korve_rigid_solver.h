@@ -58,12 +58,6 @@ struct KORVEcontactConstraint {
     // enough apart) for both points to be solved at once.
     double k00 = 0, k01 = 0, k11 = 0;
     bool block = false;
-    // Rolling resistance: 1 / (IA^-1 + IB^-1), the lever it brakes with (pixels: the points' mean
-    // distance from the farther centre, about the radius the bodies roll on), and the angular
-    // impulse accumulated this step.
-    double rollingMass = 0;
-    double rollingLever = 0;
-    double rollingImpulse = 0;
     KORVEmanifold* manifold = nullptr;  // where the impulses go back to
 };
 
@@ -73,9 +67,6 @@ struct KORVEsolverContext {
     KORVEsoftness contactSoftness;  // between bodies
     KORVEsoftness staticSoftness;   // against the floor and walls, stiffer
     double friction = 0;
-    // The rolling resistance coefficient: the most angular impulse against rolling is this times
-    // the lever times the normal impulse.
-    double rollingResistance = 0;
     double restitution = 0;
     double restitutionThreshold = 0;  // pixels per second
     double maxPushSpeed = 0;          // pixels per second the push-out may reach

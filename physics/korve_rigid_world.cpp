@@ -45,6 +45,10 @@ constexpr double RESTING_ANGULAR_DAMPING = 2;
 // describe where its strokes go. At this rate a point 30 px from the centre moves 15 px a frame by
 // turning, within the contacts' look-ahead.
 constexpr double MAX_TURNING = 50;
+// Room kept for this many contact manifolds a body in the step's lists, and for this many pairs
+// of bodies a body in the lists of pairs met.
+constexpr std::size_t CONTACTS_A_BODY = 16;
+constexpr std::size_t CANDIDATES_A_BODY = 8;
 // Colours of the contact graph, each touching a body at most once; the rest overflow and are
 // solved one by one.
 constexpr int COLOURS = 24;
@@ -180,6 +184,11 @@ struct KORVErigidWorld::State {
     std::vector<std::vector<std::pair<std::uint64_t, std::uint64_t>>> chunkPassing;
 
     // The step's working lists, kept to reuse their memory.
+    std::vector<std::uint64_t> stepSerials;  // this step's, swapped into `serials` at its end
+    std::vector<int> placeNow;
+    std::vector<char> awakeIsland;
+    std::vector<double> islandSleep;
+    KORVEsweepScratch sweep;
     std::vector<BodyInfo> infos;
     std::vector<KORVEbox> reaches;
     std::vector<KORVEbox> pieceBoxes;
@@ -246,15 +255,16 @@ std::size_t KORVErigidWorld::contactCount() const { return state->touching; }
 void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies) {
     State& s = *state;
     const int count = static_cast<int>(bodies.size());
-    const auto run = [this](std::ptrdiff_t n, const std::function<void(std::ptrdiff_t, std::ptrdiff_t)>& work,
-                            std::ptrdiff_t minimum = PARALLEL_MINIMUM) {
+    // The work is handed to parallelFor by reference, so that a step allocates nothing for it.
+    const auto run = [this](std::ptrdiff_t n, const auto& work, std::ptrdiff_t minimum = PARALLEL_MINIMUM) {
         if (parallelFor && n >= minimum) {
-            parallelFor(n, work);
+            parallelFor(n, std::cref(work));
         } else if (n > 0) {
             work(0, n);
         }
     };
-    std::vector<std::uint64_t> serials(static_cast<std::size_t>(count));
+    std::vector<std::uint64_t>& serials = s.stepSerials;
+    serials.resize(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) serials[static_cast<std::size_t>(i)] = bodies[static_cast<std::size_t>(i)]->serial;
     // The body of a serial this step, or null when it is not in the list.
     const auto bodyOf = [&](std::uint64_t serial) -> KORVErigidBody* {
@@ -264,7 +274,8 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
 
     // A body that left wakes what it touched; a held body that left is let go. Last step's
     // places map to this step's by a merge of the two ascending serial lists.
-    std::vector<int> placeNow(s.serials.size(), -1);
+    std::vector<int>& placeNow = s.placeNow;
+    placeNow.assign(s.serials.size(), -1);
     for (std::size_t was = 0, now = 0; was < s.serials.size() && now < serials.size();) {
         if (s.serials[was] == serials[now]) {
             placeNow[was++] = static_cast<int>(now++);
@@ -331,7 +342,7 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
     // two lists merged in key order.
     s.moving.resize(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) s.moving[static_cast<std::size_t>(i)] = bodies[static_cast<std::size_t>(i)]->awake ? 1 : 0;
-    findPairs(s.reaches, s.moving, broadPhase, s.candidates);
+    findPairs(s.reaches, s.moving, broadPhase, s.candidates, s.sweep);
     s.carried.clear();
     for (const Record& r : s.pairs) {
         const int a = placeNow[static_cast<std::size_t>(r.indexA)];
@@ -407,8 +418,19 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
     // however many threads meet them.
     constexpr std::size_t CHUNK = 32;
     const std::size_t chunks = (s.candidates.size() + CHUNK - 1) / CHUNK;
-    if (s.chunkRecords.size() < chunks) s.chunkRecords.resize(chunks);
-    if (s.chunkPassing.size() < chunks) s.chunkPassing.resize(chunks);
+    // Lists made ahead for CANDIDATES_A_BODY pairs a body, each with room for a busy chunk, so that
+    // a pile which keeps gathering pairs as it settles does not make new ones step by step.
+    const std::size_t prepared = std::max(chunks, CANDIDATES_A_BODY * static_cast<std::size_t>(count) / CHUNK);
+    if (s.chunkRecords.size() < prepared) {
+        s.chunkRecords.resize(prepared);
+        s.chunkPassing.resize(prepared);
+        for (std::vector<Record>& list : s.chunkRecords) {
+            if (list.capacity() < 4 * CHUNK) list.reserve(4 * CHUNK);
+        }
+        for (auto& list : s.chunkPassing) {
+            if (list.capacity() < CHUNK) list.reserve(CHUNK);
+        }
+    }
     run(static_cast<std::ptrdiff_t>(chunks), [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
         for (std::ptrdiff_t k = begin; k < end; ++k) {
             const std::size_t first = static_cast<std::size_t>(k) * CHUNK;
@@ -429,6 +451,11 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
     }, 2);
     s.fresh.clear();
     s.newPassing.clear();
+    for (auto* list : {&s.fresh, &s.carried, &s.newPairs, &s.newStatics}) {
+        if (list->capacity() < CONTACTS_A_BODY * static_cast<std::size_t>(count)) {
+            list->reserve(CONTACTS_A_BODY * static_cast<std::size_t>(count));
+        }
+    }
     for (std::size_t k = 0; k < chunks; ++k) {
         s.fresh.insert(s.fresh.end(), s.chunkRecords[k].begin(), s.chunkRecords[k].end());
         s.newPassing.insert(s.newPassing.end(), s.chunkPassing[k].begin(), s.chunkPassing[k].end());
@@ -491,7 +518,8 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
     for (const Record& r : s.newPairs) s.islands.join(r.indexA, r.indexB);
     if (s.heldBody != nullptr) wake(*s.heldBody);
     {
-        std::vector<char> awakeIsland(static_cast<std::size_t>(count), 0);
+        std::vector<char>& awakeIsland = s.awakeIsland;
+        awakeIsland.assign(static_cast<std::size_t>(count), 0);
         for (int i = 0; i < count; ++i) {
             if (bodies[static_cast<std::size_t>(i)]->awake) awakeIsland[static_cast<std::size_t>(s.islands.root(i))] = 1;
         }
@@ -522,6 +550,14 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
     // in order so that no colour meets a body twice.
     s.constraints.clear();
     s.groups.clear();
+    // The lists of contacts and their colours are given room for many contacts a body at once, so
+    // that a pile which keeps gathering contacts as it settles does not grow them step by step.
+    const auto roomFor = [](auto& list, std::size_t count) {
+        if (list.capacity() < count) list.reserve(count);
+    };
+    const std::size_t contactRoom = CONTACTS_A_BODY * static_cast<std::size_t>(count);
+    for (auto* list : {&s.constraints, &s.ordered}) roomFor(*list, contactRoom);
+    for (auto* list : {&s.groups, &s.orderedGroups}) roomFor(*list, contactRoom);
     const auto addConstraints = [&](std::vector<Record>& records, bool isStatic) {
         for (std::size_t r = 0; r < records.size(); ++r) {
             Record& record = records[r];
@@ -540,7 +576,12 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
     };
     addConstraints(s.newPairs, false);
     addConstraints(s.newStatics, true);
-    s.colours.assign(COLOURS + 1, {});
+    // Emptied, not replaced, so that each colour keeps its memory from step to step.
+    s.colours.resize(COLOURS + 1);
+    for (std::vector<int>& list : s.colours) {
+        list.clear();
+        roomFor(list, contactRoom);
+    }
     s.colourMasks.assign(s.solverBodies.size(), 0);
     for (int g = 0; g < static_cast<int>(s.groups.size()); ++g) {
         const KORVEcontactConstraint& c = s.constraints[static_cast<std::size_t>(s.groups[static_cast<std::size_t>(g)].begin)];
@@ -602,7 +643,6 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
     context.contactSoftness = makeSoftness(hertz, CONTACT_DAMPING_RATIO, context.h);
     context.staticSoftness = makeSoftness(2 * hertz, CONTACT_DAMPING_RATIO, context.h);
     context.friction = settings.friction;
-    context.rollingResistance = settings.rollingResistance;
     context.restitution = settings.restitution;
     context.restitutionThreshold = settings.restitutionThreshold;
     context.maxPushSpeed = MAX_PUSH_SPEED;
@@ -681,7 +721,8 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
 
     // Sleep: an island whose every body has been slow long enough stops, unless it is held.
     {
-        std::vector<double> islandSleep(static_cast<std::size_t>(count), 1e300);
+        std::vector<double>& islandSleep = s.islandSleep;
+        islandSleep.assign(static_cast<std::size_t>(count), 1e300);
         for (int i = 0; i < count; ++i) {
             KORVErigidBody& body = *bodies[static_cast<std::size_t>(i)];
             if (!body.awake) continue;

@@ -14,10 +14,6 @@
 struct KORVErigidSettings {
     KORVEvec2 gravity{0, 100};  // pixels per second squared
     double friction = 0.5;      // Coulomb coefficient of every contact
-    // A contact brakes its bodies' relative turning with a torque of at most this times its
-    // normal force times the radius they roll on, so that round letters roll to a stop and
-    // rocking ones settle.
-    double rollingResistance = 1.0;
     double restitution = 0.4;   // share of the approach speed returned, above the threshold
     double restitutionThreshold = 20;  // pixels per second: slower approaches do not bounce
     int substeps = 4;                  // per step

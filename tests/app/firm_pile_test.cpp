@@ -169,16 +169,17 @@ TEST(StackingTest, WordsDroppedAtOnePointBuildAHeap) {
 TEST(StackingTest, AWordDroppedOntoARestingWordRestsOnIt) {
     FirmScene scene(48);
     ASSERT_TRUE(scene.ok());
-    // Laid down without the spin a click gives, so that the word lands as it is written.
+    // Laid down without the spin a click gives, so that the word lands as it is written; words of
+    // flat tops and feet, for an o dropped onto an o rolls off it as a ring would, and a narrow letter drops into a gap.
     auto layDown = [](const std::string& word, double x, double y) {
         appState.pen = KORVEvector(x, y, 0);
         for (char c : word) spawnLetter(static_cast<unsigned char>(c), 0);
     };
-    layDown("mown", 200, 470);
+    layDown("MMMM", 200, 470);
     scene.frames(300);
     const std::size_t below = scene.letters();
     const double top = scene.highestPoint();
-    layDown("moon", 210, 380);
+    layDown("EEEE", 205, 380);
     scene.frames(400);
     ASSERT_EQ(scene.letters(), below + 4);
     for (std::size_t i = below; i < scene.letters(); ++i) {

@@ -40,8 +40,9 @@ TEST(BroadPhaseTest, TheSweepFindsTheBruteForcePairsOverRandomBoxes) {
         }
         std::vector<std::pair<int, int>> swept;
         std::vector<std::pair<int, int>> every;
-        findPairs(boxes, moving, KORVEbroadPhase::sweep, swept);
-        findPairs(boxes, moving, KORVEbroadPhase::bruteForce, every);
+        KORVEsweepScratch scratch;
+        findPairs(boxes, moving, KORVEbroadPhase::sweep, swept, scratch);
+        findPairs(boxes, moving, KORVEbroadPhase::bruteForce, every, scratch);
         EXPECT_EQ(swept, every) << trial;
         pairs += every.size();
     }

@@ -145,7 +145,8 @@ TEST(RigidWorldTest, AColumnOfTenBoxesStandsAndSleeps) {
     EXPECT_NEAR(topOf(*scene.bodies[9]), 480 - 200, 1);
 }
 
-// No floor, walls far away, no gravity: contacts only pass momentum between bodies.
+// No floor, walls far away, no gravity: contacts only pass momentum between bodies, laid out
+// apart (bodies made overlapping pass through each other) and thrown at one another.
 TEST(RigidWorldTest, ContactsKeepLinearMomentum) {
     Scene scene;
     scene.world.settings.floor = false;
@@ -153,8 +154,9 @@ TEST(RigidWorldTest, ContactsKeepLinearMomentum) {
     scene.world.settings.leftWall = -1e6;
     scene.world.settings.rightWall = 1e6;
     for (int i = 0; i < 12; ++i) {
-        KORVErigidBody& b = scene.add(makeBox(100 + 17 * (i % 4), 100 + 13 * (i / 4), 20, 16));
-        b.velocity = {30.0 * std::sin(i * 1.7), 40.0 * std::cos(i * 2.3)};
+        KORVErigidBody& b = scene.add(makeBox(100 + 21 * (i % 4), 100 + 17 * (i / 4), 20, 16));
+        // Towards the middle of the group, each a little off.
+        b.velocity = KORVEvec2{3 * (131 - b.position.x) + 10 * std::sin(i * 1.7), 3 * (125 - b.position.y) + 10 * std::cos(i * 2.3)};
         b.angularVelocity = 0.5 * std::sin(i * 0.9);
     }
     const auto momentum = [&] {
@@ -165,7 +167,7 @@ TEST(RigidWorldTest, ContactsKeepLinearMomentum) {
     double scale = 0;
     for (const KORVErigidBody* b : scene.bodies) scale += b->shape.mass * length(b->velocity);
     std::size_t contacts = 0;
-    for (int step = 0; step < 50; ++step) {
+    for (int step = 0; step < 100; ++step) {
         const KORVEvec2 before = momentum();
         scene.world.step(DT, scene.bodies);
         contacts += scene.world.contactCount();
