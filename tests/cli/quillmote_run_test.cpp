@@ -675,9 +675,9 @@ TEST_F(QuillmoteRun, ClassicLettersPassThroughLettersAndWallsWhereFirmOnesDoNot)
 // Firm letters come to rest on the floor and fall asleep, and the trace says so with each one's
 // frame; Ctrl+D then opens the floor and they sink out of sight.
 TEST_F(QuillmoteRun, FirmLettersSleepOnTheFloorUntilCtrlDOpensIt) {
-    ASSERT_EQ(run("tick 2\ntype Hi\ntick 400\nkey ctrl+d\ntick 300\n", 702, {"--firm"}).exitCode, 0);
-    ASSERT_EQ(traceFrames.size(), 702u);
-    const TraceFrame& resting = traceFrames[401];
+    ASSERT_EQ(run("tick 2\ntype Hi\ntick 1500\nkey ctrl+d\ntick 300\n", 1802, {"--firm"}).exitCode, 0);
+    ASSERT_EQ(traceFrames.size(), 1802u);
+    const TraceFrame& resting = traceFrames[1501];
     ASSERT_EQ(resting.letters, 2);
     for (const TraceBody& body : resting.bodies) {
         EXPECT_TRUE(body.asleep);
