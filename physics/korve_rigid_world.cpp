@@ -45,6 +45,8 @@ constexpr double RESTING_ANGULAR_DAMPING = 2;
 // describe where its strokes go. At this rate a point 30 px from the centre moves 15 px a frame by
 // turning, within the contacts' look-ahead.
 constexpr double MAX_TURNING = 50;
+// Pixels per second at which two bodies made overlapping are moved apart.
+constexpr double PARTING_SPEED = 40;
 // Room kept for this many contact manifolds a body in the step's lists, and for this many pairs
 // of bodies a body in the lists of pairs met.
 constexpr std::size_t CONTACTS_A_BODY = 16;
@@ -459,6 +461,25 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
     for (std::size_t k = 0; k < chunks; ++k) {
         s.fresh.insert(s.fresh.end(), s.chunkRecords[k].begin(), s.chunkRecords[k].end());
         s.newPassing.insert(s.newPassing.end(), s.chunkPassing[k].begin(), s.chunkPassing[k].end());
+    }
+    // Bodies passing through each other are moved apart along the line between their centres by
+    // PARTING_SPEED * dt a step, shared by their masses as a push between them would be, without
+    // contacts that could lock their strokes; nothing else holds them, so friction cannot keep
+    // them crossed. Once apart, they meet as any others do.
+    for (const auto& pair : s.newPassing) {
+        KORVErigidBody* a = bodyOf(pair.first);
+        KORVErigidBody* b = bodyOf(pair.second);
+        const double inverseMasses = a->inverseMass + b->inverseMass;
+        if (inverseMasses <= 0) continue;
+        KORVEvec2 apart = b->position - a->position;
+        const double distance = length(apart);
+        // Centres on one spot part along x, the older body to the left.
+        apart = distance > 0 ? (1 / distance) * apart : KORVEvec2{1, 0};
+        const KORVEvec2 move = (PARTING_SPEED * dt / inverseMasses) * apart;
+        a->position -= a->inverseMass * move;
+        b->position += b->inverseMass * move;
+        wake(*a);
+        wake(*b);
     }
 
     s.newPairs.resize(s.fresh.size() + s.carried.size());
