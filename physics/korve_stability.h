@@ -12,7 +12,7 @@
 // largest per-particle sum, n = max(1, ceil(L dt / 2)) substeps of dt / n seconds keep
 // L (dt / n) <= 2.
 //
-// Damping and stiffness (the rule of a firm body, whose shape force is stiff): semi-implicit
+// Damping and stiffness (the rule of a body bounded by both, see KORVEstepBound): semi-implicit
 // Euler on x'' = -k x - c x' maps (x, v) by [[1 - k h^2, h (1 - c h)], [-k h, 1 - c h]], of
 // determinant 1 - c h and trace 2 - k h^2 - c h. Both its eigenvalues stay within the unit
 // circle exactly when c h <= 2 and k h^2 + 2 c h <= 4, and for k >= 0 the second implies the
@@ -22,27 +22,10 @@
 // - An angle spring of stiffness k with edges of lengths |u| and |w| gives each end it pushes
 //   2k (1/|u| + 1/|w|)/m: the angle turns by 1/|u| per pixel that first moves across its edge,
 //   by 1/|w| for last, and by up to the sum of both for the pivot.
-// - The shape-matching force of stiffness k_s and damping c_s (physics/korve_shape_match.cpp)
-//   adds exactly k_s to S and c_s to L at every particle, for its matrices are k_s and c_s times
-//   projections. Its velocity Jacobian is -c_s (I - P), P the orthogonal projection onto rigid
-//   velocities (the mean velocity and w p'): eigenvalues -c_s and 0. For the pull, with
-//   u_i = (R q_i)' and D = |(A, B)|, the gradient of theta by x_j is (R q_j)' / D, so the goal's
-//   Jacobian is the mean (a projection onto translations) plus u u^T / D; u is orthogonal to the
-//   translations and |u|^2 = Q = sum |q_i|^2. The pull's Jacobian therefore has the eigenvalue
-//   0 on translations, -k_s on every deformation and, what the rotation fit adds,
-//   k_s (Q / D - 1) along u. That lies between -k_s and 0 while the body is stretched (D > Q),
-//   is 0 for a rigid body (D = Q), and is positive, a push that grows rather than one that
-//   swings, while the body is squashed (D < Q): the restoring stiffness never exceeds k_s.
 // - The grab spring (physics/korve_grab.h) pulls a point G = sum w_j x_j of one triangle with a
 //   force K (T - G) + C (V_T - G') shared out as w_j times it: particle j's row sums are
 //   w_j K / m_j and w_j C / m_j, at most K / m and C / m. They move with the grip, so the spring
 //   reports them as rates of every target, read afresh.
-// The shape force's k_s and c_s are added to every particle's row sums of the other forces: a
-// sum of symmetric matrices has no eigenvalue above the sum of their largest ones (the angle
-// springs' matrices are not symmetric; for them this is an estimate). Left out is the position
-// dependence of the rigid velocity, of order c_s times the body's spin: small beside k_s at a
-// letter's spins (a firm letter's 9 per second at 30 radians per second give 270 per second
-// squared against 2000).
 #pragma once
 
 #include <unordered_map>

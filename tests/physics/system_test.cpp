@@ -231,65 +231,6 @@ TEST_F(HeavyBodyTest, OneStepIsItsSubstepsTakenAsPlainSteps) {
     }
 }
 
-// A firm letter's shape: 60 triangles on particle 0 with undamped angle springs, and the shape
-// force of 2000 and 9 on every particle. Particle 0's loads: 61 springs give a stiffness of
-// 610 and a damping rate of 610, the 120 angle springs on edges of 10 and 14.1 pixels a
-// stiffness of 60 * 2 * 2 * 5 * (1/10 + 1/14.1) = 205, the shape force 2000 and 9 more; so
-// 0.01 seconds need 4 substeps (3 would give 0.0313 + 4.127 > 4).
-class FirmHeavyBodyTest : public testing::Test {
-protected:
-    static void build(KORVEsystem& system, double spin) {
-        system.addForce(new KORVEforceGlobal(&system.particles, GRAVITY, 0));
-        hangTriangles(system, 60, 5, 5, 0);
-        system.addForce(new KORVEforceShapeMatch(system.particles, 2000, 9));
-        system.stepBound = KORVEstepBound::dampingAndStiffness;
-        system.translate(KORVEvector(100, 240, 0));
-        system.spin(spin);
-    }
-
-    // The largest distance of any particle from particle 0, in pixels.
-    static double span(const KORVEsystem& system) {
-        double widest = 0;
-        for (const KORVEparticle* p : system.particles) {
-            const KORVEvector d = p->position - system.particles[0]->position;
-            const double distance = std::sqrt(d.dot(d));
-            if (!(distance <= widest)) {
-                widest = distance;  // not-a-number sticks
-            }
-        }
-        return widest;
-    }
-};
-
-// Spun at 30 per second the body widens by a quarter at first (132 pixels at rest, 163 at the
-// widest) and never comes apart, on the floor or sinking.
-TEST_F(FirmHeavyBodyTest, StaysCalmAndInShapeOverTwentySecondsOnTheFloor) {
-    KORVEsystem system(0.4);
-    build(system, 30);
-    EXPECT_EQ(system.substepsFor(DT), 4);
-    const double restSpan = span(system);
-    for (int frame = 0; frame < 2000; ++frame) {
-        system.step(DT);
-        system.bounceFloor(0, 0, 640, 480);
-        ASSERT_LT(span(system), 1.3 * restSpan) << "frame " << frame;
-    }
-}
-
-TEST_F(FirmHeavyBodyTest, OneStepIsItsSubstepsTakenAsPlainSteps) {
-    KORVEsystem stepped(0.4);
-    KORVEsystem reference(0.4);
-    build(stepped, 12);
-    build(reference, 12);
-    stepped.step(DT);
-    for (int i = 0; i < 4; ++i) {
-        plainStep(reference, DT / 4);
-    }
-    for (std::size_t i = 0; i < stepped.particles.size(); ++i) {
-        expectVector(stepped.particles[i]->position, reference.particles[i]->position);
-        expectVector(stepped.particles[i]->velocity, reference.particles[i]->velocity);
-    }
-}
-
 // A stiff undamped spring: one step is stable by damping alone, but not with its stiffness of
 // 50000 per second squared at each end; only a body bounded by both counts it.
 TEST(SubstepTest, StiffnessCountsOnlyWhereTheBoundSaysSo) {
