@@ -20,21 +20,6 @@ protected:
     ~KORVEdampingSink() = default;
 };
 
-// Told by a force how stiffly it ties each particle, so that a firm body's system can choose a
-// time step short enough for its stiffness too (see KORVEstabilityBound). A rate is the sum, over
-// the particle's own position and the positions it is coupled to, of how strongly the force
-// changes the particle's acceleration per pixel of displacement: per second squared.
-class KORVEstiffnessSink {
-public:
-    virtual void stiffensParticle(const KORVEparticle* particle, double rate) = 0;
-    // The force ties every particle it acts on at *rate per second squared; which particles
-    // those are may change, and *rate is read afresh whenever the bound is needed.
-    virtual void stiffensEveryTarget(const double* rate) = 0;
-
-protected:
-    ~KORVEstiffnessSink() = default;
-};
-
 class KORVEforce {
 public:
     // Adds (or, for the global force, writes) this force's accelerations into its particles.
@@ -45,9 +30,6 @@ public:
     // Reports this force's damping to `sink`. A force without damping reports nothing, which is
     // what the default does.
     virtual void reportDamping(KORVEdampingSink& sink) const;
-    // Reports this force's stiffness to `sink`; by default nothing, as for a force that does not
-    // depend on positions.
-    virtual void reportStiffness(KORVEstiffnessSink& sink) const;
 };
 
 // Gives every target the acceleration gravity - velocity * drag, overwriting what is there, so it
@@ -77,7 +59,6 @@ public:
     void apply() override;
     bool isSame(const KORVEforce* other) const override;
     void reportDamping(KORVEdampingSink& sink) const override;
-    void reportStiffness(KORVEstiffnessSink& sink) const override;
 };
 
 // Damped spring that holds the angle, measured by KORVEvector::angleTo, from the edge
@@ -97,6 +78,4 @@ public:
     void apply() override;
     bool isSame(const KORVEforce* other) const override;
     void reportDamping(KORVEdampingSink& sink) const override;
-    // Counted from the edges' lengths at the time of the report.
-    void reportStiffness(KORVEstiffnessSink& sink) const override;
 };

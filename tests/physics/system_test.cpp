@@ -231,18 +231,6 @@ TEST_F(HeavyBodyTest, OneStepIsItsSubstepsTakenAsPlainSteps) {
     }
 }
 
-// A stiff undamped spring: one step is stable by damping alone, but not with its stiffness of
-// 50000 per second squared at each end; only a body bounded by both counts it.
-TEST(SubstepTest, StiffnessCountsOnlyWhereTheBoundSaysSo) {
-    KORVEsystem system(0.4);
-    KORVEparticle* a = system.addParticle(KORVEvector(0, 0, 0), 1);
-    KORVEparticle* b = system.addParticle(KORVEvector(0, 10, 0), 1);
-    system.addForce(new KORVEforceSpring(a, b, 10, 25000, 0));
-    EXPECT_EQ(system.substepsFor(DT), 1);
-    system.stepBound = KORVEstepBound::dampingAndStiffness;
-    EXPECT_EQ(system.substepsFor(DT), 2);
-}
-
 TEST(SubstepTest, CountsEveryWayAForceJoinsTheSystem) {
     KORVEsystem system(0.4);
     KORVEparticle* a = system.addParticle(KORVEvector(0, 0, 0), 1);
