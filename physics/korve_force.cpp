@@ -1,14 +1,11 @@
 // The global force, the damped spring and the damped angle spring.
 #include "physics/korve_force.h"
 
-#include <cmath>
 #include <cstddef>
 
 #include "physics/korve_force_formulas.h"
 
 void KORVEforce::reportDamping(KORVEdampingSink&) const {}
-
-void KORVEforce::reportStiffness(KORVEstiffnessSink&) const {}
 
 KORVEforceGlobal::KORVEforceGlobal(KORVEparticleList* targets, const KORVEvector& gravity, double drag)
     : gravity(gravity), drag(drag), targets(targets) {}
@@ -49,14 +46,6 @@ void KORVEforceSpring::reportDamping(KORVEdampingSink& sink) const {
     sink.dampsParticle(second, 2 * damping / second->mass);
 }
 
-void KORVEforceSpring::reportStiffness(KORVEstiffnessSink& sink) const {
-    // Each end's acceleration moves by stiffness / mass per pixel that either end moves along
-    // the spring, and by no more across it while the spring is longer than half its rest
-    // length: a row sum of 2 stiffness / mass.
-    sink.stiffensParticle(first, 2 * stiffness / first->mass);
-    sink.stiffensParticle(second, 2 * stiffness / second->mass);
-}
-
 KORVEforceAngleSpring::KORVEforceAngleSpring(KORVEparticle* first, KORVEparticle* pivot, KORVEparticle* last,
                                              double restAngle, double stiffness, double damping)
     : restAngle(restAngle), stiffness(stiffness), damping(damping), first(first), pivot(pivot), last(last) {}
@@ -79,19 +68,4 @@ void KORVEforceAngleSpring::reportDamping(KORVEdampingSink& sink) const {
     // Each pushed end is damped through its own velocity along a unit direction.
     sink.dampsParticle(first, damping / first->mass);
     sink.dampsParticle(last, damping / last->mass);
-}
-
-void KORVEforceAngleSpring::reportStiffness(KORVEstiffnessSink& sink) const {
-    // The row sum derived in physics/korve_stability.h, from the edges as they are now.
-    const KORVEvector u = first->position - pivot->position;
-    const KORVEvector w = last->position - pivot->position;
-    const double uLength = std::sqrt(u.dot(u));
-    const double wLength = std::sqrt(w.dot(w));
-    // An edge without direction gives no force (see apply), so no stiffness either.
-    if (uLength == 0 || wLength == 0) {
-        return;
-    }
-    const double turning = 2 * stiffness * (1 / uLength + 1 / wLength);
-    sink.stiffensParticle(first, turning / first->mass);
-    sink.stiffensParticle(last, turning / last->mass);
 }

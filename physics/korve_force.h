@@ -1,12 +1,7 @@
-// The forces of a soft body: gravity with drag on a list of particles, damped linear springs,
-// damped angle springs and the shape-matching pull of a firm body. Each writes accelerations into
-// the particles it acts on.
+// The forces of a soft body: gravity with drag on a list of particles, damped linear springs and
+// damped angle springs. Each writes accelerations into the particles it acts on.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
-#include "physics/korve_arrays.h"
 #include "physics/korve_particle.h"
 
 // Told by a force which particles it damps and at what rate, so that a system can choose a time
@@ -25,21 +20,6 @@ protected:
     ~KORVEdampingSink() = default;
 };
 
-// Told by a force how stiffly it ties each particle, so that a firm body's system can choose a
-// time step short enough for its stiffness too (see KORVEstabilityBound). A rate is the sum, over
-// the particle's own position and the positions it is coupled to, of how strongly the force
-// changes the particle's acceleration per pixel of displacement: per second squared.
-class KORVEstiffnessSink {
-public:
-    virtual void stiffensParticle(const KORVEparticle* particle, double rate) = 0;
-    // The force ties every particle it acts on at *rate per second squared; which particles
-    // those are may change, and *rate is read afresh whenever the bound is needed.
-    virtual void stiffensEveryTarget(const double* rate) = 0;
-
-protected:
-    ~KORVEstiffnessSink() = default;
-};
-
 class KORVEforce {
 public:
     // Adds (or, for the global force, writes) this force's accelerations into its particles.
@@ -50,9 +30,6 @@ public:
     // Reports this force's damping to `sink`. A force without damping reports nothing, which is
     // what the default does.
     virtual void reportDamping(KORVEdampingSink& sink) const;
-    // Reports this force's stiffness to `sink`; by default nothing, as for a force that does not
-    // depend on positions.
-    virtual void reportStiffness(KORVEstiffnessSink& sink) const;
 };
 
 // Gives every target the acceleration gravity - velocity * drag, overwriting what is there, so it
@@ -82,7 +59,6 @@ public:
     void apply() override;
     bool isSame(const KORVEforce* other) const override;
     void reportDamping(KORVEdampingSink& sink) const override;
-    void reportStiffness(KORVEstiffnessSink& sink) const override;
 };
 
 // Damped spring that holds the angle, measured by KORVEvector::angleTo, from the edge
@@ -102,32 +78,4 @@ public:
     void apply() override;
     bool isSame(const KORVEforce* other) const override;
     void reportDamping(KORVEdampingSink& sink) const override;
-    // Counted from the edges' lengths at the time of the report.
-    void reportStiffness(KORVEstiffnessSink& sink) const override;
-};
-
-// Pulls a body of equal-mass particles back towards its rest shape, turned and moved to where the
-// body is now (shape matching), and damps the particles' motion relative to the body's rigid
-// motion. It neither pushes nor turns the body as a whole. Its particles and their rest offsets
-// from the mean are taken when it is made.
-class KORVEforceShapeMatch : public KORVEforce {
-public:
-    double stiffness;  // per second squared: acceleration per pixel away from the goal
-    double damping;    // per second: acceleration per pixel per second away from the rigid motion
-
-    KORVEforceShapeMatch(const KORVEparticleList& particles, double stiffness, double damping);
-    void apply() override;
-    bool isSame(const KORVEforce* other) const override;
-    void reportDamping(KORVEdampingSink& sink) const override;
-    void reportStiffness(KORVEstiffnessSink& sink) const override;
-
-    // The particles it acts on, in the order of its rest offsets.
-    const KORVEparticleList& particles() const { return bodyParticles; }
-    // The same pull and damping, with the same numbers, on the arrays of a system whose particle
-    // i is entry index[i] of the arrays (one index per particle of particles()).
-    void applyToArrays(const KORVEparticleArrays& arrays, const std::uint32_t* index) const;
-
-private:
-    KORVEparticleList bodyParticles;
-    std::vector<KORVEvector> restOffsets;  // pixels from the rest shape's mean, in particle order
 };

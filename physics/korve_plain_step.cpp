@@ -141,11 +141,6 @@ bool KORVEplan::step(const KORVEparticleList& particles, double dt, int substeps
                 break;
             }
             case Record::Kind::angleRepeat: addAngleResult(body, angleResults[force.slot]); break;
-            case Record::Kind::shapeMatch: {
-                const Shape& shape = shapes[force.first];
-                shape.force->applyToArrays(a, shape.index.data());
-                break;
-            }
             }
         }
         // Semi-implicit Euler: the position moves with the velocity just updated.

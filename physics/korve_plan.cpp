@@ -20,7 +20,6 @@ void KORVEplan::update(const KORVEparticleList& particles, const std::vector<KOR
 bool KORVEplan::make(const KORVEparticleList& particles, const std::vector<KORVEforce*>& forces) {
     records.clear();
     globals.clear();
-    shapes.clear();
     angleSlots = 0;
     std::unordered_map<const KORVEparticle*, std::uint32_t> indexOf;
     indexOf.reserve(particles.size());
@@ -82,18 +81,6 @@ bool KORVEplan::make(const KORVEparticleList& particles, const std::vector<KORVE
                 record.slot = angleSlots++;
                 distinctAngles.push_back(static_cast<std::uint32_t>(records.size()));
             }
-        } else if (kind == typeid(KORVEforceShapeMatch)) {
-            const auto* shape = static_cast<const KORVEforceShapeMatch*>(force);
-            Shape plainShape{shape, {}};
-            plainShape.index.resize(shape->particles().size());
-            for (std::size_t i = 0; i < plainShape.index.size(); ++i) {
-                if (!find(shape->particles()[i], &plainShape.index[i])) {
-                    return false;
-                }
-            }
-            record.kind = Record::Kind::shapeMatch;
-            record.first = static_cast<std::uint32_t>(shapes.size());
-            shapes.push_back(std::move(plainShape));
         } else {
             return false;
         }

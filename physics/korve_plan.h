@@ -10,11 +10,11 @@
 #include "physics/korve_force.h"
 #include "physics/korve_particle.h"
 
-// The plan applies to a body whose forces are all global forces, springs, angle springs and
-// shape-matching forces, whose particles all have mass 1 and lie and move in the plane z = +0,
-// and whose global forces act on exactly its particle list (or on none). It then gives the same
-// numbers as applying each force in turn: the accumulations run in the same order, the z terms
-// left out are exact zeros, and a division by a mass of 1 is the identity. Identical angle
+// The plan applies to a body whose forces are all global forces, springs and angle springs, whose
+// particles all have mass 1 and lie and move in the plane z = +0, and whose global forces act on
+// exactly its particle list (or on none). It then gives the same numbers as applying each force in
+// turn: the accumulations run in the same order, the z terms left out are exact zeros, and a
+// division by a mass of 1 is the identity. Identical angle
 // springs (a letter's triangle 0 carries one copy per triangle) read the same state, so each is
 // evaluated once per substep and its result added at every copy's place in the list.
 class KORVEplan {
@@ -40,7 +40,6 @@ private:
             spring,       // first, second
             angleSpring,  // first, second (the pivot), third; result kept in angle slot `slot`
             angleRepeat,  // the result of angle slot `slot` added again to its particles
-            shapeMatch,   // shapes[first]
             // triangles[first] on, `second` of them: each one's three springs, then `third` (0 to 2)
             // copies of angle slots `slot` and `slot2`
             triangleRun,
@@ -54,10 +53,6 @@ private:
         double rest;  // rest length, pixels, or rest angle, radians
         double stiffness;
         double damping;
-    };
-    struct Shape {
-        const KORVEforceShapeMatch* force;
-        std::vector<std::uint32_t> index;  // array entry of each of the force's particles
     };
     struct Triangle {
         std::uint32_t corner;  // P; Q and R follow it
@@ -99,7 +94,6 @@ private:
     std::vector<Record> records;
     std::vector<Triangle> triangles;
     std::vector<const KORVEforceGlobal*> globals;
-    std::vector<Shape> shapes;
     std::uint32_t angleSlots = 0;
     bool usable = false;
     std::size_t plannedForces = SIZE_MAX;  // list lengths the plan was made for

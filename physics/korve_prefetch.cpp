@@ -58,7 +58,6 @@ void KORVEsystem::fetchAhead(const KORVEstepAhead& ahead) {
 void KORVEsystem::fetchStepData() const {
     plan.fetch();
     fetchIntoCache(particles.data(), particles.size() * sizeof(KORVEparticle*));
-    for (const std::vector<const double*>* rates : {&stability.afreshRates(), &stability.afreshStiffnesses()}) {
-        fetchIntoCache(rates->data(), rates->size() * sizeof(const double*));
-    }
+    const std::vector<const double*>& rates = stability.afreshRates();
+    fetchIntoCache(rates.data(), rates.size() * sizeof(const double*));
 }

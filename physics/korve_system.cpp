@@ -29,7 +29,6 @@ void KORVEsystem::appendForce(KORVEforce* force) {
 void KORVEsystem::accountForNewForces() {
     for (; accountedForces < forces.size(); ++accountedForces) {
         forces[accountedForces]->reportDamping(stability);
-        forces[accountedForces]->reportStiffness(stability);
     }
 }
 
@@ -64,20 +63,15 @@ int KORVEsystem::substepsFor(double dt) {
         accountForNewForces();
         substepsKnown = false;
     }
-    // The drag of a global force and a grab spring's loads are read afresh; everything else the
-    // count depends on changes only with the force list.
+    // The drag of a global force is read afresh; everything else the count depends on changes
+    // only with the force list.
     const double rate = stability.largestRate();
-    const double stiffness = stability.largestStiffness();
-    if (substepsKnown && sameBits(dt, cachedDt) && sameBits(rate, cachedRate) && sameBits(stiffness, cachedStiffness) &&
-        stepBound == cachedBound) {
+    if (substepsKnown && sameBits(dt, cachedDt) && sameBits(rate, cachedRate)) {
         return cachedSubsteps;
     }
-    cachedSubsteps = stepBound == KORVEstepBound::dampingAndStiffness ? stability.substepsCountingStiffness(dt)
-                                                                      : stability.substeps(dt);
+    cachedSubsteps = stability.substeps(dt);
     cachedDt = dt;
     cachedRate = rate;
-    cachedStiffness = stiffness;
-    cachedBound = stepBound;
     substepsKnown = true;
     return cachedSubsteps;
 }

@@ -11,12 +11,6 @@
 #include "physics/korve_plan.h"
 #include "physics/korve_stability.h"
 
-// What limits the length of a system's substeps.
-enum class KORVEstepBound {
-    damping,              // damping alone: every classic body
-    dampingAndStiffness,  // damping and stiffness together: a firm body with its stiff shape force
-};
-
 class KORVEsystem;
 
 // The systems a thread steps right after the one it steps now, nearest first; any may be null.
@@ -36,7 +30,6 @@ struct KORVEstepFields {
     KORVEparticleList particles;      // in order of creation; indices never change
     std::vector<KORVEforce*> forces;  // applied in this order at every step
     double restitution;               // share of the downward speed kept, reversed, at the floor
-    KORVEstepBound stepBound = KORVEstepBound::damping;
     // Whether a step may run on the plan of plain records (see KORVEplan) when the body meets its
     // conditions; off, every force applies itself. Both ways give the same numbers.
     bool plainStep = true;
@@ -47,8 +40,6 @@ protected:
     int cachedSubsteps = 0;
     double cachedDt = 0;
     double cachedRate = 0;
-    double cachedStiffness = 0;
-    KORVEstepBound cachedBound = KORVEstepBound::damping;
     bool substepsKnown = false;
     KORVEstabilityBound stability;
     std::size_t accountedForces = 0;
@@ -95,8 +86,8 @@ public:
     // The particle at `index`, or nullptr when the index is negative or at or past the end.
     KORVEparticle* particle(int index);
 
-    // Advances the body by dt seconds with semi-implicit Euler, in as many equal substeps as
-    // stability by `stepBound` needs (one for every light body).
+    // Advances the body by dt seconds with semi-implicit Euler, in as many equal substeps as its
+    // damping needs to stay stable (one for every light body).
     void step(double dt) { step(dt, KORVEstepAhead{}); }
     // The same step, first asking the cache for what the steps of `ahead` will read (see above).
     void step(double dt, const KORVEstepAhead& ahead);

@@ -205,23 +205,18 @@ TEST(IsSameTest, TrueOnlyForTheVeryObject) {
     }
 }
 
-// Records what a force reports about its damping and its stiffness.
-class RecordingSink : public KORVEdampingSink, public KORVEstiffnessSink {
+// Records what a force reports about its damping.
+class RecordingSink : public KORVEdampingSink {
 public:
     using Entries = std::vector<std::pair<const KORVEparticle*, double>>;
     Entries damped;
-    Entries stiffened;
     std::vector<const double*> everyTarget;
 
     void dampsParticle(const KORVEparticle* particle, double rate) override { damped.emplace_back(particle, rate); }
     void dampsEveryTarget(const double* rate) override { everyTarget.push_back(rate); }
-    void stiffensParticle(const KORVEparticle* particle, double rate) override {
-        stiffened.emplace_back(particle, rate);
-    }
-    void stiffensEveryTarget(const double*) override { ADD_FAILURE() << "no every-target stiffness"; }
 };
 
-// The particles the reporting forces act on: edges of 2 and 4 pixels from the pivot to a and c.
+// The particles the reporting forces act on, of masses 1, 1, 4 and 2.
 struct ReportParticles {
     KORVEparticle a = at(2, 0, 1);
     KORVEparticle pivot = at(0, 0, 1);
@@ -232,7 +227,6 @@ struct ReportParticles {
 
 struct ReportCase {
     const char* name;
-    bool stiffness;  // the stiffness report, else the damping report
     std::function<std::unique_ptr<KORVEforce>(ReportParticles&)> make;
     // The particles named ('a', 'p' for the pivot, 'b', 'c') and their rates, in order.
     std::vector<std::pair<char, double>> expected;
@@ -245,13 +239,8 @@ TEST_P(ReportTest, NamesEachParticleItActsOnWithItsRate) {
     ReportParticles particles;
     const std::unique_ptr<KORVEforce> force = c.make(particles);
     RecordingSink sink;
-    if (c.stiffness) {
-        force->reportStiffness(sink);
-    } else {
-        force->reportDamping(sink);
-    }
-    const RecordingSink::Entries& entries = c.stiffness ? sink.stiffened : sink.damped;
-    EXPECT_TRUE((c.stiffness ? sink.damped : sink.stiffened).empty());
+    force->reportDamping(sink);
+    const RecordingSink::Entries& entries = sink.damped;
     EXPECT_TRUE(sink.everyTarget.empty());
     ASSERT_EQ(entries.size(), c.expected.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -270,38 +259,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Each end's acceleration depends on both ends' velocities, with weight damping / mass.
         ReportCase{"SpringDampsBothEndsTwiceItsDampingOverTheirMass",
-                   false,
                    [](ReportParticles& p) { return std::make_unique<KORVEforceSpring>(&p.a, &p.b, 1, 5, 3); },
                    {{'a', 6}, {'b', 1.5}}},
         ReportCase{
             "AngleSpringDampsTheEndsItPushesNotThePivot",
-            false,
             [](ReportParticles& p) { return std::make_unique<KORVEforceAngleSpring>(&p.a, &p.pivot, &p.c, 1, 5, 3); },
-            {{'a', 3}, {'c', 1.5}}},
-        ReportCase{"SpringStiffensBothEndsTwiceItsStiffnessOverTheirMass",
-                   true,
-                   [](ReportParticles& p) { return std::make_unique<KORVEforceSpring>(&p.a, &p.b, 1, 5, 3); },
-                   {{'a', 10}, {'b', 2.5}}},
-        // The global force does not depend on positions.
-        ReportCase{"GlobalForceStiffensNothing",
-                   true,
-                   [](ReportParticles& p) {
-                       return std::make_unique<KORVEforceGlobal>(&p.targets, KORVEvector(0, 100, 0), 2);
-                   },
-                   {}},
-        // Each pushed end gets 2 * 5 * (1/2 + 1/4) = 7.5 over its mass; the pivot is never pushed.
-        ReportCase{
-            "AngleSpringStiffensTheEndsItPushesByTheEdgesLengths",
-            true,
-            [](ReportParticles& p) { return std::make_unique<KORVEforceAngleSpring>(&p.a, &p.pivot, &p.c, 1, 5, 0); },
-            {{'a', 7.5}, {'c', 3.75}}},
-        // An edge of length 0 gives no force and so no stiffness.
-        ReportCase{"AngleSpringWithAnEdgeOfLengthZeroStiffensNothing",
-                   true,
-                   [](ReportParticles& p) {
-                       return std::make_unique<KORVEforceAngleSpring>(&p.pivot, &p.pivot, &p.c, 1, 5, 0);
-                   },
-                   {}}),
+            {{'a', 3}, {'c', 1.5}}}),
     [](const testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
 
 TEST(ReportDampingTest, GlobalForceDampsEveryTargetAtItsLiveDrag) {

@@ -108,16 +108,6 @@ const BodyCase BODY_CASES[] = {
          l.system.spin(6);
      },
      true},
-    {"FirmLetterWithShapeForce",
-     [](Letter& l) {
-         l.system.addForce(new KORVEforceGlobal(&l.corners, KORVEvector(0, 100, 0), 0));
-         hangTriangles(l.system, 20, 5, 5, 0);
-         l.corners = l.system.particles;
-         l.system.addForce(new KORVEforceShapeMatch(l.system.particles, 2000, 9));
-         l.system.stepBound = KORVEstepBound::dampingAndStiffness;
-         l.system.spin(20);
-     },
-     true},
     {"ParticleOfAnotherMass",
      [](Letter& l) {
          hangTriangles(l.system, 4, 5, 5);
