@@ -19,8 +19,8 @@
 // own velocity, so its velocity relative to the frame changes by -(dv - g dt + dw x r_i) (r_i its
 // rest offset turned as the frame is now). Turning alone does not stretch the skin: the frame's
 // own coordinates carry u and e round with it. The oscillator is solved exactly over each step,
-// so the skin is stable at any stiffness and step. The displacement is kept within a reach, a
-// share of the letter's rest diagonal and at most a few pixels, and its speed within what that
+// so the skin is stable at any stiffness and step. The displacement is kept within a reach (a
+// twentieth of the letter's rest diagonal, at most a pixel), and its speed within what that
 // reach allows (w0 times it, w0 = sqrt(k)): a flick that moves the frame hundreds of pixels in a
 // frame bends the skin by its reach, never tears it.
 class KORVEskin {
