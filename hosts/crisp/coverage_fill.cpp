@@ -7,10 +7,28 @@
 
 namespace hosts {
 
+namespace {
+
+// floor and ceil of a value within the coordinates' limits, as std::floor and std::ceil give
+// them, from the value cut to an integer towards zero (a few instructions where the machine
+// has no rounding instruction of its own).
+double floorOf(double value) {
+    const auto cut = static_cast<double>(static_cast<long long>(value));
+    return cut > value ? cut - 1.0 : cut;
+}
+
+double ceilOf(double value) {
+    const auto cut = static_cast<double>(static_cast<long long>(value));
+    return cut < value ? cut + 1.0 : cut;
+}
+
+}  // namespace
+
 void CoverageFill::reset(int width, int rows) {
     bandWidth = width;
     bandRows = rows;
     cells.assign(static_cast<std::size_t>(width + 2) * static_cast<std::size_t>(rows), 0.0f);
+    rowSums.assign(static_cast<std::size_t>(width + 2), 0.0f);
     touchedFrom.assign(static_cast<std::size_t>(rows), std::numeric_limits<int>::max());
     touchedTo.assign(static_cast<std::size_t>(rows), 0);
 }
@@ -25,12 +43,9 @@ void CoverageFill::begin(double left, double top, double right, double bottom) {
     cellStride = boxWidth + 2;
 }
 
-void CoverageFill::addEdge(double x0, double y0, double x1, double y1) {
-    if (boxWidth <= 0 || boxTop >= boxBottom || y0 == y1) return;
-    // Rows outside the box take nothing: each row's cells are summed on their own.
+void CoverageFill::addEdgeInBoxRows(double x0, double y0, double x1, double y1) {
     const double top = boxTop;
     const double bottom = boxBottom;
-    if ((y0 <= top && y1 <= top) || (y0 >= bottom && y1 >= bottom)) return;
     const double dxdy = (x1 - x0) / (y1 - y0);
     if (y0 < top) {
         x0 += (top - y0) * dxdy;
@@ -92,8 +107,8 @@ void CoverageFill::addClippedEdge(double x0, double y0, double x1, double y1) {
     }
     const double dxdy = (x1 - x0) / (y1 - y0);
     double x = x0;
-    const int firstRow = std::max(boxTop, static_cast<int>(std::floor(y0)));
-    const int endRow = std::min(boxBottom, static_cast<int>(std::ceil(y1)));
+    const int firstRow = std::max(boxTop, static_cast<int>(floorOf(y0)));
+    const int endRow = std::min(boxBottom, static_cast<int>(ceilOf(y1)));
     for (int row = firstRow; row < endRow; ++row) {
         float* line = cells.data() + static_cast<std::size_t>(row - boxTop) * static_cast<std::size_t>(cellStride);
         const double rowTop = std::max(static_cast<double>(row), y0);
@@ -105,9 +120,9 @@ void CoverageFill::addClippedEdge(double x0, double y0, double x1, double y1) {
         const double d = dy * direction;
         const double left = std::min(x, xNext);
         const double right = std::max(x, xNext);
-        const double leftFloor = std::floor(left);
+        const double leftFloor = floorOf(left);
         const int leftCell = static_cast<int>(leftFloor);
-        const double rightCeil = std::ceil(right);
+        const double rightCeil = ceilOf(right);
         const int rightCell = static_cast<int>(rightCeil);
         const auto r = static_cast<std::size_t>(row);
         touchedFrom[r] = std::min(touchedFrom[r], leftCell);
@@ -160,36 +175,40 @@ void CoverageFill::fill(std::uint8_t* ink, int stride) {
         float* line = cells.data() + static_cast<std::size_t>(row - boxTop) * static_cast<std::size_t>(cellStride);
         std::uint8_t* out = ink + static_cast<std::size_t>(row) * static_cast<std::size_t>(stride) + boxLeft;
         const int end = std::min(to, boxWidth);
-        // Without a branch: a pixel the shape misses gains nothing.
-        const auto ink = [out](int x, float sum) {
-            const float coverage = std::min(1.0f, std::fabs(sum));
-            const float paper = 255.0f - static_cast<float>(out[x]);
-            out[x] = static_cast<std::uint8_t>(static_cast<int>(out[x]) + static_cast<int>(coverage * paper + 0.5f));
-        };
-        // Four pixels a step: their running sums come from the sum before them and their cells'
-        // partial sums, so that the chain carried from step to step is one addition in four.
+        // First the running sums, one chain of additions, then the inking, which is the same
+        // arithmetic for every pixel and so is done several pixels at once by the compiler.
+        // Four sums a step: they come from the sum before them and their cells' partial sums,
+        // so that the chain carried from step to step is one addition in four.
+        float* sums = rowSums.data();
         float sum = 0.0f;
         int x = from;
         for (; x + 4 <= end; x += 4) {
             // Between the pieces of a shape (the shards of a classic letter) no cell changes the
-            // sum, and a sum this small inks nothing: such pixels are passed over.
+            // sum, and a sum this small inks nothing: such pixels are given a sum of 0, which
+            // inks nothing either.
             if (std::fabs(sum) < NO_INK && line[x] == 0.0f && line[x + 1] == 0.0f && line[x + 2] == 0.0f &&
                 line[x + 3] == 0.0f) {
+                sums[x] = sums[x + 1] = sums[x + 2] = sums[x + 3] = 0.0f;
                 continue;
             }
             const float a = line[x];
             const float ab = a + line[x + 1];
             const float cd = line[x + 2] + line[x + 3];
             const float abc = ab + line[x + 2];
-            ink(x, sum + a);
-            ink(x + 1, sum + ab);
-            ink(x + 2, sum + abc);
+            sums[x] = sum + a;
+            sums[x + 1] = sum + ab;
+            sums[x + 2] = sum + abc;
             sum += ab + cd;
-            ink(x + 3, sum);
+            sums[x + 3] = sum;
         }
         for (; x < end; ++x) {
             sum += line[x];
-            ink(x, sum);
+            sums[x] = sum;
+        }
+        for (x = from; x < end; ++x) {
+            const float coverage = std::min(1.0f, std::fabs(sums[x]));
+            const float paper = 255.0f - static_cast<float>(out[x]);
+            out[x] = static_cast<std::uint8_t>(static_cast<int>(out[x]) + static_cast<int>(coverage * paper + 0.5f));
         }
         std::fill(line + from, line + to, 0.0f);
     }

@@ -23,12 +23,22 @@ public:
     // Starts a shape whose points lie within columns [left, right) and rows [top, bottom) of the
     // band, or beyond them only where they are cut off: the box is clamped to the band.
     void begin(double left, double top, double right, double bottom);
-    void addEdge(double x0, double y0, double x1, double y1);
+    // Rows outside the box take nothing (each row's cells are summed on their own), so an edge
+    // that misses them is dropped here, before the work of cutting it to the box.
+    void addEdge(double x0, double y0, double x1, double y1) {
+        if (boxWidth <= 0 || boxTop >= boxBottom || y0 == y1) return;
+        const double top = boxTop;
+        const double bottom = boxBottom;
+        if ((y0 <= top && y1 <= top) || (y0 >= bottom && y1 >= bottom)) return;
+        addEdgeInBoxRows(x0, y0, x1, y1);
+    }
     // Inks the shape's pixels into the band's rows, `stride` bytes apart from `ink` on:
     // ink += coverage * (255 - ink), rounded.
     void fill(std::uint8_t* ink, int stride);
 
 private:
+    // An edge that reaches the box's rows, cut to them and to its columns.
+    void addEdgeInBoxRows(double x0, double y0, double x1, double y1);
     // An edge within the box's columns, in the box's own x.
     void addClippedEdge(double x0, double y0, double x1, double y1);
 
@@ -44,6 +54,7 @@ private:
     // row's sum is 0, and right of them 0 again for a closed shape, so only these are summed.
     std::vector<int> touchedFrom;
     std::vector<int> touchedTo;
+    std::vector<float> rowSums;  // a row's running sums while it is inked
 };
 
 }  // namespace hosts
