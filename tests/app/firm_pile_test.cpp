@@ -166,10 +166,11 @@ TEST_P(DroppedWordsTest, FortyWordsMakeAReadablePileThatRestsOnTheFloor) {
 }
 
 // Not met yet, kept as the target: no point more than 1 px inside another letter in any frame
-// (letters that land hard reach 1.05 to 1.35 px for a frame or two), and 5 s after the last word
-// a pile at rest: no particle moving more than 0.05 px a frame and every letter asleep (letters
-// high on the heap still slide and tumble now and then at 15 s, so the heap's one island stays
-// awake). Run it with --gtest_also_run_disabled_tests.
+// (letters that land hard go deeper for a frame or two), and 5 s after the last word a pile at
+// rest: no particle moving more than 0.05 px a frame and every letter asleep (the last words land
+// on the heap's top only seconds before the end, then tumble down its flanks, rock in the hollows
+// between letters or tip over a corner, and one such letter keeps the heap's one island awake).
+// Run it with --gtest_also_run_disabled_tests.
 TEST_P(DroppedWordsTest, DISABLED_FortyWordsStayApartInEveryFrameAndFallAsleepWithinFiveSeconds) {
     const DroppedPile pile = dropFortyWords(GetParam());
     ASSERT_GT(pile.made, 0u) << "Liberation Sans is not installed";
