@@ -31,6 +31,9 @@ struct KORVEmanifold {
     KORVEvec2 normal;  // unit, screen axes, from A into B
     int pointCount = 0;
     KORVEmanifoldPoint points[2];
+    // The rolling resistance's angular impulse of the last step (mass pixels squared per second),
+    // for warm starting.
+    double rollingImpulse = 0;
 };
 
 // Separating axes over both pieces' edge normals, then the incident edge clipped against the

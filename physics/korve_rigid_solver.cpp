@@ -81,6 +81,9 @@ void prepareContact(KORVEcontactConstraint& c, const KORVEsolverBody* bodies) {
         cp.tangentMass = kTangent > 0 ? 1 / kTangent : 0;
         cp.relativeVelocity = dot(c.normal, relativeVelocity(a, b, cp.anchorA, cp.anchorB));
     }
+    c.rollingImpulse = m.rollingImpulse;
+    const double kRolling = a.inverseInertia + b.inverseInertia;
+    c.rollingMass = kRolling > 0 ? 1 / kRolling : 0;
     c.block = false;
     if (c.pointCount == 2) {
         const KORVEcontactPoint& p0 = c.points[0];
@@ -135,6 +138,8 @@ void warmStartContact(const KORVEcontactConstraint& c, KORVEsolverBody* bodies) 
             const KORVEcontactPoint& cp = c.points[i];
             applyImpulse(a, b, cp.anchorA, cp.anchorB, cp.normalImpulse * c.normal + cp.tangentImpulse * tangent);
         }
+        a.angularVelocity -= a.inverseInertia * c.rollingImpulse;
+        b.angularVelocity += b.inverseInertia * c.rollingImpulse;
     });
 }
 
@@ -183,6 +188,18 @@ void solveContact(KORVEcontactConstraint& c, KORVEsolverBody* bodies, const KORV
             const double applied = total - cp.tangentImpulse;
             cp.tangentImpulse = total;
             applyImpulse(a, b, cp.anchorA, cp.anchorB, applied * tangent);
+        }
+        // Rolling resistance between bodies, within its length times the points' normal impulses.
+        if (context.rollingResistance > 0 && c.bodyB >= 0) {
+            double normalImpulse = 0;
+            for (int i = 0; i < c.pointCount; ++i) normalImpulse += c.points[i].normalImpulse;
+            const double limit = context.rollingResistance * std::max(a.radius, b.radius) * normalImpulse;
+            const double total =
+                std::clamp(c.rollingImpulse - c.rollingMass * (b.angularVelocity - a.angularVelocity), -limit, limit);
+            const double applied = total - c.rollingImpulse;
+            c.rollingImpulse = total;
+            a.angularVelocity -= a.inverseInertia * applied;
+            b.angularVelocity += b.inverseInertia * applied;
         }
     });
 }
@@ -249,6 +266,7 @@ void storeContact(const KORVEcontactConstraint& c, const KORVEsolverBody* bodies
         mp.anchorA = carriedA + 0.5 * offset;
         mp.anchorB = carriedB - 0.5 * offset;
     }
+    c.manifold->rollingImpulse = c.rollingImpulse;
     // The normal is A's face's: it turns with A.
     if (c.bodyB >= 0) c.manifold->normal = rotate(a.deltaRotation, c.normal);
 }

@@ -28,6 +28,7 @@ struct KORVEsolverBody {
     KORVErot deltaRotation;      // turned since the step began
     double inverseMass = 0;
     double inverseInertia = 0;
+    double radius = 0;  // pixels from the centre to the farthest point
 };
 
 struct KORVEcontactPoint {
@@ -58,6 +59,11 @@ struct KORVEcontactConstraint {
     // enough apart) for both points to be solved at once.
     double k00 = 0, k01 = 0, k11 = 0;
     bool block = false;
+    // Rolling resistance between two bodies: an angular impulse that stops their relative
+    // turning, at most rollingResistance times the larger radius times the points' normal
+    // impulses. A couple, it moves no linear momentum.
+    double rollingMass = 0;     // 1 / (IA^-1 + IB^-1)
+    double rollingImpulse = 0;  // accumulated, mass pixels squared per second
     KORVEmanifold* manifold = nullptr;  // where the impulses go back to
 };
 
@@ -67,6 +73,7 @@ struct KORVEsolverContext {
     KORVEsoftness contactSoftness;  // between bodies
     KORVEsoftness staticSoftness;   // against the floor and walls, stiffer
     double friction = 0;
+    double rollingResistance = 0;  // the rolling length as a share of the larger body's radius
     double restitution = 0;
     double restitutionThreshold = 0;  // pixels per second
     double maxPushSpeed = 0;          // pixels per second the push-out may reach

@@ -40,6 +40,12 @@ constexpr double KEEP_DISTANCE = 0.002;
 // resistance would, so that a letter balanced on a curve stops rocking within seconds (friction
 // does not hold rocking back).
 constexpr double RESTING_ANGULAR_DAMPING = 2;
+// The rolling length of a contact between two bodies as a share of the larger one's radius: a
+// letter resting on letters whose weight acts within about this share of its radius of where it
+// is held does not tip over or rock in a hollow, as one pushed along by less than friction allows
+// does not slide. Without it, a heap's last letters keep rocking and tipping for seconds and its
+// one island stays awake. The floor and walls have none, so that a letter rolls along the floor.
+constexpr double ROLLING_RESISTANCE = 0.4;
 // Radians per second a body turns at most: a letter flicked by its corner would otherwise spin at
 // hundreds a second, turning so far within a step that the contacts found at its start no longer
 // describe where its strokes go. At this rate a point 30 px from the centre moves 15 px a frame by
@@ -94,6 +100,7 @@ void warmFrom(const KORVEmanifold& old, KORVEmanifold& fresh) {
             }
         }
     }
+    fresh.rollingImpulse = old.rollingImpulse;
 }
 
 // Last step's records in key order, walked forward as this step's keys rise.
@@ -563,6 +570,7 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
         sb.angularVelocity = body.angularVelocity;
         sb.inverseMass = body.inverseMass;
         sb.inverseInertia = body.inverseInertia;
+        sb.radius = body.shape.radius;
         s.solverBodies.push_back(sb);
     }
     const auto solverIndexOf = [&](int index) { return s.infos[static_cast<std::size_t>(index)].solverIndex; };
@@ -664,6 +672,7 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
     context.contactSoftness = makeSoftness(hertz, CONTACT_DAMPING_RATIO, context.h);
     context.staticSoftness = makeSoftness(2 * hertz, CONTACT_DAMPING_RATIO, context.h);
     context.friction = settings.friction;
+    context.rollingResistance = ROLLING_RESISTANCE;
     context.restitution = settings.restitution;
     context.restitutionThreshold = settings.restitutionThreshold;
     context.maxPushSpeed = MAX_PUSH_SPEED;

@@ -165,17 +165,26 @@ TEST_P(DroppedWordsTest, FortyWordsMakeAReadablePileThatRestsOnTheFloor) {
     EXPECT_LE(pile.lowestPoint, SCREEN_HEIGHT + 0.5);
 }
 
+// 5 s after the last word the pile is at rest: no particle moves more than 0.05 px a frame and
+// every letter is asleep (the heap's last letters, landing on its top seconds before, neither
+// keep rocking in the hollows between letters nor tip slowly over a corner).
+TEST_P(DroppedWordsTest, FortyWordsFallAsleepWithinFiveSeconds) {
+#ifdef QUILLMOTE_SANITIZED
+    GTEST_SKIP() << "run in the optimised build only";
+#endif
+    const DroppedPile pile = dropFortyWords(GetParam());
+    ASSERT_GT(pile.made, 0u) << "Liberation Sans is not installed";
+    EXPECT_LE(pile.largestMove, 0.05);
+    EXPECT_EQ(pile.asleep, pile.letters);
+}
+
 // Not met yet, kept as the target: no point more than 1 px inside another letter in any frame
-// (letters that land hard reach 1.05 to 1.35 px for a frame or two), and 5 s after the last word
-// a pile at rest: no particle moving more than 0.05 px a frame and every letter asleep (letters
-// high on the heap still slide and tumble now and then at 15 s, so the heap's one island stays
-// awake). Run it with --gtest_also_run_disabled_tests.
-TEST_P(DroppedWordsTest, DISABLED_FortyWordsStayApartInEveryFrameAndFallAsleepWithinFiveSeconds) {
+// (letters that land hard go deeper for a frame or two). Run it with
+// --gtest_also_run_disabled_tests.
+TEST_P(DroppedWordsTest, DISABLED_FortyWordsStayApartInEveryFrame) {
     const DroppedPile pile = dropFortyWords(GetParam());
     ASSERT_GT(pile.made, 0u) << "Liberation Sans is not installed";
     EXPECT_LE(pile.deepestEver, 1.0);
-    EXPECT_LE(pile.largestMove, 0.05);
-    EXPECT_EQ(pile.asleep, pile.letters);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DroppedWordsTest, testing::Values(1u, 2u, 3u));
