@@ -77,17 +77,7 @@ double deepestOverlap(const std::vector<Placed>& letters) {
             const std::vector<KORVEvec2>& other = corners[j];
             for (const KORVEvec2& p : corners[i]) {
                 for (std::size_t t = 0; t + 2 < other.size(); t += 3) {
-                    const KORVEvec2 a = other[t], b = other[t + 1], c = other[t + 2];
-                    const double area = cross(b - a, c - a);
-                    if (area == 0) continue;
-                    const double sign = area > 0 ? 1 : -1;
-                    double depth = HUGE_VAL;
-                    const KORVEvec2 tri[3] = {a, b, c};
-                    for (int e = 0; e < 3 && depth > 0; ++e) {
-                        const KORVEvec2 from = tri[e], to = tri[(e + 1) % 3];
-                        depth = std::min(depth, sign * cross(to - from, p - from) / length(to - from));
-                    }
-                    deepest = std::max(deepest, depth);
+                    deepest = std::max(deepest, depthInsideTriangle(p, other[t], other[t + 1], other[t + 2]));
                 }
             }
         }

@@ -276,9 +276,14 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
     serials.resize(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) serials[static_cast<std::size_t>(i)] = bodies[static_cast<std::size_t>(i)]->serial;
     // The body of a serial this step, or null when it is not in the list.
-    const auto bodyOf = [&](std::uint64_t serial) -> KORVErigidBody* {
+    // The place of a serial in this step's list, -1 when it is not there; and its body, or null.
+    const auto placeOf = [&serials](std::uint64_t serial) -> std::ptrdiff_t {
         const auto at = std::lower_bound(serials.begin(), serials.end(), serial);
-        return at != serials.end() && *at == serial ? bodies[static_cast<std::size_t>(at - serials.begin())] : nullptr;
+        return at != serials.end() && *at == serial ? at - serials.begin() : -1;
+    };
+    const auto bodyOf = [&](std::uint64_t serial) -> KORVErigidBody* {
+        const std::ptrdiff_t place = placeOf(serial);
+        return place >= 0 ? bodies[static_cast<std::size_t>(place)] : nullptr;
     };
 
     // A body that left wakes what it touched; a held body that left is let go. Last step's
@@ -778,10 +783,6 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
     }
     // Pairs passing through each other that sleep stay so: the broad phase skips them.
     for (const auto& pair : s.passing) {
-        const auto placeOf = [&serials](std::uint64_t serial) {
-            const auto at = std::lower_bound(serials.begin(), serials.end(), serial);
-            return at != serials.end() && *at == serial ? at - serials.begin() : -1;
-        };
         const auto a = placeOf(pair.first);
         const auto b = placeOf(pair.second);
         if (a >= 0 && b >= 0 && !s.moving[static_cast<std::size_t>(a)] && !s.moving[static_cast<std::size_t>(b)]) {

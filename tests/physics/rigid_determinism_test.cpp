@@ -17,6 +17,7 @@
 
 #include "physics/korve_broad_phase.h"
 #include "physics/korve_rigid_world.h"
+#include "tests/physics/rigid_test_bodies.h"
 
 namespace {
 
@@ -49,20 +50,6 @@ TEST(BroadPhaseTest, TheSweepFindsTheBruteForcePairsOverRandomBoxes) {
     EXPECT_GT(pairs, 1000u);
 }
 
-// A box of w by h pixels at (x, y), as two triangles of six corners.
-std::unique_ptr<KORVErigidBody> makeBox(double x, double y, double w, double h) {
-    std::vector<std::unique_ptr<KORVEparticle>> owned;
-    KORVEparticleList corners;
-    const double xs[6] = {x - w / 2, x + w / 2, x + w / 2, x - w / 2, x + w / 2, x - w / 2};
-    const double ys[6] = {y - h / 2, y - h / 2, y + h / 2, y - h / 2, y + h / 2, y + h / 2};
-    for (int k = 0; k < 6; ++k) {
-        owned.push_back(std::make_unique<KORVEparticle>(KORVEvector(xs[k], ys[k], 0), 1.0));
-        corners.push_back(owned.back().get());
-    }
-    KORVEvec2 centre;
-    KORVErigidShape shape = makeRigidShape(corners, centre);
-    return std::make_unique<KORVErigidBody>(std::move(shape), centre);
-}
 
 // The bytes of every body's pose and motion.
 std::vector<unsigned char> stateOf(const std::vector<KORVErigidBody*>& bodies) {

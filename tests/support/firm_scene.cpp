@@ -35,9 +35,9 @@ struct Box {
     bool contains(KORVEvec2 p) const { return left <= p.x && p.x <= right && top <= p.y && p.y <= bottom; }
 };
 
-// The depth of `p` inside the triangle (a, b, c): its distance to the nearest edge when inside,
-// 0 when outside or when the triangle has no area.
-double depthInside(KORVEvec2 p, KORVEvec2 a, KORVEvec2 b, KORVEvec2 c) {
+}  // namespace
+
+double depthInsideTriangle(KORVEvec2 p, KORVEvec2 a, KORVEvec2 b, KORVEvec2 c) {
     const double area = cross(b - a, c - a);
     if (area == 0) return 0;
     const double sign = area > 0 ? 1 : -1;
@@ -54,8 +54,6 @@ double depthInside(KORVEvec2 p, KORVEvec2 a, KORVEvec2 b, KORVEvec2 c) {
     }
     return depth;
 }
-
-}  // namespace
 
 FirmScene::FirmScene(int size) : size(size) {
     resetAppState();
@@ -168,7 +166,7 @@ std::vector<double> FirmScene::overlaps() const {
                 if (j == i || !boxes[j].contains(p)) continue;
                 if (!appState.letters[i].staysPut() && !appState.letters[j].staysPut()) continue;
                 if (appState.frames.passesThrough(appState.letters[i].play->frame, appState.letters[j].play->frame)) continue;
-                for (const auto& t : placed[j]) deepest[i] = std::max(deepest[i], depthInside(p, t[0], t[1], t[2]));
+                for (const auto& t : placed[j]) deepest[i] = std::max(deepest[i], depthInsideTriangle(p, t[0], t[1], t[2]));
             }
         }
     }

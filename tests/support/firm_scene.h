@@ -8,6 +8,11 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "physics/korve_vec2.h"
+
+// The depth of `p` inside the triangle (a, b, c), pixels: its distance to the nearest edge when
+// inside, 0 when outside or when the triangle has no area.
+double depthInsideTriangle(KORVEvec2 p, KORVEvec2 a, KORVEvec2 b, KORVEvec2 c);
 
 class FirmScene {
 public:
