@@ -4,12 +4,6 @@
 // a record for every event of a script, a string for every word).
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -17,7 +11,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "bench/command_run.h"
 
 namespace {
 
@@ -34,26 +28,11 @@ std::string repeated(const std::string& text, std::size_t times) {
     return all;
 }
 
-// Runs quillmote with `args`, its output thrown away; its peak resident memory in kilobytes, -1
-// when it did not run or did not end normally.
+// Runs quillmote with `args`; its peak resident memory in kilobytes, -1 when it did not run or
+// did not end normally.
 long peakOfRun(const std::vector<std::string>& args) {
-    std::vector<std::string> copies{QUILLMOTE_EXECUTABLE};
-    copies.insert(copies.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : copies) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    rusage usage{};
-    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return usage.ru_maxrss;
+    const CommandRun run = runQuillmoteCommand(args);
+    return run.exitCode == 0 ? run.peakKilobytes : -1;
 }
 
 // One input: the script and the word file it runs with, and the ticks it runs.

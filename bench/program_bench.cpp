@@ -6,11 +6,6 @@
 // for comparison with frame_bench's whole frame. `whole_ms` is the longer run from start to exit.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +14,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "bench/command_run.h"
 
 namespace {
 
@@ -45,26 +40,8 @@ std::string clickScript(int clicks, int frames) {
     return script.str();
 }
 
-// Runs quillmote with `args`, its output thrown away; returns its exit status, -1 if it did not run.
-int runCommand(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    std::string program = QUILLMOTE_EXECUTABLE;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = args;
-    for (std::string& arg : copies) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    if (waitpid(child, &status, 0) != child) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+// Runs quillmote with `args`; returns its exit status, -1 if it did not run.
+int runCommand(const std::vector<std::string>& args) { return runQuillmoteCommand(args).exitCode; }
 
 void writeFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
