@@ -1,8 +1,10 @@
 // Benchmarks of the application's frame: one physics step, floor bounce, point refresh and screen
 // test for a full line of typed letters, as every 16 ms timer tick runs it; and the physics of
-// every printable glyph as a classic and as a firm letter.
+// every printable glyph as a classic and as a firm letter; the heap memory a classic letter holds.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <cstddef>
 #include <memory>
 
 #include "app/app_state.h"
@@ -91,5 +93,41 @@ void BM_StepPrintableGlyphs(benchmark::State& state) {
     resetAppState();
 }
 BENCHMARK(BM_StepPrintableGlyphs)->ArgName("firm")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The heap bytes that the printable glyphs hold as classic letters once they have taken a step
+// (their bodies, corner lists and step plans), per letter and per triangle, as glibc counts the
+// bytes in use; the font's own memory is taken before the letters are made.
+void BM_MemoryOfClassicLetters(benchmark::State& state) {
+    resetAppState();
+    appState.glyphFont = std::make_unique<GlyphWireFont>();
+    if (!appState.glyphFont->load(testFontPath().c_str(), appState.fontSize)) {
+        state.SkipWithError("Liberation Sans is not installed");
+        return;
+    }
+    spawnPrintable(false);
+    onFrame(nullptr);
+    clearLetters();
+    double bytes = 0;
+    std::size_t letters = 0;
+    std::size_t triangles = 0;
+    for (auto _ : state) {
+        const std::size_t before = mallinfo2().uordblks;
+        spawnPrintable(false);
+        onFrame(nullptr);
+        const std::size_t after = mallinfo2().uordblks;
+        bytes = static_cast<double>(after) - static_cast<double>(before);
+        letters = appState.letters.size();
+        triangles = 0;
+        for (const Letter& letter : appState.letters) triangles += letter.cornerList->size() / 3;
+        state.PauseTiming();
+        clearLetters();
+        state.ResumeTiming();
+    }
+    state.counters["letters"] = static_cast<double>(letters);
+    state.counters["bytes_per_letter"] = letters > 0 ? bytes / static_cast<double>(letters) : 0;
+    state.counters["bytes_per_triangle"] = triangles > 0 ? bytes / static_cast<double>(triangles) : 0;
+    resetAppState();
+}
+BENCHMARK(BM_MemoryOfClassicLetters)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
