@@ -43,9 +43,9 @@ double distanceToTriangle(KORVEvec2 point, KORVEvec2 a, KORVEvec2 b, KORVEvec2 c
 // Whether some triangle of `corners` (three per triangle) lies within `reach` of `point`.
 bool inkNear(const KORVEparticleList& corners, KORVEvec2 point, double reach) {
     for (std::size_t k = 0; k + 3 <= corners.size(); k += 3) {
-        const KORVEvec2 a = planar(corners[k]->position);
-        const KORVEvec2 b = planar(corners[k + 1]->position);
-        const KORVEvec2 c = planar(corners[k + 2]->position);
+        const KORVEvec2 a = planar(corners[k].position());
+        const KORVEvec2 b = planar(corners[k + 1].position());
+        const KORVEvec2 c = planar(corners[k + 2].position());
         // Far from the triangle's box: not near.
         if (point.x < std::min({a.x, b.x, c.x}) - reach || point.x > std::max({a.x, b.x, c.x}) + reach ||
             point.y < std::min({a.y, b.y, c.y}) - reach || point.y > std::max({a.y, b.y, c.y}) + reach) {

@@ -91,9 +91,9 @@ std::unique_ptr<BoundOutline> bindTrueOutline(const GlyphWireFont& font, const K
     std::vector<Corners> triangles;
     std::vector<SearchTriangle> usable;
     for (std::size_t k = 0; k + 3 <= corners.size(); k += 3) {
-        const KORVEvector& p = corners[k]->position;
-        const KORVEvector& q = corners[k + 1]->position;
-        const KORVEvector& r = corners[k + 2]->position;
+        const KORVEvector p = corners[k].position();
+        const KORVEvector q = corners[k + 1].position();
+        const KORVEvector r = corners[k + 2].position();
         triangles.push_back(Corners{p.x, p.y, q.x, q.y, r.x, r.y});
         const double area = (q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y);
         if (std::fabs(area) > SMALLEST_ANCHOR_AREA) {
@@ -168,7 +168,7 @@ void buildScene(platform::Scene* scene, int threads) {
         const KORVEparticleList& corners = *letter.cornerList;
         if (shape.kind == platform::SceneShape::Kind::triangles) {
             for (std::uint32_t j = 0; j < shape.pointCount; ++j) {
-                const KORVEvector& position = corners[j]->position;
+                const KORVEvector position = corners[j].position();
                 out[j] = platform::ScenePoint{position.x, position.y};
             }
             return;
@@ -177,9 +177,9 @@ void buildScene(platform::Scene* scene, int threads) {
         for (std::uint32_t j = 0; j < shape.pointCount; ++j) {
             const OutlineAnchor& anchor = outline.anchors[j];
             const std::size_t first = 3 * static_cast<std::size_t>(anchor.triangle);
-            const KORVEvector& p = corners[first]->position;
-            const KORVEvector& q = corners[first + 1]->position;
-            const KORVEvector& r = corners[first + 2]->position;
+            const KORVEvector p = corners[first].position();
+            const KORVEvector q = corners[first + 1].position();
+            const KORVEvector r = corners[first + 2].position();
             out[j] = platform::ScenePoint{anchor.a * p.x + anchor.b * q.x + anchor.c * r.x,
                                           anchor.a * p.y + anchor.b * q.y + anchor.c * r.y};
         }

@@ -31,8 +31,8 @@ constexpr long long FAR_NEVER = std::numeric_limits<long long>::max();
 constexpr std::size_t SPARE_NOTES = 1024;
 
 bool isFarLeft(const KORVEsystem& letter) {
-    for (const KORVEparticle* particle : letter.particles) {
-        if (!(particle->position.x < FAR_LEFT)) return false;
+    for (const KORVEparticle particle : letter.particles) {
+        if (!(particle.position().x < FAR_LEFT)) return false;
     }
     return true;
 }
@@ -40,8 +40,8 @@ bool isFarLeft(const KORVEsystem& letter) {
 // The leftmost particle's x when every particle is right of FAR_RIGHT; not a number otherwise.
 double farRightEdge(const KORVEsystem& letter) {
     double left = std::numeric_limits<double>::infinity();
-    for (const KORVEparticle* particle : letter.particles) {
-        const double x = particle->position.x;
+    for (const KORVEparticle particle : letter.particles) {
+        const double x = particle.position().x;
         if (!(x > FAR_RIGHT)) return std::numeric_limits<double>::quiet_NaN();
         if (x < left) left = x;
     }
@@ -177,8 +177,8 @@ void LazyScroll::settleLetter(const KORVEsystem& letter, std::size_t from) {
     const std::size_t noted = shifts.size();
     if (from == noted) return;
     runEnds.clear();
-    for (KORVEparticle* particle : letter.particles) {
-        KORVEvector& at = particle->position;
+    for (const KORVEparticle particle : letter.particles) {
+        const KORVEvectorRef at = particle.position();
         at.x = addOffsetsInOrder(at.x, shifts.data() + from, units.data() + from, noted - from, &runEnds);
         // Every translation adds +0.0 to y and z: after the first, a -0.0 there is +0.0.
         at.y += 0.0;

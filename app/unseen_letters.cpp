@@ -32,12 +32,12 @@ double frameReach(const KORVEsystem& letter) {
     double minY = minX;
     double maxX = -minX;
     double maxY = -minX;
-    for (const KORVEparticle* particle : letter.particles) {
-        fastest = std::max(fastest, std::fabs(particle->velocity.x) + std::fabs(particle->velocity.y));
-        minX = std::min(minX, particle->position.x);
-        maxX = std::max(maxX, particle->position.x);
-        minY = std::min(minY, particle->position.y);
-        maxY = std::max(maxY, particle->position.y);
+    for (const KORVEparticle particle : letter.particles) {
+        fastest = std::max(fastest, std::fabs(particle.velocity().x) + std::fabs(particle.velocity().y));
+        minX = std::min(minX, particle.position().x);
+        maxX = std::max(maxX, particle.position().x);
+        minY = std::min(minY, particle.position().y);
+        maxY = std::max(maxY, particle.position().y);
     }
     const double size = letter.particles.empty() ? 0 : (maxX - minX) + (maxY - minY);
     const double gravity = std::fabs(appState.gravity.x) + std::fabs(appState.gravity.y);
@@ -58,10 +58,10 @@ bool canNeverAppear(std::size_t index) {
     const double reach = frameReach(*letter.system);
     if (!(reach < std::numeric_limits<double>::infinity())) return false;
     const double owed = appState.scroll.owedTo(letter.system.get());
-    for (const KORVEparticle* particle : letter.system->particles) {
-        const double noted = particle->position.x;
+    for (const KORVEparticle particle : letter.system->particles) {
+        const double noted = particle.position().x;
         const double x = std::fabs(noted) < OWED_EXACT_BELOW && owed > -OWED_EXACT_BELOW ? noted + owed + 1 : noted;
-        const double y = particle->position.y;
+        const double y = particle.position().y;
         if (!(x < -reach || y < -reach || y >= SCREEN_HEIGHT + reach)) return false;
     }
     return true;

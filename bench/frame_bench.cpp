@@ -144,20 +144,16 @@ struct MinimalPhysics {
             letter.first = x.size();
             letter.count = system->particles.size();
             letter.firstSpring = springs.size();
-            std::map<const KORVEparticle*, std::uint32_t> index;
-            for (std::size_t i = 0; i < letter.count; ++i) {
-                const KORVEparticle& p = *system->particles[i];
-                index[&p] = static_cast<std::uint32_t>(i);
-                x.push_back(p.position.x);
-                y.push_back(p.position.y);
-                vx.push_back(p.velocity.x);
-                vy.push_back(p.velocity.y);
-            }
+            const KORVEparticleStore& store = system->store;
+            x.insert(x.end(), store.x.begin(), store.x.end());
+            y.insert(y.end(), store.y.begin(), store.y.end());
+            vx.insert(vx.end(), store.vx.begin(), store.vx.end());
+            vy.insert(vy.end(), store.vy.begin(), store.vy.end());
             for (const KORVEforce* force : system->forces) {
                 if (const auto* spring = dynamic_cast<const KORVEforceSpring*>(force)) {
-                    springs.push_back({index[spring->first], index[spring->second], spring->restLength});
+                    springs.push_back({spring->first.index, spring->second.index, spring->restLength});
                 } else if (const auto* angle = dynamic_cast<const KORVEforceAngleSpring*>(force)) {
-                    const int which = index[angle->pivot] == 1 ? 0 : 1;
+                    const int which = angle->pivot.index == 1 ? 0 : 1;
                     letter.hasAngle[which] = true;
                     letter.restAngle[which] = angle->restAngle;
                 }
@@ -254,8 +250,8 @@ struct MinimalPhysics {
     bool matches(const std::vector<Letter>& projectLetters) const {
         std::size_t k = 0;
         for (const Letter& letter : projectLetters) {
-            for (const KORVEparticle* p : letter.system->particles) {
-                if (p->position.x != x[k] || p->position.y != y[k] || p->velocity.x != vx[k]) return false;
+            for (const KORVEparticle p : letter.system->particles) {
+                if (p.position().x != x[k] || p.position().y != y[k] || p.velocity().x != vx[k]) return false;
                 ++k;
             }
         }

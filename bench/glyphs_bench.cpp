@@ -56,7 +56,7 @@ void BM_GlyphToBody(benchmark::State& state) {
         KORVEsystem system(0.4);
         KORVEparticleList corners;
         benchmark::DoNotOptimize(font.glyphToBody(ch, &system, PRECISION, 5.0, 5.0, &corners));
-        benchmark::DoNotOptimize(corners.data());
+        benchmark::DoNotOptimize(corners);
     }
 }
 BENCHMARK(BM_GlyphToBody)->Arg('e')->Arg('@');

@@ -61,8 +61,8 @@ void BM_BounceFloor(benchmark::State& state) {
     auto system = makeLetter(static_cast<int>(state.range(0)));
     system->translate(KORVEvector(0, 400, 0));
     for (auto _ : state) {
-        for (KORVEparticle* p : system->particles) {
-            p->velocity.y = 10;
+        for (const KORVEparticle p : system->particles) {
+            p.velocity().y = 10;
         }
         system->bounceFloor(0, 0, 640, 480);
         benchmark::ClobberMemory();

@@ -115,11 +115,11 @@ BodySummary summarizeBody(const KORVEparticleList& particles) {
         return body;
     }
     double sumX = 0, sumY = 0;
-    body.minX = body.maxX = particles.front()->position.x;
-    body.minY = body.maxY = particles.front()->position.y;
-    for (const KORVEparticle* particle : particles) {
-        const double x = particle->position.x;
-        const double y = particle->position.y;
+    body.minX = body.maxX = particles.front().position().x;
+    body.minY = body.maxY = particles.front().position().y;
+    for (const KORVEparticle particle : particles) {
+        const double x = particle.position().x;
+        const double y = particle.position().y;
         sumX += x;
         sumY += y;
         body.minX = std::min(body.minX, x);

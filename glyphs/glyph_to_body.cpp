@@ -14,7 +14,7 @@ bool GlyphWireFont::glyphToBody(char ch, KORVEsystem* system, double precision, 
     // Triangle k's corners P, Q, R are its points 6k, 6k + 1 and 6k + 3; a trailing group of
     // fewer than six points would be no triangle.
     std::vector<KORVEvector> corners(3);
-    // Three particles a triangle, in one block: a step reads them in this order.
+    // Three particles a triangle, made without moving the arrays.
     system->reserveParticles(edges.size() / 6 * 3);
     for (std::size_t k = 0; k + 6 <= edges.size(); k += 6) {
         corners[0] = edges[k];
@@ -22,7 +22,7 @@ bool GlyphWireFont::glyphToBody(char ch, KORVEsystem* system, double precision, 
         corners[2] = edges[k + 3];
         system->addChain(corners, true, stiffness, damping, damping);
     }
-    cornerList->insert(cornerList->end(), system->particles.begin(), system->particles.end());
+    cornerList->appendRun(&system->store, 0, system->particles.size());
     return true;
 }
 

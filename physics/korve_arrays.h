@@ -1,6 +1,5 @@
-// The state of a body's particles as contiguous x/y arrays, indexed like the system's particle
-// list: what a system's plain step (no virtual call per force) works on between gathering the
-// particles and writing them back.
+// The x/y arrays of a body's particle store, indexed like the system's particle list: what a
+// system's plain step (no virtual call per force) works on in place.
 #pragma once
 
 struct KORVEparticleArrays {

@@ -1,6 +1,7 @@
 // Exact tests of doubles by their bits, where == would let -0 pass for +0 or fail on not-a-number.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -12,3 +13,14 @@ inline bool isPositiveZero(double value) {
 }
 
 inline bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The bits of the n doubles from `values` or'ed together: 0 exactly when every one is +0.
+inline std::uint64_t orOfBits(const double* values, std::size_t n) {
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint64_t one;
+        std::memcpy(&one, &values[i], sizeof one);
+        bits |= one;
+    }
+    return bits;
+}

@@ -16,7 +16,7 @@ void KORVEforceGlobal::apply() {
     }
     const std::size_t count = targets->size();
     for (std::size_t i = 0; i < count; ++i) {
-        setGlobalAcceleration(KORVEthroughRecords{}, (*targets)[i], gravity, drag);
+        setGlobalAcceleration(KORVEthroughViews{}, (*targets)[i], gravity, drag);
     }
 }
 
@@ -29,11 +29,11 @@ void KORVEforceGlobal::reportDamping(KORVEdampingSink& sink) const {
     sink.dampsEveryTarget(&drag);
 }
 
-KORVEforceSpring::KORVEforceSpring(KORVEparticle* first, KORVEparticle* second, double restLength, double stiffness,
+KORVEforceSpring::KORVEforceSpring(KORVEparticle first, KORVEparticle second, double restLength, double stiffness,
                                    double damping)
     : restLength(restLength), stiffness(stiffness), damping(damping), first(first), second(second) {}
 
-void KORVEforceSpring::apply() { applySpring(KORVEthroughRecords{}, first, second, restLength, stiffness, damping); }
+void KORVEforceSpring::apply() { applySpring(KORVEthroughViews{}, first, second, restLength, stiffness, damping); }
 
 bool KORVEforceSpring::isSame(const KORVEforce* other) const {
     return dynamic_cast<const KORVEforceSpring*>(other) == this;
@@ -42,21 +42,21 @@ bool KORVEforceSpring::isSame(const KORVEforce* other) const {
 void KORVEforceSpring::reportDamping(KORVEdampingSink& sink) const {
     // Each end's acceleration depends on its own velocity and the other end's, each with
     // weight damping / mass.
-    sink.dampsParticle(first, 2 * damping / first->mass);
-    sink.dampsParticle(second, 2 * damping / second->mass);
+    sink.dampsParticle(first, 2 * damping / first.mass());
+    sink.dampsParticle(second, 2 * damping / second.mass());
 }
 
-KORVEforceAngleSpring::KORVEforceAngleSpring(KORVEparticle* first, KORVEparticle* pivot, KORVEparticle* last,
+KORVEforceAngleSpring::KORVEforceAngleSpring(KORVEparticle first, KORVEparticle pivot, KORVEparticle last,
                                              double restAngle, double stiffness, double damping)
     : restAngle(restAngle), stiffness(stiffness), damping(damping), first(first), pivot(pivot), last(last) {}
 
 void KORVEforceAngleSpring::apply() {
     KORVEvector firstGets;
     KORVEvector lastGets;
-    if (angleSpringPushes(KORVEthroughRecords{}, first, pivot, last, restAngle, stiffness, damping, firstGets,
+    if (angleSpringPushes(KORVEthroughViews{}, first, pivot, last, restAngle, stiffness, damping, firstGets,
                           lastGets)) {
-        first->acceleration += firstGets;
-        last->acceleration += lastGets;
+        first.acceleration() += firstGets;
+        last.acceleration() += lastGets;
     }
 }
 
@@ -66,6 +66,6 @@ bool KORVEforceAngleSpring::isSame(const KORVEforce* other) const {
 
 void KORVEforceAngleSpring::reportDamping(KORVEdampingSink& sink) const {
     // Each pushed end is damped through its own velocity along a unit direction.
-    sink.dampsParticle(first, damping / first->mass);
-    sink.dampsParticle(last, damping / last->mass);
+    sink.dampsParticle(first, damping / first.mass());
+    sink.dampsParticle(last, damping / last.mass());
 }

@@ -11,7 +11,7 @@
 class KORVEdampingSink {
 public:
     // The force damps `particle` at `rate` per second for as long as the force exists.
-    virtual void dampsParticle(const KORVEparticle* particle, double rate) = 0;
+    virtual void dampsParticle(KORVEparticle particle, double rate) = 0;
     // The force damps every particle it acts on at *rate per second; which particles those are
     // may change, and *rate is read afresh whenever the bound is needed.
     virtual void dampsEveryTarget(const double* rate) = 0;
@@ -52,10 +52,10 @@ public:
     double restLength;  // pixels
     double stiffness;   // acceleration per pixel of stretch, for a unit mass
     double damping;     // per second; 0 switches damping off
-    KORVEparticle* first;
-    KORVEparticle* second;
+    KORVEparticle first;
+    KORVEparticle second;
 
-    KORVEforceSpring(KORVEparticle* first, KORVEparticle* second, double restLength, double stiffness, double damping);
+    KORVEforceSpring(KORVEparticle first, KORVEparticle second, double restLength, double stiffness, double damping);
     void apply() override;
     bool isSame(const KORVEforce* other) const override;
     void reportDamping(KORVEdampingSink& sink) const override;
@@ -69,11 +69,11 @@ public:
     double restAngle;  // radians
     double stiffness;  // pixels per second squared per radian, for a unit mass
     double damping;    // per second; 0 switches damping off
-    KORVEparticle* first;
-    KORVEparticle* pivot;
-    KORVEparticle* last;
+    KORVEparticle first;
+    KORVEparticle pivot;
+    KORVEparticle last;
 
-    KORVEforceAngleSpring(KORVEparticle* first, KORVEparticle* pivot, KORVEparticle* last, double restAngle,
+    KORVEforceAngleSpring(KORVEparticle first, KORVEparticle pivot, KORVEparticle last, double restAngle,
                           double stiffness, double damping);
     void apply() override;
     bool isSame(const KORVEforce* other) const override;

@@ -1,5 +1,5 @@
 // The formulas of the global force, the spring and the angle spring, each written once over how
-// its particles are reached (physics/korve_reach.h): the forces apply them to particle records,
+// its particles are reached (physics/korve_reach.h): the forces apply them to particle views,
 // the plain step of a system to its arrays, with the same numbers.
 #pragma once
 

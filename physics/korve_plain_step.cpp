@@ -1,14 +1,14 @@
-// The plain step: a body's plan run on contiguous x/y arrays, one substep after the other.
+// The plain step: a body's plan run in place on its store's x/y arrays, one substep after the other.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
+#include "physics/korve_bits.h"
 #include "physics/korve_force_formulas.h"
 #include "physics/korve_plan.h"
 
 namespace {
-
-// Particles the step arrays of a thread hold at the least (48 kilobytes).
-constexpr std::size_t FIRST_STEP_ARRAYS_PARTICLES = 1024;
 
 // What a distinct angle spring adds to its first and last particles in a substep, kept for its
 // copies, and whether it acts at all (an edge of length 0 gives nothing, not even a zero).
@@ -20,27 +20,8 @@ struct AngleResult {
     bool acts = false;
 };
 
-// The arrays a thread steps bodies on, grown to the largest body it has met and then reused.
-struct StepArrays {
-    std::vector<double> x, y, vx, vy, ax, ay;
-    std::vector<AngleResult> angles;
-
-    KORVEparticleArrays reserve(std::size_t count, std::size_t angleCount) {
-        if (x.size() < count) {
-            // Room for every letter of ordinary sizes at the first body already.
-            count = std::max(count, FIRST_STEP_ARRAYS_PARTICLES);
-            for (std::vector<double>* array : {&x, &y, &vx, &vy, &ax, &ay}) {
-                array->resize(count);
-            }
-        }
-        if (angles.size() < angleCount) {
-            angles.resize(angleCount);
-        }
-        return KORVEparticleArrays{x.data(), y.data(), vx.data(), vy.data(), ax.data(), ay.data()};
-    }
-};
-
-thread_local StepArrays stepArrays;
+// The angle results of a thread's steps, grown to the most a body has needed and then reused.
+thread_local std::vector<AngleResult> angleResults;
 
 // Adds an angle spring's result, evaluated earlier in the same substep, once more.
 inline void addAngleResult(const KORVEthroughArrays& body, const AngleResult& result) {
@@ -52,41 +33,29 @@ inline void addAngleResult(const KORVEthroughArrays& body, const AngleResult& re
 
 }  // namespace
 
-bool KORVEplan::step(const KORVEparticleList& particles, double dt, int substeps) {
+bool KORVEplan::step(KORVEparticleStore& store, const KORVEparticleList& particles, double dt, int substeps) {
     // A step whose length is not finite would carry not-a-number into z.
-    if (!usable || !std::isfinite(dt)) {
+    bool firstOverwrites;
+    if (!std::isfinite(dt) || !allows(store, particles, firstOverwrites)) {
         return false;
     }
-    Targets targets;
-    if (!findTargets(particles, targets)) {
-        return false;
+    const std::size_t count = store.size();
+    store.clearZAccelerations();
+    if (firstGlobal != nullptr) {
+        seenTargets = firstGlobal->targets;
     }
-    if (targets.otherList != nullptr) {
-        hints.targetList = targets.otherList;
-        hints.targets = targets.compared;
-        hints.targetCount = particles.size();
-    }
-    const std::size_t count = particles.size();
-    KORVEparticle* const* const list = particles.data();
-    // Gathering the particles checks them too: only the arrays are written before the check ends.
-    // The thread's arrays looked up once: each use of a thread_local may go through its guard.
-    StepArrays& arrays = stepArrays;
-    const KORVEparticleArrays a = arrays.reserve(count, angleSlots);
+    const KORVEparticleArrays a{store.x.data(), store.y.data(), store.vx.data(),
+                                store.vy.data(), store.ax.data(), store.ay.data()};
     const KORVEthroughArrays body{a};
-    AngleResult* const angleResults = arrays.angles.data();
-    for (std::size_t i = 0; i < count; ++i) {
-        const KORVEparticle& p = *list[i];
-        if (!fits(p, targets.compared[i])) {
-            return false;
-        }
-        a.x[i] = p.position.x;
-        a.y[i] = p.position.y;
-        a.vx[i] = p.velocity.x;
-        a.vy[i] = p.velocity.y;
+    // The thread's list looked up once: each use of a thread_local may go through its guard.
+    std::vector<AngleResult>& angles = angleResults;
+    if (angles.size() < angleSlots) {
+        angles.resize(angleSlots);
     }
+    AngleResult* const angleResult = angles.data();
     for (int s = 0; s < substeps; ++s) {
         // The global force standing first overwrites every acceleration, which spares the clearing.
-        if (!targets.firstOverwrites) {
+        if (!firstOverwrites) {
             for (std::size_t i = 0; i < count; ++i) {
                 a.ax[i] = 0;
                 a.ay[i] = 0;
@@ -119,7 +88,7 @@ bool KORVEplan::step(const KORVEparticleList& particles, double dt, int substeps
                 const double stiffness = force.stiffness;
                 const double damping = force.damping;
                 const std::uint32_t copies = force.third;
-                const AngleResult* const copied[2] = {&angleResults[force.slot], &angleResults[force.slot2]};
+                const AngleResult* const copied[2] = {&angleResult[force.slot], &angleResult[force.slot2]};
                 for (; triangle != end; ++triangle) {
                     const std::uint32_t p = triangle->corner;
                     applySpring(body, p, p + 1, triangle->rest[0], stiffness, damping);
@@ -132,7 +101,7 @@ bool KORVEplan::step(const KORVEparticleList& particles, double dt, int substeps
                 break;
             }
             case Record::Kind::angleSpring: {
-                AngleResult& result = angleResults[force.slot];
+                AngleResult& result = angleResult[force.slot];
                 result.first = force.first;
                 result.last = force.third;
                 result.acts = angleSpringPushes(body, force.first, force.second, force.third, force.rest,
@@ -140,7 +109,7 @@ bool KORVEplan::step(const KORVEparticleList& particles, double dt, int substeps
                 addAngleResult(body, result);
                 break;
             }
-            case Record::Kind::angleRepeat: addAngleResult(body, angleResults[force.slot]); break;
+            case Record::Kind::angleRepeat: addAngleResult(body, angleResult[force.slot]); break;
             }
         }
         // Semi-implicit Euler: the position moves with the velocity just updated.
@@ -150,15 +119,6 @@ bool KORVEplan::step(const KORVEparticleList& particles, double dt, int substeps
             a.x[i] += a.vx[i] * dt;
             a.y[i] += a.vy[i] * dt;
         }
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        KORVEparticle& p = *list[i];
-        p.position.x = a.x[i];
-        p.position.y = a.y[i];
-        p.velocity.x = a.vx[i];
-        p.velocity.y = a.vy[i];
-        // z stays +0 throughout, the acceleration's too.
-        p.acceleration = KORVEvector(a.ax[i], a.ay[i], 0);
     }
     return true;
 }

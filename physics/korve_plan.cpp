@@ -3,44 +3,36 @@
 #include "physics/korve_plan.h"
 
 #include <cmath>
+#include <cstdint>
 #include <typeinfo>
-#include <unordered_map>
-#include <utility>
 
 #include "physics/korve_bits.h"
 
-void KORVEplan::update(const KORVEparticleList& particles, const std::vector<KORVEforce*>& forces) {
+void KORVEplan::update(const KORVEparticleStore& store, const KORVEparticleList& particles,
+                       const std::vector<KORVEforce*>& forces) {
     if (plannedForces != forces.size() || plannedParticles != particles.size()) {
-        usable = make(particles, forces);
+        usable = make(store, forces);
         plannedForces = forces.size();
         plannedParticles = particles.size();
     }
 }
 
-bool KORVEplan::make(const KORVEparticleList& particles, const std::vector<KORVEforce*>& forces) {
+bool KORVEplan::make(const KORVEparticleStore& store, const std::vector<KORVEforce*>& forces) {
     records.clear();
     globals.clear();
     angleSlots = 0;
-    std::unordered_map<const KORVEparticle*, std::uint32_t> indexOf;
-    indexOf.reserve(particles.size());
-    for (std::size_t i = 0; i < particles.size(); ++i) {
-        // A particle listed twice has two entries in the arrays, whose results would not be
-        // written back as the plain path leaves them.
-        if (!indexOf.emplace(particles[i], static_cast<std::uint32_t>(i)).second) {
+    // A force on a particle of another store has no place in the arrays.
+    auto find = [&](const KORVEparticle& particle, std::uint32_t* index) {
+        if (particle.store != &store || particle.index >= store.size()) {
             return false;
         }
-    }
-    auto find = [&](const KORVEparticle* particle, std::uint32_t* index) {
-        const auto found = indexOf.find(particle);
-        if (found == indexOf.end()) {
-            return false;
-        }
-        *index = found->second;
+        *index = particle.index;
         return true;
     };
     // Distinct angle springs met so far, to find the copies of each.
     std::vector<std::uint32_t> distinctAngles;
-    records.reserve(forces.size());
+    std::vector<Record> made;
+    made.reserve(forces.size());
     for (const KORVEforce* force : forces) {
         Record record{};
         const std::type_info& kind = typeid(*force);
@@ -68,7 +60,7 @@ bool KORVEplan::make(const KORVEparticleList& particles, const std::vector<KORVE
             record.stiffness = angle->stiffness;
             record.damping = angle->damping;
             for (const std::uint32_t earlier : distinctAngles) {
-                const Record& seen = records[earlier];
+                const Record& seen = made[earlier];
                 if (seen.first == record.first && seen.second == record.second && seen.third == record.third &&
                     sameBits(seen.rest, record.rest) && sameBits(seen.stiffness, record.stiffness) &&
                     sameBits(seen.damping, record.damping)) {
@@ -79,51 +71,42 @@ bool KORVEplan::make(const KORVEparticleList& particles, const std::vector<KORVE
             }
             if (record.kind == Record::Kind::angleSpring) {
                 record.slot = angleSlots++;
-                distinctAngles.push_back(static_cast<std::uint32_t>(records.size()));
+                distinctAngles.push_back(static_cast<std::uint32_t>(made.size()));
             }
         } else {
             return false;
         }
-        records.push_back(record);
+        made.push_back(record);
     }
-    gatherTriangleRuns();
-    hints = FetchHints{};
-    hints.global = globals.empty() ? nullptr : globals.front();
-    bool contiguous = !particles.empty();
-    for (std::size_t i = 0; contiguous && i < particles.size(); ++i) {
-        contiguous = reinterpret_cast<std::uintptr_t>(particles[i]) ==
-                     reinterpret_cast<std::uintptr_t>(particles.front()) + i * sizeof(KORVEparticle);
-    }
-    if (contiguous) {
-        hints.records = particles.front();
-        hints.recordCount = particles.size();
-    }
+    gatherTriangleRuns(made);
+    firstGlobal = globals.empty() ? nullptr : globals.front();
+    seenTargets = nullptr;
     return true;
 }
 
-void KORVEplan::gatherTriangleRuns() {
+void KORVEplan::gatherTriangleRuns(const std::vector<Record>& forces) {
     triangles.clear();
     std::vector<Record> runs;
-    runs.reserve(records.size());
+    runs.reserve(forces.size());
     auto isSpring = [&](std::size_t k, std::uint32_t first, std::uint32_t second, const Record& like) {
-        const Record& f = records[k];
+        const Record& f = forces[k];
         return f.kind == Record::Kind::spring && f.first == first && f.second == second &&
                sameBits(f.stiffness, like.stiffness) && sameBits(f.damping, like.damping);
     };
     // The number of records of a triangle at k (3 springs and up to 2 angle copies) that fits
     // `run`, or 0.
     auto triangleAt = [&](std::size_t k, const Record* run) -> std::size_t {
-        if (k + 3 > records.size() || records[k].kind != Record::Kind::spring) return 0;
-        const Record& like = run != nullptr ? *run : records[k];
-        const std::uint32_t p = records[k].first;
+        if (k + 3 > forces.size() || forces[k].kind != Record::Kind::spring) return 0;
+        const Record& like = run != nullptr ? *run : forces[k];
+        const std::uint32_t p = forces[k].first;
         if (!isSpring(k, p, p + 1, like) || !isSpring(k + 1, p + 1, p + 2, like) || !isSpring(k + 2, p + 2, 0, like)) {
             return 0;
         }
         std::uint32_t copies = 0;
         std::uint32_t slots[2] = {0, 0};
-        while (copies < 2 && k + 3 + copies < records.size() &&
-               records[k + 3 + copies].kind == Record::Kind::angleRepeat) {
-            slots[copies] = records[k + 3 + copies].slot;
+        while (copies < 2 && k + 3 + copies < forces.size() &&
+               forces[k + 3 + copies].kind == Record::Kind::angleRepeat) {
+            slots[copies] = forces[k + 3 + copies].slot;
             ++copies;
         }
         if (run != nullptr &&
@@ -131,73 +114,67 @@ void KORVEplan::gatherTriangleRuns() {
             return 0;
         }
         if (run == nullptr) {
-            Record made{};
-            made.kind = Record::Kind::triangleRun;
-            made.first = static_cast<std::uint32_t>(triangles.size());
-            made.third = copies;
-            made.slot = slots[0];
-            made.slot2 = slots[1];
-            made.stiffness = like.stiffness;
-            made.damping = like.damping;
-            runs.push_back(made);
+            Record started{};
+            started.kind = Record::Kind::triangleRun;
+            started.first = static_cast<std::uint32_t>(triangles.size());
+            started.third = copies;
+            started.slot = slots[0];
+            started.slot2 = slots[1];
+            started.stiffness = like.stiffness;
+            started.damping = like.damping;
+            runs.push_back(started);
         }
-        triangles.push_back(Triangle{p, {records[k].rest, records[k + 1].rest, records[k + 2].rest}});
+        triangles.push_back(Triangle{p, {forces[k].rest, forces[k + 1].rest, forces[k + 2].rest}});
         ++runs.back().second;
         return 3 + copies;
     };
-    for (std::size_t k = 0; k < records.size();) {
+    for (std::size_t k = 0; k < forces.size();) {
         const std::size_t taken = triangleAt(k, nullptr);
         if (taken == 0) {
-            runs.push_back(records[k++]);
+            runs.push_back(forces[k++]);
             continue;
         }
         k += taken;
-        for (std::size_t more; k < records.size() && (more = triangleAt(k, &runs.back())) != 0;) {
+        for (std::size_t more; k < forces.size() && (more = triangleAt(k, &runs.back())) != 0;) {
             k += more;
         }
     }
-    records = std::move(runs);
+    // Kept for the body's life: made to their size.
+    records.assign(runs.begin(), runs.end());
+    records.shrink_to_fit();
+    triangles.shrink_to_fit();
 }
 
-bool KORVEplan::findTargets(const KORVEparticleList& particles, Targets& found) const {
-    const std::size_t count = particles.size();
-    found = Targets{particles.data(), nullptr, false};
+bool KORVEplan::allows(const KORVEparticleStore& store, const KORVEparticleList& particles,
+                       bool& firstOverwrites) const {
+    const std::size_t count = store.size();
+    firstOverwrites = false;
+    if (!usable || particles.size() != count || !particles.inOrder() ||
+        (count != 0 && particles.store() != &store) || !store.unitMasses()) {
+        return false;
+    }
     for (std::size_t g = 0; g < globals.size(); ++g) {
         const KORVEforceGlobal& global = *globals[g];
         const KORVEparticleList* targets = global.targets;
-        const bool actsOnNone = targets == nullptr || targets->empty();
-        if (!actsOnNone && targets != &particles) {
-            if (targets->size() != count) {
-                return false;
-            }
-            if (found.otherList == nullptr) {
-                // Compared entry by entry with the particle list as the particles are gathered.
-                found.otherList = targets;
-                found.compared = targets->data();
-            } else if (*targets != particles) {
-                return false;
-            }
+        if (targets == nullptr || targets->empty()) {
+            continue;
+        }
+        if (targets->size() != count || !targets->inOrder() || targets->store() != &store) {
+            return false;
         }
         // A drag that is not finite, or gravity off the plane, would move z.
-        if (!actsOnNone && (!std::isfinite(global.drag) || !isPositiveZero(global.gravity.z))) {
+        if (!std::isfinite(global.drag) || !isPositiveZero(global.gravity.z)) {
             return false;
         }
-        if (g == 0 && !actsOnNone && records.front().kind == Record::Kind::global) {
-            found.firstOverwrites = true;
+        if (g == 0 && records.front().kind == Record::Kind::global) {
+            firstOverwrites = true;
         }
     }
-    return true;
+    // Every particle in the plane z = +0 and moving in it.
+    return store.inPlane();
 }
 
-bool KORVEplan::applies(const KORVEparticleList& particles) const {
-    Targets targets;
-    if (!usable || !findTargets(particles, targets)) {
-        return false;
-    }
-    for (std::size_t i = 0; i < particles.size(); ++i) {
-        if (!fits(*particles[i], targets.compared[i])) {
-            return false;
-        }
-    }
-    return true;
+bool KORVEplan::applies(const KORVEparticleStore& store, const KORVEparticleList& particles) const {
+    bool firstOverwrites;
+    return allows(store, particles, firstOverwrites);
 }

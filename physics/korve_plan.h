@@ -1,35 +1,39 @@
 // A body's forces compiled into a plan of plain records in list order, and the plain step that
-// runs the plan on contiguous x/y arrays, with no virtual call per force.
+// runs the plan in place on the x/y arrays of the body's particle store, with no virtual call per
+// force.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "physics/korve_bits.h"
 #include "physics/korve_force.h"
+#include "physics/korve_bits.h"
 #include "physics/korve_particle.h"
 
-// The plan applies to a body whose forces are all global forces, springs and angle springs, whose
-// particles all have mass 1 and lie and move in the plane z = +0, and whose global forces act on
-// exactly its particle list (or on none). It then gives the same numbers as applying each force in
+// The plan applies to a body whose particle list is its store's particles in order, whose forces
+// are all global forces, springs and angle springs on particles of that store, whose particles
+// all have mass 1 and lie and move in the plane z = +0, and whose global forces act on exactly
+// its particles in order (or on none). It then gives the same numbers as applying each force in
 // turn: the accumulations run in the same order, the z terms left out are exact zeros, and a
-// division by a mass of 1 is the identity. Identical angle
-// springs (a letter's triangle 0 carries one copy per triangle) read the same state, so each is
-// evaluated once per substep and its result added at every copy's place in the list.
+// division by a mass of 1 is the identity. Identical angle springs (a letter's triangle 0 carries
+// one copy per triangle) read the same state, so each is evaluated once per substep and its result
+// added at every copy's place in the list.
 class KORVEplan {
 public:
     // Makes the plan again when the force list or the particle list changed length since it was
     // made. The springs' and angle springs' fields are read then, the global forces' fields and
     // targets at every step.
-    void update(const KORVEparticleList& particles, const std::vector<KORVEforce*>& forces);
+    void update(const KORVEparticleStore& store, const KORVEparticleList& particles,
+                const std::vector<KORVEforce*>& forces);
     // Whether a step would run on the plan now: every force had a plain record when the plan was
     // made, and the particles and the global forces meet the conditions above.
-    bool applies(const KORVEparticleList& particles) const;
-    // Takes `substeps` semi-implicit Euler steps of dt seconds on arrays when the plan applies;
-    // false, and nothing changed, otherwise.
-    bool step(const KORVEparticleList& particles, double dt, int substeps);
-    // Asks the cache for what a step reads of the plan and, where the hints say, of the body.
+    bool applies(const KORVEparticleStore& store, const KORVEparticleList& particles) const;
+    // Takes `substeps` semi-implicit Euler steps of dt seconds on the store's arrays when the plan
+    // applies; false, and nothing changed, otherwise. The accelerations' z stays +0.
+    bool step(KORVEparticleStore& store, const KORVEparticleList& particles, double dt, int substeps);
+    // Asks the cache for what a step reads of the plan, of its first global force and of the
+    // target list that force had at the last step, reading no memory beyond the plan's own fields.
     void fetch() const;
 
 private:
@@ -58,38 +62,14 @@ private:
         std::uint32_t corner;  // P; Q and R follow it
         double rest[3];        // of P-Q, Q-R and R-particle 0
     };
-    // How the global forces act now, when they allow the plan.
-    struct Targets {
-        // The list the particles are checked against entry by entry: the particle list itself,
-        // or the one target list of a global force that is another list object.
-        const KORVEparticle* const* compared;
-        const KORVEparticleList* otherList;  // that other list, or null
-        bool firstOverwrites;                // a global force standing first acts on every particle
-    };
-    // Where the plan and the last step found what a step reads beyond the system's fields, for
-    // fetching ahead only: stale values cost a wasted fetch, never a different number. The
-    // records are null when the particles did not lie contiguous in list order.
-    struct FetchHints {
-        const KORVEparticle* records = nullptr;
-        std::size_t recordCount = 0;
-        const KORVEforceGlobal* global = nullptr;       // the plan's first global force
-        const KORVEparticleList* targetList = nullptr;  // the first target list other than the particles
-        const KORVEparticle* const* targets = nullptr;  // its entries
-        std::size_t targetCount = 0;
-    };
-
     // Compiles the forces; false when some force has no plain record.
-    bool make(const KORVEparticleList& particles, const std::vector<KORVEforce*>& forces);
+    bool make(const KORVEparticleStore& store, const std::vector<KORVEforce*>& forces);
     // A letter's triangles after the first each add the springs P-Q, Q-R and R-particle 0 and
     // then the same copies of triangle 0's angle springs; runs of such triangles become one record.
-    void gatherTriangleRuns();
-    // False when a global force does not allow the plan now.
-    bool findTargets(const KORVEparticleList& particles, Targets& found) const;
-    // Whether particle `p`, listed where the compared list has `listed`, fits the plan. Inline:
-    // the plain step asks it of every particle it gathers.
-    static bool fits(const KORVEparticle& p, const KORVEparticle* listed) {
-        return listed == &p && p.mass == 1.0 && isPositiveZero(p.position.z) && isPositiveZero(p.velocity.z);
-    }
+    void gatherTriangleRuns(const std::vector<Record>& forces);
+    // Whether the particles and the global forces allow the plan now; `firstOverwrites` tells
+    // whether a global force standing first acts on every particle.
+    bool allows(const KORVEparticleStore& store, const KORVEparticleList& particles, bool& firstOverwrites) const;
 
     std::vector<Record> records;
     std::vector<Triangle> triangles;
@@ -98,5 +78,8 @@ private:
     bool usable = false;
     std::size_t plannedForces = SIZE_MAX;  // list lengths the plan was made for
     std::size_t plannedParticles = SIZE_MAX;
-    FetchHints hints;
+    // For fetching ahead only, so a stale value costs a wasted fetch, never a different number:
+    // the first global force, and its target list at the last step.
+    const KORVEforceGlobal* firstGlobal = nullptr;
+    const KORVEparticleList* seenTargets = nullptr;
 };

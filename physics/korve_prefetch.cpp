@@ -2,17 +2,26 @@
 // the arithmetic of this one.
 #include "physics/korve_prefetch.h"
 
+#include <vector>
+
 #include "physics/korve_plan.h"
 #include "physics/korve_system.h"
 
 namespace {
 
-// Asks the cache for the line holding `address`. GCC counts a prefetch as no effect at all, so
-// it drops a function made of prefetches, and every call of it; the empty statement, which it
-// must keep, keeps the prefetch too.
+// Asks the cache for the line holding `address`, into the second level: a fetch into the first
+// holds one of its few fill buffers until the line arrives, and a frame of many letters asks for
+// more lines at once than those can hold. GCC counts a prefetch as no effect at all, so it drops
+// a function made of prefetches, and every call of it; the empty statement, which it must keep,
+// keeps the prefetch too.
 inline void fetchLine(const char* address) {
-    __builtin_prefetch(address);
+    __builtin_prefetch(address, 0, 2);
     asm volatile("" : : "r"(address));
+}
+
+template <class T>
+void fetchArray(const std::vector<T>& array) {
+    fetchIntoCache(array.data(), array.size() * sizeof(T));
 }
 
 }  // namespace
@@ -31,33 +40,27 @@ void fetchIntoCache(const void* begin, std::size_t bytes) {
 }
 
 void KORVEplan::fetch() const {
-    fetchIntoCache(hints.global, sizeof(KORVEforceGlobal));
-    fetchIntoCache(hints.targetList, sizeof(KORVEparticleList));
-    fetchIntoCache(hints.targets, hints.targetCount * sizeof(KORVEparticle*));
-    fetchIntoCache(hints.records, hints.recordCount * sizeof(KORVEparticle));
-    fetchIntoCache(records.data(), records.size() * sizeof(Record));
-    fetchIntoCache(triangles.data(), triangles.size() * sizeof(Triangle));
-    fetchIntoCache(globals.data(), globals.size() * sizeof(const KORVEforceGlobal*));
+    fetchArray(records);
+    fetchArray(triangles);
+    fetchArray(globals);
+    fetchIntoCache(firstGlobal, sizeof(KORVEforceGlobal));
+    fetchIntoCache(seenTargets, sizeof(KORVEparticleList));
 }
 
 void KORVEsystem::fetchAhead(const KORVEstepAhead& ahead) {
-    // The data of every system named but the last, whose fields are fetched for the step after:
-    // each system's fields are fetched a step before what they point to, and its data at the
-    // COUNT - 1 = 2 steps before its own, as one step ahead leaves too little time for some
-    // lines. All is asked for at once, before the arithmetic.
-    for (int k = 0; k + 1 < KORVEstepAhead::COUNT; ++k) {
-        if (const KORVEsystem* system = ahead.systems[k]) {
-            system->fetchStepData();
+    // The fields of the system three steps on, and what the fields of the one two steps on (asked
+    // for at the step before) point to: its arrays and its plan. All is asked for at once, before
+    // the arithmetic.
+    if (const KORVEsystem* system = ahead.systems[1]) {
+        const KORVEparticleStore& store = system->store;
+        // The z arrays are read only after a write off the plane.
+        for (const std::vector<double>* array : {&store.x, &store.y, &store.vx, &store.vy, &store.ax, &store.ay}) {
+            fetchArray(*array);
         }
+        system->plan.fetch();
+        fetchArray(system->stability.afreshRates());
     }
-    if (const KORVEsystem* last = ahead.systems[KORVEstepAhead::COUNT - 1]) {
-        fetchIntoCache(static_cast<const KORVEstepFields*>(last), sizeof(KORVEstepFields));
+    if (const KORVEsystem* last = ahead.systems[2]) {
+        fetchIntoCache(last, sizeof(KORVEsystem));
     }
-}
-
-void KORVEsystem::fetchStepData() const {
-    plan.fetch();
-    fetchIntoCache(particles.data(), particles.size() * sizeof(KORVEparticle*));
-    const std::vector<const double*>& rates = stability.afreshRates();
-    fetchIntoCache(rates.data(), rates.size() * sizeof(const double*));
 }

@@ -1,7 +1,7 @@
-// The two ways a force reaches its particles: through their records (any body), or through the
-// x/y arrays of a plain step (a body in the plane z = +0 whose particles all have mass 1). The
-// formulas of physics/korve_force_formulas.h are written once over either, so both give the same
-// numbers.
+// The two ways a force reaches its particles: through their views (any body, any particles), or
+// by index into the x/y arrays of a plain step (a body in the plane z = +0 whose particles all
+// have mass 1). The formulas of physics/korve_force_formulas.h are written once over either, so
+// both give the same numbers.
 #pragma once
 
 #include <cmath>
@@ -50,19 +50,19 @@ inline double squaredLength(const KORVEvector& vector) { return vector.dot(vecto
 // Without the z term: +0 added to a sum of squares, which is never -0, changes no bit.
 inline double squaredLength(const KORVEplaneVector& vector) { return vector.x * vector.x + vector.y * vector.y; }
 
-// Particles reached by address, in three dimensions, with their masses.
-struct KORVEthroughRecords {
-    using Particle = KORVEparticle*;
+// Particles reached through their views, in three dimensions, with their masses.
+struct KORVEthroughViews {
+    using Particle = KORVEparticle;
     using Vector = KORVEvector;
 
-    static const KORVEvector& position(const KORVEparticle* p) { return p->position; }
-    static const KORVEvector& velocity(const KORVEparticle* p) { return p->velocity; }
+    static KORVEvector position(const KORVEparticle& p) { return p.position(); }
+    static KORVEvector velocity(const KORVEparticle& p) { return p.velocity(); }
     // The acceleration that `push` gives the particle.
-    static KORVEvector perMass(const KORVEparticle* p, const KORVEvector& push) { return push * (1.0 / p->mass); }
-    static void set(KORVEparticle* p, const KORVEvector& acceleration) { p->acceleration = acceleration; }
-    static void add(KORVEparticle* p, const KORVEvector& acceleration) { p->acceleration += acceleration; }
-    static void subtract(KORVEparticle* p, const KORVEvector& acceleration) {
-        p->acceleration = p->acceleration - acceleration;
+    static KORVEvector perMass(const KORVEparticle& p, const KORVEvector& push) { return push * (1.0 / p.mass()); }
+    static void set(const KORVEparticle& p, const KORVEvector& acceleration) { p.acceleration() = acceleration; }
+    static void add(const KORVEparticle& p, const KORVEvector& acceleration) { p.acceleration() += acceleration; }
+    static void subtract(const KORVEparticle& p, const KORVEvector& acceleration) {
+        p.acceleration() = p.acceleration() - acceleration;
     }
 };
 

@@ -91,14 +91,14 @@ KORVEconvex makePiece(const std::vector<KORVEvec2>& polygon) {
 KORVErigidShape makeRigidShape(const KORVEparticleList& corners, KORVEvec2& centre) {
     KORVErigidShape shape;
     KORVEvec2 weighted;
-    for (const KORVEparticle* p : corners) {
-        shape.mass += p->mass;
-        weighted += p->mass * KORVEvec2{p->position.x, p->position.y};
+    for (const KORVEparticle p : corners) {
+        shape.mass += p.mass();
+        weighted += p.mass() * KORVEvec2{p.position().x, p.position().y};
     }
     centre = shape.mass > 0 ? (1.0 / shape.mass) * weighted : KORVEvec2{};
-    for (const KORVEparticle* p : corners) {
-        const KORVEvec2 q = KORVEvec2{p->position.x, p->position.y} - centre;
-        shape.inertia += p->mass * dot(q, q);
+    for (const KORVEparticle p : corners) {
+        const KORVEvec2 q = KORVEvec2{p.position().x, p.position().y} - centre;
+        shape.inertia += p.mass() * dot(q, q);
     }
 
     const std::size_t count = corners.size() / 3;
@@ -108,7 +108,7 @@ KORVErigidShape makeRigidShape(const KORVEparticleList& corners, KORVEvec2& cent
     for (std::size_t t = 0; t < count; ++t) {
         auto& triangle = shape.triangles[t];
         for (std::size_t k = 0; k < 3; ++k) {
-            const KORVEvector& p = corners[3 * t + k]->position;
+            const KORVEvector p = corners[3 * t + k].position();
             triangle[k] = KORVEvec2{p.x, p.y} - centre;
         }
         if (straight(triangle[0], triangle[1], triangle[2])) continue;

@@ -21,7 +21,7 @@ namespace {
 constexpr double REACH_SHARE = 0.05;
 constexpr double REACH_PIXELS = 1.0;
 
-KORVEvec2 position(const KORVEparticle* particle) { return {particle->position.x, particle->position.y}; }
+KORVEvec2 position(KORVEparticle particle) { return {particle.position().x, particle.position().y}; }
 
 // `v` shortened to at most `most` long.
 KORVEvec2 limited(KORVEvec2 v, double most) {
@@ -36,7 +36,7 @@ KORVEskin::KORVEskin(const KORVEparticleList& corners, const KORVErigidBody& fra
     : particles(corners), stiffness(stiffness), damping(damping) {
     rest.reserve(particles.size());
     double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
-    for (const KORVEparticle* particle : particles) {
+    for (const KORVEparticle particle : particles) {
         const KORVEvec2 at = position(particle);
         rest.push_back(frame.toLocal(at));
         minX = std::min(minX, at.x);
@@ -92,11 +92,11 @@ void KORVEskin::follow(const KORVErigidBody& frame, KORVEvec2 gravity, double dt
         const KORVEvec2 offset = rotate(frame.rotation, q + u1);
         const KORVEvec2 at = frame.position + offset;
         const KORVEvec2 velocity = frame.velocity + cross(frame.angularVelocity, offset) + rotate(frame.rotation, e1);
-        KORVEparticle& particle = *particles[i];
-        particle.position.x = at.x;
-        particle.position.y = at.y;
-        particle.velocity.x = velocity.x;
-        particle.velocity.y = velocity.y;
+        const KORVEparticle particle = particles[i];
+        particle.position().x = at.x;
+        particle.position().y = at.y;
+        particle.velocity().x = velocity.x;
+        particle.velocity().y = velocity.y;
     }
     placedFirst = position(particles.front());
 }

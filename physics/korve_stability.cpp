@@ -1,15 +1,20 @@
 // Gathering of damping rates per particle and the substep count derived from them.
 #include "physics/korve_stability.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 
-void KORVEstabilityBound::dampsParticle(const KORVEparticle* particle, double rate) {
+void KORVEstabilityBound::dampsParticle(KORVEparticle particle, double rate) {
     // Only damping that removes speed limits the step: no rate (0, negative, not-a-number) is
     // helped by shorter steps.
     if (!(rate > 0)) {
         return;
     }
-    double& sum = rateByParticle[particle];
+    if (particle.store == home && particle.index >= homeRates.size()) {
+        homeRates.resize(std::max<std::size_t>(particle.index + std::size_t{1}, home->size()));
+    }
+    double& sum = particle.store == home ? homeRates[particle.index] : otherRates[{particle.store, particle.index}];
     sum += rate;
     if (sum > largestParticleRate) {
         largestParticleRate = sum;

@@ -12,14 +12,20 @@
 // substeps of dt / n seconds keep L (dt / n) <= 2.
 #pragma once
 
-#include <unordered_map>
+#include <cstdint>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "physics/korve_force.h"
 
 class KORVEstabilityBound final : public KORVEdampingSink {
 public:
-    void dampsParticle(const KORVEparticle* particle, double rate) override;
+    // Sums for the particles of `home` (a system's own store) are kept by index, others by store
+    // and index.
+    explicit KORVEstabilityBound(const KORVEparticleStore* home = nullptr) : home(home) {}
+
+    void dampsParticle(KORVEparticle particle, double rate) override;
     void dampsEveryTarget(const double* rate) override;
 
     // L above, per second: the largest per-particle sum of the fixed rates plus every rate
@@ -37,7 +43,9 @@ public:
     static constexpr int MOST_SUBSTEPS = 4096;
 
 private:
-    std::unordered_map<const KORVEparticle*, double> rateByParticle;
+    const KORVEparticleStore* home;
+    std::vector<double> homeRates;  // by index into `home`
+    std::map<std::pair<const KORVEparticleStore*, std::uint32_t>, double> otherRates;
     double largestParticleRate = 0;
     std::vector<const double*> everyTargetRates;
 };

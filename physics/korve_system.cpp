@@ -1,18 +1,9 @@
 // The soft body: ownership of its parts, integration, and the per-frame floor and screen tests.
 #include "physics/korve_system.h"
 
-#include <algorithm>
-
 #include "physics/korve_bits.h"
 
-namespace {
-
-// Particles in the first block; each later block holds twice as many as the one before.
-constexpr std::size_t FIRST_BLOCK_PARTICLES = 16;
-
-}  // namespace
-
-KORVEsystem::KORVEsystem(double restitution) : KORVEstepFields(restitution) {}
+KORVEsystem::KORVEsystem(double restitution) : restitution(restitution), stability(&store) {}
 
 KORVEsystem::~KORVEsystem() = default;
 
@@ -32,28 +23,17 @@ void KORVEsystem::accountForNewForces() {
     }
 }
 
-KORVEparticle* KORVEsystem::addParticle(const KORVEvector& position, double mass) {
-    if (particleBlocks.empty() || particleBlocks.back().size() == particleBlocks.back().capacity()) {
-        const std::size_t capacity =
-            particleBlocks.empty() ? FIRST_BLOCK_PARTICLES : 2 * particleBlocks.back().capacity();
-        particleBlocks.emplace_back().reserve(capacity);
-    }
-    KORVEparticle* made = &particleBlocks.back().emplace_back(position, mass);
+KORVEparticle KORVEsystem::addParticle(const KORVEvector& position, double mass) {
+    const KORVEparticle made = store.add(position, mass);
     particles.push_back(made);
     return made;
 }
 
-void KORVEsystem::reserveParticles(std::size_t count) {
-    if (!particleBlocks.empty() && particleBlocks.back().capacity() - particleBlocks.back().size() >= count) {
-        return;
-    }
-    const std::size_t doubled = particleBlocks.empty() ? FIRST_BLOCK_PARTICLES : 2 * particleBlocks.back().capacity();
-    particleBlocks.emplace_back().reserve(std::max(count, doubled));
-}
+void KORVEsystem::reserveParticles(std::size_t count) { store.reserve(count); }
 
-KORVEparticle* KORVEsystem::particle(int index) {
+KORVEparticle KORVEsystem::particle(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= particles.size()) {
-        return nullptr;
+        return KORVEparticle();
     }
     return particles[static_cast<std::size_t>(index)];
 }
@@ -82,8 +62,8 @@ void KORVEsystem::step(double dt, const KORVEstepAhead& ahead) {
     // dt / 1 is dt exactly, so a light body moves exactly as one plain step moves it.
     const double substepDt = dt / substeps;
     if (plainStep) {
-        plan.update(particles, forces);
-        if (plan.step(particles, substepDt, substeps)) {
+        plan.update(store, particles, forces);
+        if (plan.step(store, particles, substepDt, substeps)) {
             return;
         }
     }
@@ -93,14 +73,14 @@ void KORVEsystem::step(double dt, const KORVEstepAhead& ahead) {
 }
 
 bool KORVEsystem::planApplies() {
-    plan.update(particles, forces);
-    return plan.applies(particles);
+    plan.update(store, particles, forces);
+    return plan.applies(store, particles);
 }
 
 void KORVEsystem::integrate(double dt) {
     const std::size_t particleCount = particles.size();
     for (std::size_t i = 0; i < particleCount; ++i) {
-        particles[i]->acceleration = KORVEvector();
+        particles[i].acceleration() = KORVEvector();
     }
     // Every force sees the positions and velocities from before this step.
     const std::size_t forceCount = forces.size();
@@ -109,15 +89,19 @@ void KORVEsystem::integrate(double dt) {
     }
     // Semi-implicit Euler: the position moves with the velocity just updated.
     for (std::size_t i = 0; i < particleCount; ++i) {
-        KORVEparticle& p = *particles[i];
-        p.velocity += p.acceleration * dt;
-        p.position += p.velocity * dt;
+        const KORVEparticle p = particles[i];
+        p.velocity() += p.acceleration() * dt;
+        p.position() += p.velocity() * dt;
     }
 }
 
+bool KORVEsystem::particlesAreTheStore() const {
+    return particles.size() == store.size() && particles.inOrder() && (particles.empty() || particles.store() == &store);
+}
+
 void KORVEsystem::translate(const KORVEvector& offset) {
-    for (KORVEparticle* p : particles) {
-        p->position += offset;
+    for (const KORVEparticle p : particles) {
+        p.position() += offset;
     }
 }
 
@@ -127,29 +111,42 @@ void KORVEsystem::spin(double rate) {
         return;
     }
     KORVEvector mean;
-    for (const KORVEparticle* p : particles) {
-        mean += p->position;
+    for (const KORVEparticle p : particles) {
+        mean += p.position();
     }
     mean *= 1.0 / static_cast<double>(count);
-    for (KORVEparticle* p : particles) {
-        const KORVEvector d = p->position - mean;
-        p->velocity += KORVEvector(-d.y, d.x, 0) * rate;
+    for (const KORVEparticle p : particles) {
+        const KORVEvector d = p.position() - mean;
+        p.velocity() += KORVEvector(-d.y, d.x, 0) * rate;
     }
 }
 
 void KORVEsystem::bounceFloor(double, double, double, double bottom) {
-    for (KORVEparticle* p : particles) {
-        // Written with >= so that a position that is not a number is never bounced.
-        if (p->position.y >= bottom && p->velocity.y > 0) {
-            p->velocity.y = -(p->velocity.y * restitution);
+    const std::size_t count = particles.size();
+    if (particlesAreTheStore()) {
+        const double* y = store.y.data();
+        double* vy = store.vy.data();
+        for (std::size_t i = 0; i < count; ++i) {
+            // Written with >= so that a position that is not a number is never bounced.
+            if (y[i] >= bottom && vy[i] > 0) {
+                vy[i] = -(vy[i] * restitution);
+            }
+        }
+        return;
+    }
+    for (const KORVEparticle p : particles) {
+        double& vy = p.velocity().y;
+        if (p.position().y >= bottom && vy > 0) {
+            vy = -(vy * restitution);
         }
     }
 }
 
 bool KORVEsystem::isOutside(double left, double top, double right, double bottom) const {
-    for (const KORVEparticle* p : particles) {
-        const KORVEvector& at = p->position;
-        if (left <= at.x && at.x < right && top <= at.y && at.y < bottom) {
+    for (const KORVEparticle p : particles) {
+        const double x = p.position().x;
+        const double y = p.position().y;
+        if (left <= x && x < right && top <= y && y < bottom) {
             return false;
         }
     }

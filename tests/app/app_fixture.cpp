@@ -20,32 +20,32 @@ std::vector<KORVEvector> glyphCornersAtOrigin(char ch) {
     KORVEparticleList corners;
     appState.glyphFont->glyphToBody(ch, &system, 30.0, 5.0, 5.0, &corners);
     std::vector<KORVEvector> result;
-    for (const KORVEparticle* particle : corners) {
-        result.push_back(particle->position);
+    for (const KORVEparticle particle : corners) {
+        result.push_back(particle.position());
     }
     return result;
 }
 
 std::vector<KORVEvector> positionsOf(const KORVEsystem& system) {
     std::vector<KORVEvector> result;
-    for (const KORVEparticle* particle : system.particles) {
-        result.push_back(particle->position);
+    for (const KORVEparticle particle : system.particles) {
+        result.push_back(particle.position());
     }
     return result;
 }
 
 double measuredSpin(const KORVEsystem& system) {
     KORVEvector mean;
-    for (const KORVEparticle* particle : system.particles) {
-        mean += particle->position;
+    for (const KORVEparticle particle : system.particles) {
+        mean += particle.position();
     }
     mean *= 1.0 / static_cast<double>(system.particles.size());
     double along = 0;
     double norm = 0;
-    for (const KORVEparticle* particle : system.particles) {
-        const KORVEvector d = particle->position - mean;
+    for (const KORVEparticle particle : system.particles) {
+        const KORVEvector d = particle.position() - mean;
         const KORVEvector turn(-d.y, d.x, 0);
-        along += particle->velocity.dot(turn);
+        along += particle.velocity().dot(turn);
         norm += turn.dot(turn);
     }
     return along / norm;

@@ -344,7 +344,7 @@ TEST_F(MouseTest, AGrabStaysWithItsLetterWhileOthersLeave) {
     const KORVEsystem* held = appState.letters[2].system.get();
     const KORVEparticleList& corners = *appState.letters[2].cornerList;
     ASSERT_GE(corners.size(), 3u);
-    const KORVEvector inside = (corners[0]->position + corners[1]->position + corners[2]->position) * (1.0 / 3.0);
+    const KORVEvector inside = (corners[0].position() + corners[1].position() + corners[2].position()) * (1.0 / 3.0);
     click(inside.x, inside.y);
     ASSERT_NE(grabbedLetter(), nullptr);
     EXPECT_EQ(grabbedLetter()->system.get(), held);
@@ -401,11 +401,11 @@ TEST_F(FrameTest, PointsAreFilledNewestLetterFirst) {
     const KORVEparticleList& newest = *appState.letters[1].cornerList;
     ASSERT_EQ(appState.pointCount, static_cast<std::int32_t>(oldest.size() + newest.size()));
     for (std::size_t j = 0; j < newest.size(); ++j) {
-        EXPECT_EQ(appState.trianglePoints[j].x, toScreenCoordinate(newest[j]->position.x));
-        EXPECT_EQ(appState.trianglePoints[j].y, toScreenCoordinate(newest[j]->position.y));
+        EXPECT_EQ(appState.trianglePoints[j].x, toScreenCoordinate(newest[j].position().x));
+        EXPECT_EQ(appState.trianglePoints[j].y, toScreenCoordinate(newest[j].position().y));
     }
     for (std::size_t j = 0; j < oldest.size(); ++j) {
-        EXPECT_EQ(appState.trianglePoints[newest.size() + j].x, toScreenCoordinate(oldest[j]->position.x));
+        EXPECT_EQ(appState.trianglePoints[newest.size() + j].x, toScreenCoordinate(oldest[j].position().x));
     }
 }
 
@@ -417,8 +417,8 @@ TEST_F(FrameTest, LettersMoveOnlyWhileRunning) {
     EXPECT_TRUE(samePositions(positionsOf(*appState.letters[0].system), start));
     appState.running = true;
     frame();
-    for (const KORVEparticle* particle : appState.letters[0].system->particles) {
-        EXPECT_GT(particle->velocity.y, 0.0) << "gravity acts from the first step";
+    for (const KORVEparticle particle : appState.letters[0].system->particles) {
+        EXPECT_GT(particle.velocity().y, 0.0) << "gravity acts from the first step";
     }
 }
 
@@ -462,9 +462,9 @@ TEST_F(FrameTest, ALetterOffTheScreenIsRemovedEvenWhilePausedAndDrawnOnceMore) {
 TEST_F(FrameTest, ALetterWithOneParticleOnScreenStays) {
     spawnLetter('a', 0);
     // Move the letter right until only its leftmost particle is left of x = 640.
-    double leftmost = appState.letters[0].system->particles[0]->position.x;
-    for (const KORVEparticle* particle : appState.letters[0].system->particles) {
-        leftmost = std::min(leftmost, particle->position.x);
+    double leftmost = appState.letters[0].system->particles[0].position().x;
+    for (const KORVEparticle particle : appState.letters[0].system->particles) {
+        leftmost = std::min(leftmost, particle.position().x);
     }
     appState.letters[0].system->translate(KORVEvector(639.5 - leftmost, 0, 0));
     appState.running = false;

@@ -118,9 +118,9 @@ TEST_P(FirmLetterLifeTest, StaysFiniteInShapeAndOnTheFloorAndFallsAsleep) {
             const double share = scene.deviation(0);
             most = share <= most ? most : share;  // not-a-number sticks
         }
-        for (const KORVEparticle* p : letter.system->particles) {
-            ASSERT_TRUE(std::isfinite(p->position.x) && std::isfinite(p->position.y));
-            ASSERT_TRUE(std::isfinite(p->velocity.x) && std::isfinite(p->velocity.y));
+        for (const KORVEparticle p : letter.system->particles) {
+            ASSERT_TRUE(std::isfinite(p.position().x) && std::isfinite(p.position().y));
+            ASSERT_TRUE(std::isfinite(p.velocity().x) && std::isfinite(p.velocity().y));
         }
         EXPECT_LE(most, 0.08);
         EXPECT_LE(scene.lowestPoint(), SCREEN_HEIGHT + 0.5);

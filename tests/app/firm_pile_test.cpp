@@ -66,7 +66,7 @@ std::vector<double> deviations(const FirmScene& scene) {
 // The mean of a letter's particles.
 KORVEvec2 centreOf(const Letter& letter) {
     KORVEvec2 sum;
-    for (const KORVEparticle* p : letter.system->particles) sum += KORVEvec2{p->position.x, p->position.y};
+    for (const KORVEparticle p : letter.system->particles) sum += KORVEvec2{p.position().x, p.position().y};
     return (1.0 / static_cast<double>(letter.system->particles.size())) * sum;
 }
 
@@ -75,9 +75,9 @@ KORVEvec2 centreOf(const Letter& letter) {
 KORVEvec2 inkOf(const Letter& letter) {
     const KORVEparticleList& c = *letter.cornerList;
     for (std::size_t k = 0; k + 2 < c.size(); k += 3) {
-        const KORVEvec2 a{c[k]->position.x, c[k]->position.y};
-        const KORVEvec2 b{c[k + 1]->position.x, c[k + 1]->position.y};
-        const KORVEvec2 d{c[k + 2]->position.x, c[k + 2]->position.y};
+        const KORVEvec2 a{c[k].position().x, c[k].position().y};
+        const KORVEvec2 b{c[k + 1].position().x, c[k + 1].position().y};
+        const KORVEvec2 d{c[k + 2].position().x, c[k + 2].position().y};
         if (std::abs(cross(b - a, d - a)) > 4) return (1.0 / 3) * (a + b + d);
     }
     return centreOf(letter);
@@ -85,13 +85,13 @@ KORVEvec2 inkOf(const Letter& letter) {
 
 double lowestOf(const Letter& letter) {
     double lowest = -HUGE_VAL;
-    for (const KORVEparticle* p : letter.system->particles) lowest = std::max(lowest, p->position.y);
+    for (const KORVEparticle p : letter.system->particles) lowest = std::max(lowest, p.position().y);
     return lowest;
 }
 
 double highestOf(const Letter& letter) {
     double highest = HUGE_VAL;
-    for (const KORVEparticle* p : letter.system->particles) highest = std::min(highest, p->position.y);
+    for (const KORVEparticle p : letter.system->particles) highest = std::min(highest, p.position().y);
     return highest;
 }
 
@@ -325,14 +325,14 @@ TEST(ScrollTest, MovesOnlyTheLettersStillInFlight) {
     scene.frames(200);
     ASSERT_EQ(scene.letters(), 1u);
     ASSERT_TRUE(scene.letter(0).staysPut());
-    const KORVEvector landed = scene.letter(0).system->particles[0]->position;
+    const KORVEvector landed = scene.letter(0).system->particles[0].position();
     appState.pen = KORVEvector(560, 60, 0);
     spawnLetter('q', 0);
-    const KORVEvector flying = scene.letter(1).system->particles[0]->position;
+    const KORVEvector flying = scene.letter(1).system->particles[0].position();
     for (char c : std::string("uill")) scene.key(c);  // past the margin: the text scrolls
-    EXPECT_EQ(scene.letter(0).system->particles[0]->position.x, landed.x);
-    EXPECT_EQ(scene.letter(0).system->particles[0]->position.y, landed.y);
-    EXPECT_LT(scene.letter(1).system->particles[0]->position.x, flying.x - 10);
+    EXPECT_EQ(scene.letter(0).system->particles[0].position().x, landed.x);
+    EXPECT_EQ(scene.letter(0).system->particles[0].position().y, landed.y);
+    EXPECT_LT(scene.letter(1).system->particles[0].position().x, flying.x - 10);
     scene.frame();
     EXPECT_FALSE(scene.letter(1).staysPut()) << "still in flight";
 }
@@ -398,11 +398,11 @@ TEST(GrabTest, APressWithinThreePixelsOfTheInkGrabsTheLetter) {
         appState.pen = KORVEvector(300, 200, 0);
         spawnLetter('I', 0);
         const Letter& letter = scene.letter(0);
-        const KORVEparticle* bottom = letter.system->particles[0];
-        for (const KORVEparticle* p : letter.system->particles) {
-            if (p->position.y > bottom->position.y) bottom = p;
+        KORVEparticle bottom = letter.system->particles[0];
+        for (const KORVEparticle p : letter.system->particles) {
+            if (p.position().y > bottom.position().y) bottom = p;
         }
-        scene.press(bottom->position.x, bottom->position.y + c.below);
+        scene.press(bottom.position().x, bottom.position().y + c.below);
         EXPECT_EQ(grabbedLetter() != nullptr, c.grabs);
         EXPECT_EQ(scene.letters(), c.grabs ? 1u : 2u);
     }

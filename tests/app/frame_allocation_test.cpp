@@ -141,9 +141,9 @@ void spawnLetters() {
         spawnLetter('o', 0.0);
         KORVEsystem& letter = *appState.letters.back().system;
         double right = 0;
-        for (const KORVEparticle* p : letter.particles) right = std::max(right, p->position.x);
+        for (const KORVEparticle p : letter.particles) right = std::max(right, p.position().x);
         letter.translate(KORVEvector(0.25 * (k + WARM_UP_FRAMES) - right, 0, 0));
-        for (KORVEparticle* p : letter.particles) p->velocity = KORVEvector(-30, 0, 0);
+        for (const KORVEparticle p : letter.particles) p.velocity() = KORVEvector(-30, 0, 0);
     }
 }
 

@@ -87,10 +87,9 @@ TEST(PointBufferTest, GrowsOnlyWhenMoreRoomIsNeeded) {
 TEST(PointBufferTest, RefreshWritesRoundedPointsFromStartAndNeverPastTheBuffer) {
     resetAppState();
     growTrianglePoints(6);
-    KORVEparticle a(KORVEvector(1.5, -2.5, 7), 1);
-    KORVEparticle b(KORVEvector(10.49, 20.5, 0), 1);
-    KORVEparticle c(KORVEvector(-0.5, 479.5, 0), 1);
-    const KORVEparticleList corners = {&a, &b, &c};
+    KORVEparticleStore store;
+    const KORVEparticleList corners = {store.add(KORVEvector(1.5, -2.5, 7), 1), store.add(KORVEvector(10.49, 20.5, 0), 1),
+                                       store.add(KORVEvector(-0.5, 479.5, 0), 1)};
 
     refreshLetterPoints(corners, 3);
     const POINT expected[] = {{0, 0}, {0, 0}, {0, 0}, {2, -3}, {10, 21}, {-1, SCREEN_HEIGHT}};
@@ -132,9 +131,9 @@ TEST_F(LettersTest, SpawnBuildsTheGlyphAtThePen) {
         EXPECT_EQ(placed[i].x, glyph[i].x + 100) << i;
         EXPECT_EQ(placed[i].y, glyph[i].y + 200) << i;
     }
-    for (const KORVEparticle* particle : letter.particles) {
-        EXPECT_EQ(particle->velocity.x, 0.0);
-        EXPECT_EQ(particle->velocity.y, 0.0);
+    for (const KORVEparticle particle : letter.particles) {
+        EXPECT_EQ(particle.velocity().x, 0.0);
+        EXPECT_EQ(particle.velocity().y, 0.0);
     }
 
     EXPECT_EQ(appState.typingSpin, 12.0);
@@ -161,14 +160,14 @@ TEST_F(LettersTest, AFirmLetterIsTheClassicParticlesOnAFrameAtTheirCentreOfMass)
     KORVEvec2 mean;
     double inertia = 0;
     for (std::size_t i = 0; i < classic.particles.size(); ++i) {
-        EXPECT_EQ(firm.system->particles[i]->position.x, classic.particles[i]->position.x) << i;
-        EXPECT_EQ(firm.system->particles[i]->position.y, classic.particles[i]->position.y) << i;
-        mean += KORVEvec2{classic.particles[i]->position.x, classic.particles[i]->position.y};
+        EXPECT_EQ(firm.system->particles[i].position().x, classic.particles[i].position().x) << i;
+        EXPECT_EQ(firm.system->particles[i].position().y, classic.particles[i].position().y) << i;
+        mean += KORVEvec2{classic.particles[i].position().x, classic.particles[i].position().y};
     }
     const double count = static_cast<double>(classic.particles.size());
     mean = (1 / count) * mean;
-    for (const KORVEparticle* p : classic.particles) {
-        const KORVEvec2 q = KORVEvec2{p->position.x, p->position.y} - mean;
+    for (const KORVEparticle p : classic.particles) {
+        const KORVEvec2 q = KORVEvec2{p.position().x, p.position().y} - mean;
         inertia += dot(q, q);
     }
     const KORVErigidBody& frame = firm.play->frame;
@@ -297,7 +296,7 @@ TEST_F(LettersTest, ScrollsOnlyWhenThePenPassesTheMargin) {
 
 TEST_F(LettersTest, ScrollMovesEveryLetterByTheOldestWidthsUntilThePenFits) {
     spawnLetter('l', 0.0);
-    const KORVEvector oldBefore = appState.letters[0].system->particles[0]->position;
+    const KORVEvector oldBefore = appState.letters[0].system->particles[0].position();
     const std::vector<KORVEvector> glyph = glyphCornersAtOrigin('W');
     const double width = appState.glyphFont->advance('W');
     appState.advanceWidths = {30.0, 20.0, 25.0};
@@ -308,8 +307,8 @@ TEST_F(LettersTest, ScrollMovesEveryLetterByTheOldestWidthsUntilThePenFits) {
 
     EXPECT_EQ(appState.pen.x, 610.0) << "660 - 30 is still past 628, 630 - 20 is not";
     EXPECT_EQ(appState.advanceWidths, (std::deque<double>{25.0, width}));
-    EXPECT_NEAR(appState.letters[0].system->particles[0]->position.x, oldBefore.x - 50, 1e-9);
-    EXPECT_EQ(appState.letters[0].system->particles[0]->position.y, oldBefore.y);
+    EXPECT_NEAR(appState.letters[0].system->particles[0].position().x, oldBefore.x - 50, 1e-9);
+    EXPECT_EQ(appState.letters[0].system->particles[0].position().y, oldBefore.y);
     const std::vector<KORVEvector> placed = positionsOf(*appState.letters[1].system);
     ASSERT_EQ(placed.size(), glyph.size());
     for (std::size_t i = 0; i < glyph.size(); ++i) {
@@ -327,10 +326,10 @@ TEST_F(LettersTest, RemovedLettersStillLendTheirWidthsToTheScroll) {
     ASSERT_EQ(appState.letters.size(), 1u);
     ASSERT_EQ(appState.advanceWidths.size(), 3u);
 
-    const double survivorBefore = appState.letters[0].system->particles[0]->position.x;
+    const double survivorBefore = appState.letters[0].system->particles[0].position().x;
     appState.pen.x = SCREEN_WIDTH;
     spawnLetter('o', 0.0);
-    EXPECT_NEAR(appState.letters[0].system->particles[0]->position.x, survivorBefore - removedWidth, 1e-9);
+    EXPECT_NEAR(appState.letters[0].system->particles[0].position().x, survivorBefore - removedWidth, 1e-9);
     EXPECT_EQ(appState.advanceWidths.size(), 3u);
 }
 

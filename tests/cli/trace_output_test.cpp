@@ -80,11 +80,10 @@ TEST(TraceLineTest, NoLettersGiveAnEmptyBodyList) {
 }
 
 TEST(BodySummaryTest, MeanAndBoundsOfTheParticlePositions) {
-    std::vector<std::unique_ptr<KORVEparticle>> owned;
+    KORVEparticleStore store;
     KORVEparticleList particles;
     for (const auto& [x, y] : {std::pair<double, double>{10, 20}, {-2, 5}, {4, 41}}) {
-        owned.push_back(std::make_unique<KORVEparticle>(KORVEvector(x, y), 1.0));
-        particles.push_back(owned.back().get());
+        particles.push_back(store.add(KORVEvector(x, y), 1.0));
     }
     const BodySummary body = quillmote::summarizeBody(particles);
     EXPECT_EQ(body.particles, 3u);
@@ -107,15 +106,14 @@ TEST(BodySummaryTest, ABodyWithoutParticlesHasNoPosition) {
 // bodies in its place, with the commas between runs, and each summary that of its own letter.
 TEST(ManyBodiesTest, EveryThreadCountGivesTheSameSummariesAndBytes) {
     constexpr std::size_t LETTERS = 3001;  // enough for 8 threads and a short last run
-    std::vector<std::unique_ptr<KORVEparticle>> owned;
+    KORVEparticleStore store;
     std::vector<KORVEparticleList> letters(LETTERS);
     for (std::size_t i = 0; i < LETTERS; ++i) {
         // Every 97th letter has no particles, so its summary holds no numbers.
         for (std::size_t k = 0; k < (i % 97 == 0 ? 0 : 1 + i % 23); ++k) {
             const double x = static_cast<double>(i) * 0.37 + static_cast<double>(k) / 3.0;
             const double y = static_cast<double>(i % 41) - static_cast<double>(k) * 1.7;
-            owned.push_back(std::make_unique<KORVEparticle>(KORVEvector(x, y), 1.0));
-            letters[i].push_back(owned.back().get());
+            letters[i].push_back(store.add(KORVEvector(x, y), 1.0));
         }
     }
     auto traceLine = [&](int threads) {

@@ -29,7 +29,8 @@ protected:
     GlyphWireFont font;
     KORVEsystem system{0.5};
     KORVEparticleList corners;
-    KORVEparticle outsider{KORVEvector(1, 2, 0), 1.0};
+    KORVEparticleStore elsewhere;
+    KORVEparticle outsider = elsewhere.add(KORVEvector(1, 2, 0), 1.0);
 };
 
 bool samePosition(const KORVEvector& a, const KORVEvector& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
@@ -44,15 +45,15 @@ TEST_F(GlyphToBodyTest, ALetterBecomesThreeParticlesAndFiveForcesPerTriangle) {
     ASSERT_EQ(system.forces.size(), 1 + 5 * triangles);
     EXPECT_NE(dynamic_cast<KORVEforceGlobal*>(system.forces[0]), nullptr);
 
-    KORVEparticle* const origin = system.particles[0];
+    const KORVEparticle origin = system.particles[0];
     for (std::size_t t = 0; t < triangles; ++t) {
-        KORVEparticle* const p = system.particles[3 * t];
-        KORVEparticle* const q = system.particles[3 * t + 1];
-        KORVEparticle* const r = system.particles[3 * t + 2];
-        EXPECT_TRUE(samePosition(p->position, wire[6 * t]));
-        EXPECT_TRUE(samePosition(q->position, wire[6 * t + 1]));
-        EXPECT_TRUE(samePosition(r->position, wire[6 * t + 3]));
-        EXPECT_EQ(p->mass, 1.0);
+        const KORVEparticle p = system.particles[3 * t];
+        const KORVEparticle q = system.particles[3 * t + 1];
+        const KORVEparticle r = system.particles[3 * t + 2];
+        EXPECT_TRUE(samePosition(p.position(), wire[6 * t]));
+        EXPECT_TRUE(samePosition(q.position(), wire[6 * t + 1]));
+        EXPECT_TRUE(samePosition(r.position(), wire[6 * t + 3]));
+        EXPECT_EQ(p.mass(), 1.0);
 
         auto* pq = dynamic_cast<KORVEforceSpring*>(system.forces[1 + 5 * t]);
         auto* qr = dynamic_cast<KORVEforceSpring*>(system.forces[2 + 5 * t]);
@@ -75,7 +76,7 @@ TEST_F(GlyphToBodyTest, ALetterBecomesThreeParticlesAndFiveForcesPerTriangle) {
 }
 
 TEST_F(GlyphToBodyTest, EmptyWireEmptiesTheCornerListAndAddsNothing) {
-    corners.push_back(&outsider);
+    corners.push_back(outsider);
     ASSERT_TRUE(build(' '));
     EXPECT_TRUE(corners.empty());
     EXPECT_TRUE(system.particles.empty());
@@ -83,16 +84,16 @@ TEST_F(GlyphToBodyTest, EmptyWireEmptiesTheCornerListAndAddsNothing) {
 }
 
 TEST_F(GlyphToBodyTest, FailedTriangulationChangesNothing) {
-    corners.push_back(&outsider);
+    corners.push_back(outsider);
     for (char ch : {'\x80', '\x9f'}) {
         EXPECT_FALSE(build(ch));
-        EXPECT_EQ(corners, KORVEparticleList{&outsider});
+        EXPECT_EQ(corners, KORVEparticleList{outsider});
         EXPECT_TRUE(system.particles.empty());
         EXPECT_EQ(system.forces.size(), 1u);
     }
     GlyphWireFont noFont;
     EXPECT_FALSE(noFont.glyphToBody('A', &system, precision, stiffness, damping, &corners));
-    EXPECT_EQ(corners, KORVEparticleList{&outsider});
+    EXPECT_EQ(corners, KORVEparticleList{outsider});
 }
 
 TEST_F(GlyphToBodyTest, MissingSystemOrCornerListIsRefused) {
@@ -124,7 +125,7 @@ TEST_F(GlyphToBodyTest, SameLetterTwiceBuildsTheSameBody) {
     ASSERT_TRUE(font.glyphToBody('e', &second, precision, stiffness, damping, &secondCorners));
     ASSERT_EQ(secondCorners.size(), corners.size());
     for (std::size_t i = 0; i < corners.size(); ++i) {
-        EXPECT_TRUE(samePosition(corners[i]->position, secondCorners[i]->position)) << i;
+        EXPECT_TRUE(samePosition(corners[i].position(), secondCorners[i].position())) << i;
     }
 }
 

@@ -73,9 +73,9 @@ TEST_P(AddChainTest, MakesParticlesThenSpringsThenAngleSpringsInOrder) {
     system.addChain(c.points, c.closed, STIFFNESS, DAMPING, DAMPING);
     ASSERT_EQ(system.particles.size(), c.points.size());
     for (std::size_t i = 0; i < c.points.size(); ++i) {
-        expectVector(system.particles[i]->position, c.points[i]);
-        expectVector(system.particles[i]->velocity, KORVEvector());
-        EXPECT_EQ(system.particles[i]->mass, 1.0);
+        expectVector(system.particles[i].position(), c.points[i]);
+        expectVector(system.particles[i].velocity(), KORVEvector());
+        EXPECT_EQ(system.particles[i].mass(), 1.0);
     }
     expectForces(viewForces(system), c.forces);
 }
@@ -186,7 +186,7 @@ TEST(AddChainBodyTest, AngleSpringsTakeTheirOwnDamping) {
 TEST(AddChainBodyTest, RestValuesComeFromThePositionsAtTheCall) {
     KORVEsystem system(0.4);
     system.addChain({{0, 0, 0}, {10, 0, 0}, {0, -10, 0}}, true, STIFFNESS, DAMPING, DAMPING);
-    system.particles[1]->position = KORVEvector(40, 0, 0);
+    system.particles[1].position() = KORVEvector(40, 0, 0);
     system.addChain({{0, 0, 0}, {10, 0, 0}, {0, -10, 0}}, true, STIFFNESS, DAMPING, DAMPING);
     const std::vector<ForceView> second = viewForces(system, 5);
     ASSERT_EQ(second.size(), 5u);

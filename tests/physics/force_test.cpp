@@ -19,7 +19,10 @@ namespace {
 constexpr double PI = 3.14159265358979323846;
 const double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 
-KORVEparticle at(double x, double y, double mass = 1.0) { return KORVEparticle(KORVEvector(x, y, 0), mass); }
+// A particle at rest at (x, y) made in `store`.
+KORVEparticle at(KORVEparticleStore& store, double x, double y, double mass = 1.0) {
+    return store.add(KORVEvector(x, y, 0), mass);
+}
 
 TEST(GlobalForceTest, OverwritesEveryTargetWithGravityLessDrag) {
     struct Case {
@@ -34,12 +37,13 @@ TEST(GlobalForceTest, OverwritesEveryTargetWithGravityLessDrag) {
         {2, {10, 0, 0}, 2, {-20, 100, 0}},  // the mass plays no part
     };
     for (const Case& c : cases) {
-        KORVEparticle p = at(5, 5, c.mass);
-        p.velocity = c.velocity;
-        p.acceleration = KORVEvector(123, -456, 789);  // whatever an earlier force left
-        KORVEparticleList targets{&p};
+        KORVEparticleStore store;
+        const KORVEparticle p = at(store, 5, 5, c.mass);
+        p.velocity() = c.velocity;
+        p.acceleration() = KORVEvector(123, -456, 789);  // whatever an earlier force left
+        KORVEparticleList targets{p};
         KORVEforceGlobal(&targets, KORVEvector(0, 100, 0), c.drag).apply();
-        expectVector(p.acceleration, c.acceleration);
+        expectVector(p.acceleration(), c.acceleration);
     }
 }
 
@@ -48,10 +52,11 @@ TEST(GlobalForceTest, ReadsItsTargetListAfreshAtEveryApply) {
     KORVEforceGlobal gravity(&targets, KORVEvector(0, 100, 0), 0);
     gravity.apply();  // empty: nothing to do
 
-    KORVEparticle p = at(0, 0);
-    targets.push_back(&p);
+    KORVEparticleStore store;
+    const KORVEparticle p = at(store, 0, 0);
+    targets.push_back(p);
     gravity.apply();
-    expectVector(p.acceleration, KORVEvector(0, 100, 0));
+    expectVector(p.acceleration(), KORVEvector(0, 100, 0));
 }
 
 // A global force with no target list, or an empty one, acts on nothing: in a system, the step
@@ -63,11 +68,11 @@ TEST(GlobalForceTest, WithoutTargetsActsOnNothing) {
             KORVEsystem system(0.4);
             system.plainStep = plainStep;
             system.addForce(new KORVEforceGlobal(emptyList ? &empty : nullptr, KORVEvector(0, 100, 0), 2));
-            KORVEparticle* p = system.addParticle(KORVEvector(5, 5, 0), 1);
-            p->velocity = KORVEvector(3, 0, 0);
+            const KORVEparticle p = system.addParticle(KORVEvector(5, 5, 0), 1);
+            p.velocity() = KORVEvector(3, 0, 0);
             system.step(0.01);
-            expectVector(p->acceleration, KORVEvector(0, 0, 0));
-            expectVector(p->velocity, KORVEvector(3, 0, 0));
+            expectVector(p.acceleration(), KORVEvector(0, 0, 0));
+            expectVector(p.velocity(), KORVEvector(3, 0, 0));
         }
     }
 }
@@ -83,16 +88,17 @@ class SpringTest : public testing::TestWithParam<SpringCase> {};
 
 TEST_P(SpringTest, AddsItsPushToBothEnds) {
     const SpringCase& c = GetParam();
-    KORVEparticle first(c.firstPosition, 1.0);
-    KORVEparticle second(c.secondPosition, c.secondMass);
-    first.velocity = c.firstVelocity;
-    second.velocity = c.secondVelocity;
+    KORVEparticleStore store;
+    const KORVEparticle first = store.add(c.firstPosition, 1.0);
+    const KORVEparticle second = store.add(c.secondPosition, c.secondMass);
+    first.velocity() = c.firstVelocity;
+    second.velocity() = c.secondVelocity;
     // Springs add to what is already there.
-    first.acceleration = KORVEvector(1, 2, 3);
-    second.acceleration = KORVEvector(1, 2, 3);
-    KORVEforceSpring(&first, &second, c.restLength, c.stiffness, c.damping).apply();
-    expectVector(first.acceleration, KORVEvector(1, 2, 3) + c.firstGets);
-    expectVector(second.acceleration, KORVEvector(1, 2, 3) + c.secondGets);
+    first.acceleration() = KORVEvector(1, 2, 3);
+    second.acceleration() = KORVEvector(1, 2, 3);
+    KORVEforceSpring(first, second, c.restLength, c.stiffness, c.damping).apply();
+    expectVector(first.acceleration(), KORVEvector(1, 2, 3) + c.firstGets);
+    expectVector(second.acceleration(), KORVEvector(1, 2, 3) + c.secondGets);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -135,16 +141,17 @@ class AngleSpringTest : public testing::TestWithParam<AngleSpringCase> {};
 // The pivot sits at the origin in every case.
 TEST_P(AngleSpringTest, PushesBothEndsButNeverThePivot) {
     const AngleSpringCase& c = GetParam();
-    KORVEparticle first(c.firstPosition, c.firstMass);
-    KORVEparticle pivot(KORVEvector(0, 0, 0), 1.0);
-    KORVEparticle last(c.lastPosition, 1.0);
-    first.velocity = c.firstVelocity;
-    pivot.velocity = c.pivotVelocity;
-    last.velocity = c.lastVelocity;
-    KORVEforceAngleSpring(&first, &pivot, &last, c.restAngle, c.stiffness, c.damping).apply();
-    expectVector(first.acceleration, c.firstGets);
-    expectVector(pivot.acceleration, KORVEvector(0, 0, 0));
-    expectVector(last.acceleration, c.lastGets);
+    KORVEparticleStore store;
+    const KORVEparticle first = store.add(c.firstPosition, c.firstMass);
+    const KORVEparticle pivot = store.add(KORVEvector(0, 0, 0), 1.0);
+    const KORVEparticle last = store.add(c.lastPosition, 1.0);
+    first.velocity() = c.firstVelocity;
+    pivot.velocity() = c.pivotVelocity;
+    last.velocity() = c.lastVelocity;
+    KORVEforceAngleSpring(first, pivot, last, c.restAngle, c.stiffness, c.damping).apply();
+    expectVector(first.acceleration(), c.firstGets);
+    expectVector(pivot.acceleration(), KORVEvector(0, 0, 0));
+    expectVector(last.acceleration(), c.lastGets);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -188,14 +195,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<AngleSpringCase>& info) { return std::string(info.param.name); });
 
 TEST(IsSameTest, TrueOnlyForTheVeryObject) {
-    KORVEparticle a = at(0, 0);
-    KORVEparticle b = at(1, 0);
-    KORVEparticle c = at(0, 1);
+    KORVEparticleStore store;
+    const KORVEparticle a = at(store, 0, 0);
+    const KORVEparticle b = at(store, 1, 0);
+    const KORVEparticle c = at(store, 0, 1);
     KORVEparticleList targets;
     KORVEforceGlobal global(&targets, KORVEvector(0, 100, 0), 0);
-    KORVEforceSpring spring(&a, &b, 1, 5, 5);
-    KORVEforceSpring twin(&a, &b, 1, 5, 5);
-    KORVEforceAngleSpring angle(&a, &b, &c, 1, 5, 5);
+    KORVEforceSpring spring(a, b, 1, 5, 5);
+    KORVEforceSpring twin(a, b, 1, 5, 5);
+    KORVEforceAngleSpring angle(a, b, c, 1, 5, 5);
     const KORVEforce* all[] = {&global, &spring, &twin, &angle};
     for (const KORVEforce* asked : all) {
         for (const KORVEforce* other : all) {
@@ -208,21 +216,22 @@ TEST(IsSameTest, TrueOnlyForTheVeryObject) {
 // Records what a force reports about its damping.
 class RecordingSink : public KORVEdampingSink {
 public:
-    using Entries = std::vector<std::pair<const KORVEparticle*, double>>;
+    using Entries = std::vector<std::pair<KORVEparticle, double>>;
     Entries damped;
     std::vector<const double*> everyTarget;
 
-    void dampsParticle(const KORVEparticle* particle, double rate) override { damped.emplace_back(particle, rate); }
+    void dampsParticle(KORVEparticle particle, double rate) override { damped.emplace_back(particle, rate); }
     void dampsEveryTarget(const double* rate) override { everyTarget.push_back(rate); }
 };
 
 // The particles the reporting forces act on, of masses 1, 1, 4 and 2.
 struct ReportParticles {
-    KORVEparticle a = at(2, 0, 1);
-    KORVEparticle pivot = at(0, 0, 1);
-    KORVEparticle b = at(1, 0, 4);
-    KORVEparticle c = at(0, 4, 2);
-    KORVEparticleList targets{&a};
+    KORVEparticleStore store;
+    KORVEparticle a = at(store, 2, 0, 1);
+    KORVEparticle pivot = at(store, 0, 0, 1);
+    KORVEparticle b = at(store, 1, 0, 4);
+    KORVEparticle c = at(store, 0, 4, 2);
+    KORVEparticleList targets{a};
 };
 
 struct ReportCase {
@@ -245,11 +254,11 @@ TEST_P(ReportTest, NamesEachParticleItActsOnWithItsRate) {
     ASSERT_EQ(entries.size(), c.expected.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const char name = c.expected[i].first;
-        const KORVEparticle* expected = name == 'a'   ? &particles.a
-                                        : name == 'p' ? &particles.pivot
-                                        : name == 'b' ? &particles.b
-                                                      : &particles.c;
-        EXPECT_EQ(entries[i].first, expected) << "entry " << i;
+        const KORVEparticle expected = name == 'a'   ? particles.a
+                                       : name == 'p' ? particles.pivot
+                                       : name == 'b' ? particles.b
+                                                     : particles.c;
+        EXPECT_TRUE(entries[i].first == expected) << "entry " << i;
         EXPECT_EQ(entries[i].second, c.expected[i].second) << "entry " << i;
     }
 }
@@ -259,11 +268,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Each end's acceleration depends on both ends' velocities, with weight damping / mass.
         ReportCase{"SpringDampsBothEndsTwiceItsDampingOverTheirMass",
-                   [](ReportParticles& p) { return std::make_unique<KORVEforceSpring>(&p.a, &p.b, 1, 5, 3); },
+                   [](ReportParticles& p) { return std::make_unique<KORVEforceSpring>(p.a, p.b, 1, 5, 3); },
                    {{'a', 6}, {'b', 1.5}}},
         ReportCase{
             "AngleSpringDampsTheEndsItPushesNotThePivot",
-            [](ReportParticles& p) { return std::make_unique<KORVEforceAngleSpring>(&p.a, &p.pivot, &p.c, 1, 5, 3); },
+            [](ReportParticles& p) { return std::make_unique<KORVEforceAngleSpring>(p.a, p.pivot, p.c, 1, 5, 3); },
             {{'a', 3}, {'c', 1.5}}}),
     [](const testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
 

@@ -18,15 +18,15 @@ inline void expectVector(const KORVEvector& actual, const KORVEvector& expected)
 // One step exactly as written out by hand, with no substeps: clear, apply in order, integrate
 // velocity then position.
 inline void plainStep(KORVEsystem& system, double dt) {
-    for (KORVEparticle* p : system.particles) {
-        p->acceleration = KORVEvector();
+    for (const KORVEparticle p : system.particles) {
+        p.acceleration() = KORVEvector();
     }
     for (KORVEforce* f : system.forces) {
         f->apply();
     }
-    for (KORVEparticle* p : system.particles) {
-        p->velocity = p->velocity + p->acceleration * dt;
-        p->position = p->position + p->velocity * dt;
+    for (const KORVEparticle p : system.particles) {
+        p.velocity() = p.velocity() + p.acceleration() * dt;
+        p.position() = p.position() + p.velocity() * dt;
     }
 }
 
@@ -48,7 +48,7 @@ inline void hangTriangles(KORVEsystem& system, int count, double stiffness, doub
     hangTriangles(system, count, stiffness, damping, damping);
 }
 
-inline std::size_t indexOf(const KORVEsystem& system, const KORVEparticle* particle) {
+inline std::size_t indexOf(const KORVEsystem& system, KORVEparticle particle) {
     for (std::size_t i = 0; i < system.particles.size(); ++i) {
         if (system.particles[i] == particle) {
             return i;

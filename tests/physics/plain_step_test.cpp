@@ -38,9 +38,9 @@ void expectSameParticles(const KORVEsystem& actual, const KORVEsystem& expected)
     ASSERT_EQ(actual.particles.size(), expected.particles.size());
     for (std::size_t i = 0; i < actual.particles.size(); ++i) {
         const std::string what = "particle " + std::to_string(i);
-        expectSameBits(actual.particles[i]->position, expected.particles[i]->position, what + " position");
-        expectSameBits(actual.particles[i]->velocity, expected.particles[i]->velocity, what + " velocity");
-        expectSameBits(actual.particles[i]->acceleration, expected.particles[i]->acceleration, what + " acceleration");
+        expectSameBits(actual.particles[i].position(), expected.particles[i].position(), what + " position");
+        expectSameBits(actual.particles[i].velocity(), expected.particles[i].velocity(), what + " velocity");
+        expectSameBits(actual.particles[i].acceleration(), expected.particles[i].acceleration(), what + " acceleration");
     }
 }
 
@@ -118,20 +118,20 @@ const BodyCase BODY_CASES[] = {
     {"ParticleOffThePlane",
      [](Letter& l) {
          hangTriangles(l.system, 4, 5, 5);
-         l.system.particle(5)->position.z = 1;
+         l.system.particle(5).position().z = 1;
      },
      false},
     {"GlobalForceOnSomeParticles",
      [](Letter& l) {
          hangTriangles(l.system, 4, 5, 5);
-         l.corners.assign(l.system.particles.begin(), l.system.particles.begin() + 3);
+         for (std::size_t i = 0; i < 3; ++i) l.corners.push_back(l.system.particles[i]);
          l.system.addForce(new KORVEforceGlobal(&l.corners, KORVEvector(0, 100, 0), 0));
      },
      false},
     {"GlobalForceOnEveryParticleInAnotherOrder",
      [](Letter& l) {
          hangTriangles(l.system, 4, 5, 5);
-         l.corners.assign(l.system.particles.rbegin(), l.system.particles.rend());
+         for (std::size_t i = l.system.particles.size(); i-- > 0;) l.corners.push_back(l.system.particles[i]);
          l.system.addForce(new KORVEforceGlobal(&l.corners, KORVEvector(0, 100, 0), 0));
      },
      false},
@@ -214,8 +214,8 @@ TEST(PlainStepEditsTest, ChangesBetweenStepsAreSeen) {
     };
     both([](Letter&) {});
     both([](Letter& l) {
-        l.system.particle(4)->position.x += 3;
-        l.system.particle(7)->velocity = KORVEvector(-50, 20, 0);
+        l.system.particle(4).position().x += 3;
+        l.system.particle(7).velocity() = KORVEvector(-50, 20, 0);
     });
     both([](Letter& l) {
         l.system.addForce(new KORVEforceSpring(l.system.particle(4), l.system.particle(9), 2, 5, 1));
@@ -223,22 +223,22 @@ TEST(PlainStepEditsTest, ChangesBetweenStepsAreSeen) {
     both([](Letter& l) { dynamic_cast<KORVEforceGlobal*>(l.system.forces[0])->drag = 30; });
     // An entry of the corner list swapped for another particle: the global force no longer acts
     // on every particle, so the plan does not apply, until the entry is put back.
-    both([](Letter& l) { l.corners[3] = l.system.particle(5); });
+    both([](Letter& l) { l.corners.set(3, l.system.particle(5)); });
     EXPECT_FALSE(fast.system.planApplies());
-    both([](Letter& l) { l.corners[3] = l.system.particle(3); });
+    both([](Letter& l) { l.corners.set(3, l.system.particle(3)); });
     EXPECT_TRUE(fast.system.planApplies());
-    both([](Letter& l) { l.system.particle(2)->position.z = 0.5; });
+    both([](Letter& l) { l.system.particle(2).position().z = 0.5; });
     EXPECT_FALSE(fast.system.planApplies());
     both([](Letter& l) {
-        for (KORVEparticle* p : l.system.particles) {
-            p->position.z = 0;
-            p->velocity.z = 0;
+        for (const KORVEparticle p : l.system.particles) {
+            p.position().z = 0;
+            p.velocity().z = 0;
         }
     });
     EXPECT_TRUE(fast.system.planApplies());
     for (std::size_t i = 0; i < fast.system.particles.size(); ++i) {
-        expectSameBits(fast.system.particles[i]->position, plain.system.particles[i]->position, "position");
-        expectSameBits(fast.system.particles[i]->velocity, plain.system.particles[i]->velocity, "velocity");
+        expectSameBits(fast.system.particles[i].position(), plain.system.particles[i].position(), "position");
+        expectSameBits(fast.system.particles[i].velocity(), plain.system.particles[i].velocity(), "velocity");
     }
 }
 

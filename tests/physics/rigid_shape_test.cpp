@@ -21,16 +21,14 @@ class Corners {
 public:
     explicit Corners(const std::vector<std::array<double, 6>>& triangles) {
         for (const auto& t : triangles) {
-            for (int k = 0; k < 3; ++k) {
-                owned.push_back(std::make_unique<KORVEparticle>(KORVEvector(t[2 * k], t[2 * k + 1], 0), 1.0));
-                list.push_back(owned.back().get());
-            }
+            for (int k = 0; k < 3; ++k) list.push_back(store.add(KORVEvector(t[2 * k], t[2 * k + 1], 0), 1.0));
         }
     }
+    Corners(const Corners&) = delete;
     KORVEparticleList list;
 
 private:
-    std::vector<std::unique_ptr<KORVEparticle>> owned;
+    KORVEparticleStore store;
 };
 
 double pieceArea(const KORVEconvex& piece) {
@@ -131,9 +129,9 @@ TEST(RigidShapeTest, MassCentreAndInertiaAreTheCorners) {
     EXPECT_NEAR(centre.x, 5, 1e-12);
     EXPECT_NEAR(centre.y, 5, 1e-12);
     double inertia = 0;
-    for (const KORVEparticle* p : corners.list) {
-        inertia += (p->position.x - centre.x) * (p->position.x - centre.x) +
-                   (p->position.y - centre.y) * (p->position.y - centre.y);
+    for (const KORVEparticle p : corners.list) {
+        inertia += (p.position().x - centre.x) * (p.position().x - centre.x) +
+                   (p.position().y - centre.y) * (p.position().y - centre.y);
     }
     EXPECT_NEAR(shape.inertia, inertia, 1e-9);
     ASSERT_EQ(shape.triangles.size(), 2u);

@@ -58,11 +58,11 @@ TEST(SkinTest, RidesAFallingTurningFrameWithoutAWobble) {
         ASSERT_LT(bar.skin.deviation(bar.frame), 1e-9) << "frame " << f;
     }
     // The particles move as the frame's points do.
-    const KORVEparticle& corner = *bar.corners[1];
-    const KORVEvec2 at{corner.position.x, corner.position.y};
+    const KORVEparticle corner = bar.corners[1];
+    const KORVEvec2 at{corner.position().x, corner.position().y};
     const KORVEvec2 expected = bar.frame.velocityAt(at);
-    EXPECT_NEAR(corner.velocity.x, expected.x, 1e-9);
-    EXPECT_NEAR(corner.velocity.y, expected.y, 1e-9);
+    EXPECT_NEAR(corner.velocity().x, expected.x, 1e-9);
+    EXPECT_NEAR(corner.velocity().y, expected.y, 1e-9);
 }
 
 // A stop from 300 px/s, as a floor impact gives, and a turn kicked from rest: the skin bends by
@@ -103,14 +103,14 @@ TEST(SkinTest, HandsAMoveOfItsParticlesFromOutsideToTheFrame) {
 TEST(SkinTest, AFrameAsleepLeavesTheSkinWhereItIs) {
     Bar bar(100, 100);
     bar.step({0, -100});
-    const double x = bar.corners[0]->position.x;
-    const double y = bar.corners[0]->position.y;
+    const double x = bar.corners[0].position().x;
+    const double y = bar.corners[0].position().y;
     bar.frame.awake = false;
     bar.frame.velocity = {};
     bar.skin.beforeFrameStep(bar.frame);
     bar.skin.follow(bar.frame, GRAVITY, DT);
-    EXPECT_EQ(bar.corners[0]->position.x, x);
-    EXPECT_EQ(bar.corners[0]->position.y, y);
+    EXPECT_EQ(bar.corners[0].position().x, x);
+    EXPECT_EQ(bar.corners[0].position().y, y);
 }
 
 }  // namespace

@@ -27,38 +27,57 @@ TEST(StabilityBoundTest, SubstepsKeepTheRateTimesTheSubstepAtMostTwo) {
         {std::numeric_limits<double>::infinity(), 0.01, KORVEstabilityBound::MOST_SUBSTEPS},
     };
     for (const Case& c : cases) {
-        KORVEparticle p(KORVEvector(), 1);
+        KORVEparticleStore store;
+        const KORVEparticle p = store.add(KORVEvector(), 1);
         KORVEstabilityBound bound;
-        bound.dampsParticle(&p, c.rate);
+        bound.dampsParticle(p, c.rate);
         EXPECT_EQ(bound.substeps(c.dt), c.substeps) << "rate " << c.rate << " dt " << c.dt;
     }
 }
 
+// Summed by particle whether the particles are of the bound's home store (kept by index) or not.
 TEST(StabilityBoundTest, SumsPerParticleAndTakesTheLargestSum) {
-    KORVEparticle a(KORVEvector(), 1);
-    KORVEparticle b(KORVEvector(), 1);
-    KORVEstabilityBound bound;
-    bound.dampsParticle(&a, 10);
-    bound.dampsParticle(&b, 25);
-    bound.dampsParticle(&a, 10);
-    EXPECT_EQ(bound.largestRate(), 25);
-    bound.dampsParticle(&a, 10);
-    EXPECT_EQ(bound.largestRate(), 30);
+    for (const bool home : {true, false}) {
+        KORVEparticleStore store;
+        const KORVEparticle a = store.add(KORVEvector(), 1);
+        const KORVEparticle b = store.add(KORVEvector(), 1);
+        KORVEstabilityBound bound(home ? &store : nullptr);
+        bound.dampsParticle(a, 10);
+        bound.dampsParticle(b, 25);
+        bound.dampsParticle(a, 10);
+        EXPECT_EQ(bound.largestRate(), 25) << "home " << home;
+        bound.dampsParticle(a, 10);
+        EXPECT_EQ(bound.largestRate(), 30) << "home " << home;
+    }
+}
+
+// Particle 0 of the home store and particle 0 of another are two particles.
+TEST(StabilityBoundTest, ParticlesOfOtherStoresAreNotTakenForTheHomeStoresOwn) {
+    KORVEparticleStore home;
+    KORVEparticleStore other;
+    const KORVEparticle own = home.add(KORVEvector(), 1);
+    const KORVEparticle foreign = other.add(KORVEvector(), 1);
+    KORVEstabilityBound bound(&home);
+    bound.dampsParticle(own, 10);
+    bound.dampsParticle(foreign, 10);
+    EXPECT_EQ(bound.largestRate(), 10);
 }
 
 TEST(StabilityBoundTest, RatesThatRemoveNoSpeedAreIgnored) {
-    KORVEparticle a(KORVEvector(), 1);
+    KORVEparticleStore store;
+    const KORVEparticle a = store.add(KORVEvector(), 1);
     KORVEstabilityBound bound;
-    bound.dampsParticle(&a, 10);
-    bound.dampsParticle(&a, -50);
-    bound.dampsParticle(&a, std::numeric_limits<double>::quiet_NaN());
+    bound.dampsParticle(a, 10);
+    bound.dampsParticle(a, -50);
+    bound.dampsParticle(a, std::numeric_limits<double>::quiet_NaN());
     EXPECT_EQ(bound.largestRate(), 10);
 }
 
 TEST(StabilityBoundTest, EveryTargetRatesAreReadWhenAskedAndAddToTheLargestSum) {
-    KORVEparticle a(KORVEvector(), 1);
+    KORVEparticleStore store;
+    const KORVEparticle a = store.add(KORVEvector(), 1);
     KORVEstabilityBound bound;
-    bound.dampsParticle(&a, 10);
+    bound.dampsParticle(a, 10);
     double drag = 0;
     bound.dampsEveryTarget(&drag);
     EXPECT_EQ(bound.largestRate(), 10);

@@ -46,59 +46,64 @@ TEST(SystemOwnershipTest, FreesTheForcesItWasGivenButNotThoseAppendedDirectly) {
     EXPECT_EQ(destroyed, 2);
 }
 
-TEST(SystemOwnershipTest, ParticlesStayAtTheirAddressesAsTheBodyGrows) {
+TEST(SystemOwnershipTest, ParticlesKeepTheirIndicesAsTheBodyGrows) {
     KORVEsystem system(0.4);
     hangTriangles(system, 1, 5, 5);
-    const KORVEparticle* first = system.particle(0);
-    const KORVEvector where = first->position;
+    const KORVEparticle first = system.particle(0);
+    const KORVEvector where = first.position();
     hangTriangles(system, 2000, 5, 5);
     EXPECT_EQ(system.particle(0), first);
-    EXPECT_EQ(first->position.x, where.x);
-    EXPECT_EQ(first->position.y, where.y);
+    EXPECT_EQ(first.position().x, where.x);
+    EXPECT_EQ(first.position().y, where.y);
     // The springs made first still refer to live particles.
     auto* spring = dynamic_cast<KORVEforceSpring*>(system.forces[0]);
     ASSERT_NE(spring, nullptr);
     EXPECT_EQ(spring->first, first);
 }
 
-// A reserved run of particles lies in one block in creation order, also when the block in use
-// has some room left, and the particles made before keep their addresses.
-TEST(SystemOwnershipTest, ReservedParticlesLieContiguousInCreationOrder) {
+// Making the particles reserved moves none of the store's arrays, and the particles made before
+// keep their places.
+TEST(SystemOwnershipTest, ReservedParticlesMoveNoArray) {
     KORVEsystem system(0.4);
     hangTriangles(system, 1, 5, 5);
-    const KORVEparticle* first = system.particle(0);
+    const KORVEparticle first = system.particle(0);
+    const KORVEvector where = first.position();
     system.reserveParticles(300);
+    const double* const x = system.store.x.data();
+    const double* const vy = system.store.vy.data();
+    const double* const az = system.store.az.data();
     hangTriangles(system, 100, 5, 5);
+    EXPECT_EQ(system.store.x.data(), x);
+    EXPECT_EQ(system.store.vy.data(), vy);
+    EXPECT_EQ(system.store.az.data(), az);
     EXPECT_EQ(system.particle(0), first);
-    for (int i = 4; i < 303; ++i) {
-        ASSERT_EQ(system.particle(i), system.particle(3) + (i - 3)) << "particle " << i;
-    }
+    expectVector(first.position(), where);
 }
 
 TEST(SystemTest, ParticleGivesNoneOutsideTheList) {
     KORVEsystem system(0.4);
-    KORVEparticle* a = system.addParticle(KORVEvector(1, 2, 0), 1);
-    KORVEparticle* b = system.addParticle(KORVEvector(3, 4, 0), 2);
+    const KORVEparticle a = system.addParticle(KORVEvector(1, 2, 0), 1);
+    const KORVEparticle b = system.addParticle(KORVEvector(3, 4, 0), 2);
     EXPECT_EQ(system.particle(0), a);
     EXPECT_EQ(system.particle(1), b);
-    EXPECT_EQ(b->mass, 2);
-    EXPECT_EQ(system.particle(2), nullptr);
-    EXPECT_EQ(system.particle(1000), nullptr);
-    EXPECT_EQ(system.particle(-1), nullptr);
+    EXPECT_EQ(b.mass(), 2);
+    EXPECT_FALSE(system.particle(2));
+    EXPECT_FALSE(system.particle(1000));
+    EXPECT_FALSE(system.particle(-1));
 }
 
 TEST(StepTest, WithoutForcesEachParticleDriftsByItsVelocity) {
     KORVEsystem system(0.4);
     const KORVEvector velocities[] = {{0, 0, 0}, {100, -50, 0}, {-3, 7, 2}};
     for (const KORVEvector& v : velocities) {
-        system.addParticle(KORVEvector(10, 20, 30), 1)->velocity = v;
+        system.addParticle(KORVEvector(10, 20, 30), 1).velocity() = v;
     }
     system.step(DT);
     for (std::size_t i = 0; i < 3; ++i) {
-        const KORVEparticle& p = *system.particles[i];
-        expectVector(p.acceleration, KORVEvector());
-        expectVector(p.velocity, velocities[i]);
-        expectVector(p.position, KORVEvector(10, 20, 30) + velocities[i] * DT);
+        const KORVEparticle p = system.particles[i];
+        expectVector(p.acceleration(), KORVEvector());
+        expectVector(p.velocity(), velocities[i]);
+        expectVector(p.position(), KORVEvector(10, 20, 30) + velocities[i] * DT);
     }
 }
 
@@ -109,41 +114,41 @@ TEST(StepTest, GravityGivesOnePixelPerSecondInOneStep) {
     hangTriangles(system, 1, 0, 0);  // springs without stiffness or damping: gravity alone
     corners = system.particles;
     std::vector<KORVEvector> before;
-    for (const KORVEparticle* p : system.particles) {
-        before.push_back(p->position);
+    for (const KORVEparticle p : system.particles) {
+        before.push_back(p.position());
     }
     system.step(DT);
     for (std::size_t i = 0; i < system.particles.size(); ++i) {
-        expectVector(system.particles[i]->velocity, KORVEvector(0, 1, 0));
-        expectVector(system.particles[i]->position, before[i] + KORVEvector(0, 0.01, 0));
+        expectVector(system.particles[i].velocity(), KORVEvector(0, 1, 0));
+        expectVector(system.particles[i].position(), before[i] + KORVEvector(0, 0.01, 0));
     }
 }
 
 TEST(StepTest, ForcesApplyInListOrderSoALateGlobalForceWipesTheSprings) {
     KORVEsystem system(0.4);
-    KORVEparticle* a = system.addParticle(KORVEvector(0, 0, 0), 1);
-    KORVEparticle* b = system.addParticle(KORVEvector(0, 10, 0), 1);
+    const KORVEparticle a = system.addParticle(KORVEvector(0, 0, 0), 1);
+    const KORVEparticle b = system.addParticle(KORVEvector(0, 10, 0), 1);
     system.addForce(new KORVEforceSpring(a, b, 8, 5, 0));
     system.addForce(new KORVEforceGlobal(&system.particles, GRAVITY, 0));
     system.step(DT);
-    expectVector(a->acceleration, GRAVITY);
-    expectVector(b->acceleration, GRAVITY);
+    expectVector(a.acceleration(), GRAVITY);
+    expectVector(b.acceleration(), GRAVITY);
 }
 
 // A stretched spring, worked out by hand: the ends feel (0, 10, 0) and (0, -10, 0).
 TEST(StepTest, LightBodyTakesExactlyOneSemiImplicitStep) {
     KORVEsystem system(0.4);
-    KORVEparticle* a = system.addParticle(KORVEvector(0, 0, 0), 1);
-    KORVEparticle* b = system.addParticle(KORVEvector(0, 10, 0), 1);
-    a->velocity = KORVEvector(2, 0, 0);
+    const KORVEparticle a = system.addParticle(KORVEvector(0, 0, 0), 1);
+    const KORVEparticle b = system.addParticle(KORVEvector(0, 10, 0), 1);
+    a.velocity() = KORVEvector(2, 0, 0);
     system.addForce(new KORVEforceSpring(a, b, 8, 5, 5));
     ASSERT_EQ(system.substepsFor(DT), 1);
     system.step(DT);
     // f = (8 - 10) * 5 - ((2, 0, 0) . (0, -10, 0) / 10) * 5 = -10, so the push is (0, 10, 0).
-    expectVector(a->velocity, KORVEvector(2, 10 * DT, 0));
-    expectVector(a->position, KORVEvector(2 * DT, 10 * DT * DT, 0));
-    expectVector(b->velocity, KORVEvector(0, -10 * DT, 0));
-    expectVector(b->position, KORVEvector(0, 10 - 10 * DT * DT, 0));
+    expectVector(a.velocity(), KORVEvector(2, 10 * DT, 0));
+    expectVector(a.position(), KORVEvector(2 * DT, 10 * DT * DT, 0));
+    expectVector(b.velocity(), KORVEvector(0, -10 * DT, 0));
+    expectVector(b.position(), KORVEvector(0, 10 - 10 * DT * DT, 0));
 }
 
 // A letter of one triangle: gravity, three springs and two angle springs, damping 5.
@@ -153,7 +158,7 @@ TEST(StepTest, LightLetterMovesBitForBitAsPlainStepsDo) {
     for (KORVEsystem* system : {&stepped, &reference}) {
         system->addForce(new KORVEforceGlobal(&system->particles, GRAVITY, 0));
         hangTriangles(*system, 1, 5, 5);
-        system->particles[2]->position += KORVEvector(3, -1, 0);  // start out of rest
+        system->particles[2].position() += KORVEvector(3, -1, 0);  // start out of rest
         system->translate(KORVEvector(100, 240, 0));
         system->spin(4);
     }
@@ -163,8 +168,8 @@ TEST(StepTest, LightLetterMovesBitForBitAsPlainStepsDo) {
         plainStep(reference, DT);
     }
     for (std::size_t i = 0; i < stepped.particles.size(); ++i) {
-        expectVector(stepped.particles[i]->position, reference.particles[i]->position);
-        expectVector(stepped.particles[i]->velocity, reference.particles[i]->velocity);
+        expectVector(stepped.particles[i].position(), reference.particles[i].position());
+        expectVector(stepped.particles[i].velocity(), reference.particles[i].velocity());
     }
 }
 
@@ -181,8 +186,8 @@ protected:
 
     static double fastestSpeed(const KORVEsystem& system) {
         double fastest = 0;
-        for (const KORVEparticle* p : system.particles) {
-            const double speed = std::sqrt(p->velocity.dot(p->velocity));
+        for (const KORVEparticle p : system.particles) {
+            const double speed = std::sqrt(p.velocity().dot(p.velocity()));
             if (!(speed <= fastest)) {
                 fastest = speed;  // not-a-number sticks
             }
@@ -226,15 +231,15 @@ TEST_F(HeavyBodyTest, OneStepIsItsSubstepsTakenAsPlainSteps) {
         plainStep(reference, DT / 7);
     }
     for (std::size_t i = 0; i < stepped.particles.size(); ++i) {
-        expectVector(stepped.particles[i]->position, reference.particles[i]->position);
-        expectVector(stepped.particles[i]->velocity, reference.particles[i]->velocity);
+        expectVector(stepped.particles[i].position(), reference.particles[i].position());
+        expectVector(stepped.particles[i].velocity(), reference.particles[i].velocity());
     }
 }
 
 TEST(SubstepTest, CountsEveryWayAForceJoinsTheSystem) {
     KORVEsystem system(0.4);
-    KORVEparticle* a = system.addParticle(KORVEvector(0, 0, 0), 1);
-    KORVEparticle* b = system.addParticle(KORVEvector(0, 10, 0), 1);
+    const KORVEparticle a = system.addParticle(KORVEvector(0, 0, 0), 1);
+    const KORVEparticle b = system.addParticle(KORVEvector(0, 10, 0), 1);
     EXPECT_EQ(system.substepsFor(DT), 1);
     system.addForce(new KORVEforceSpring(a, b, 10, 5, 250));  // 500 per second at each end
     EXPECT_EQ(system.substepsFor(DT), 3);
@@ -255,14 +260,14 @@ TEST(SubstepTest, DragOfTheGlobalForceCounts) {
     EXPECT_EQ(system.substepsFor(DT), 1);
     global->drag = 500;
     EXPECT_EQ(system.substepsFor(DT), 3);
-    for (KORVEparticle* p : system.particles) {
-        p->velocity = KORVEvector(100, 0, 0);
+    for (const KORVEparticle p : system.particles) {
+        p.velocity() = KORVEvector(100, 0, 0);
     }
     for (int frame = 0; frame < 100; ++frame) {
         system.step(DT);
     }
-    for (const KORVEparticle* p : system.particles) {
-        EXPECT_LT(std::fabs(p->velocity.x), 1e-6);
+    for (const KORVEparticle p : system.particles) {
+        EXPECT_LT(std::fabs(p.velocity().x), 1e-6);
     }
 }
 
@@ -275,30 +280,30 @@ TEST(SubstepTest, SpringWithCoincidingEndsLeavesTheBodyFinite) {
     for (int frame = 0; frame < 100; ++frame) {
         system.step(DT);
     }
-    for (const KORVEparticle* p : system.particles) {
-        EXPECT_TRUE(std::isfinite(p->position.x) && std::isfinite(p->position.y));
+    for (const KORVEparticle p : system.particles) {
+        EXPECT_TRUE(std::isfinite(p.position().x) && std::isfinite(p.position().y));
     }
     EXPECT_FALSE(system.isOutside(-1000, -1000, 1000, 1000));
 }
 
 TEST(TranslateTest, MovesPositionsAndLeavesVelocities) {
     KORVEsystem system(0.4);
-    KORVEparticle* p = system.addParticle(KORVEvector(1, 2, 3), 1);
-    p->velocity = KORVEvector(4, 5, 6);
+    const KORVEparticle p = system.addParticle(KORVEvector(1, 2, 3), 1);
+    p.velocity() = KORVEvector(4, 5, 6);
     system.translate(KORVEvector(100, 240, 0));
-    expectVector(p->position, KORVEvector(101, 242, 3));
-    expectVector(p->velocity, KORVEvector(4, 5, 6));
+    expectVector(p.position(), KORVEvector(101, 242, 3));
+    expectVector(p.velocity(), KORVEvector(4, 5, 6));
 }
 
 TEST(SpinTest, PositiveRateTurnsClockwiseOnTheScreenAboutTheMean) {
     KORVEsystem system(0.4);
-    KORVEparticle* left = system.addParticle(KORVEvector(0, 0, 0), 1);
-    KORVEparticle* right = system.addParticle(KORVEvector(10, 0, 0), 5);  // mass plays no part
-    left->velocity = KORVEvector(1, 1, 0);
+    const KORVEparticle left = system.addParticle(KORVEvector(0, 0, 0), 1);
+    const KORVEparticle right = system.addParticle(KORVEvector(10, 0, 0), 5);  // mass plays no part
+    left.velocity() = KORVEvector(1, 1, 0);
     system.spin(2);
     // About (5, 0): the right end moves down the screen, the left end up, each by 5 * 2.
-    expectVector(right->velocity, KORVEvector(0, 10, 0));
-    expectVector(left->velocity, KORVEvector(1, -9, 0));
+    expectVector(right.velocity(), KORVEvector(0, 10, 0));
+    expectVector(left.velocity(), KORVEvector(1, -9, 0));
 }
 
 TEST(SpinTest, CasesThatAddNoVelocity) {
@@ -315,12 +320,12 @@ TEST(SpinTest, CasesThatAddNoVelocity) {
     for (const Case& c : cases) {
         KORVEsystem system(0.4);
         for (const KORVEvector& at : c.positions) {
-            system.addParticle(at, 1)->velocity = KORVEvector(1, 2, 3);
+            system.addParticle(at, 1).velocity() = KORVEvector(1, 2, 3);
         }
         system.spin(c.rate);
-        for (const KORVEparticle* p : system.particles) {
+        for (const KORVEparticle p : system.particles) {
             SCOPED_TRACE(c.name);
-            expectVector(p->velocity, KORVEvector(1, 2, 3));
+            expectVector(p.velocity(), KORVEvector(1, 2, 3));
         }
     }
 }
@@ -340,12 +345,12 @@ TEST(BounceFloorTest, ReversesDownwardSpeedAtOrBelowTheBottom) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KORVEsystem system(0.4);
-        KORVEparticle* p = system.addParticle(c.position, 1);
-        p->velocity = KORVEvector(7, c.speedDown, 3);
+        const KORVEparticle p = system.addParticle(c.position, 1);
+        p.velocity() = KORVEvector(7, c.speedDown, 3);
         system.bounceFloor(0, 0, 640, 480);
-        expectVector(p->velocity, KORVEvector(7, c.speedAfter, 3));
-        EXPECT_EQ(p->position.x, c.position.x);
-        EXPECT_TRUE(p->position.y == c.position.y || std::isnan(c.position.y));
+        expectVector(p.velocity(), KORVEvector(7, c.speedAfter, 3));
+        EXPECT_EQ(p.position().x, c.position.x);
+        EXPECT_TRUE(p.position().y == c.position.y || std::isnan(c.position.y));
     }
 }
 
@@ -355,7 +360,7 @@ TEST(BounceFloorTest, ReversesDownwardSpeedAtOrBelowTheBottom) {
 TEST(BounceFloorTest, ParticleOnTheFloorSinksAtOneOverOnePointFourPixelsPerSecond) {
     KORVEsystem system(0.4);
     system.addForce(new KORVEforceGlobal(&system.particles, GRAVITY, 0));
-    KORVEparticle* p = system.addParticle(KORVEvector(320, 480, 0), 1);
+    const KORVEparticle p = system.addParticle(KORVEvector(320, 480, 0), 1);
     auto runSeconds = [&](int seconds) {
         for (int frame = 0; frame < seconds * 100; ++frame) {
             system.step(DT);
@@ -363,10 +368,10 @@ TEST(BounceFloorTest, ParticleOnTheFloorSinksAtOneOverOnePointFourPixelsPerSecon
         }
     };
     runSeconds(10);
-    const double settledAt = p->position.y;
+    const double settledAt = p.position().y;
     runSeconds(20);
-    EXPECT_NEAR((p->position.y - settledAt) / 20, 1 / 1.4, 1e-9);
-    EXPECT_GT(p->position.y, 480);
+    EXPECT_NEAR((p.position().y - settledAt) / 20, 1 / 1.4, 1e-9);
+    EXPECT_GT(p.position().y, 480);
     EXPECT_TRUE(system.isOutside(0, 0, 640, 480));
 }
 

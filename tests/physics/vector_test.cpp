@@ -104,12 +104,13 @@ TEST(VectorArithmeticTest, InPlaceOperationsChangeAndReturnTheVectorItself) {
 
 TEST(ParticleTest, StartsAtRestWhateverItsPositionAndMass) {
     for (const double mass : {1.0, 2.5, 1e-3}) {
-        const KORVEparticle p(KORVEvector(-3, 7, 2), mass);
-        EXPECT_EQ(p.position.x, -3);
-        EXPECT_EQ(p.position.y, 7);
-        EXPECT_EQ(p.position.z, 2);
-        EXPECT_EQ(p.mass, mass);
-        for (const KORVEvector& zero : {p.velocity, p.acceleration}) {
+        KORVEparticleStore store;
+        const KORVEparticle p = store.add(KORVEvector(-3, 7, 2), mass);
+        EXPECT_EQ(p.position().x, -3);
+        EXPECT_EQ(p.position().y, 7);
+        EXPECT_EQ(p.position().z, 2);
+        EXPECT_EQ(p.mass(), mass);
+        for (const KORVEvector& zero : {p.velocity().value(), p.acceleration().value()}) {
             EXPECT_EQ(zero.x, 0);
             EXPECT_EQ(zero.y, 0);
             EXPECT_EQ(zero.z, 0);

@@ -114,7 +114,7 @@ void FirmScene::frame() {
     if (trackMoves) {
         before.clear();
         for (const Letter& letter : appState.letters) {
-            for (const KORVEparticle* p : letter.system->particles) before.push_back(p->position);
+            for (const KORVEparticle p : letter.system->particles) before.push_back(p.position());
         }
     }
     const std::size_t count = appState.letters.size();
@@ -125,8 +125,8 @@ void FirmScene::frame() {
         if (appState.letters.size() == count) {
             std::size_t k = 0;
             for (const Letter& letter : appState.letters) {
-                for (const KORVEparticle* p : letter.system->particles) {
-                    const KORVEvector d = p->position - before[k++];
+                for (const KORVEparticle p : letter.system->particles) {
+                    const KORVEvector d = p.position() - before[k++];
                     lastLargestMove = std::max(lastLargestMove, std::hypot(d.x, d.y));
                 }
             }
@@ -160,8 +160,8 @@ std::vector<double> FirmScene::overlaps() const {
     }
     std::vector<double> deepest(count, 0);
     for (std::size_t i = 0; i < count; ++i) {
-        for (const KORVEparticle* particle : appState.letters[i].system->particles) {
-            const KORVEvec2 p{particle->position.x, particle->position.y};
+        for (const KORVEparticle particle : appState.letters[i].system->particles) {
+            const KORVEvec2 p{particle.position().x, particle.position().y};
             for (std::size_t j = 0; j < count; ++j) {
                 if (j == i || !boxes[j].contains(p)) continue;
                 if (!appState.letters[i].staysPut() && !appState.letters[j].staysPut()) continue;
@@ -195,9 +195,9 @@ double FirmScene::visibleInk() const {
     for (std::size_t i = 0; i < appState.letters.size(); ++i) {
         const KORVEparticleList& corners = *appState.letters[i].cornerList;
         for (std::size_t t = 0; t + 2 < corners.size(); t += 3) {
-            const KORVEvector& a = corners[t]->position;
-            const KORVEvector& b = corners[t + 1]->position;
-            const KORVEvector& c = corners[t + 2]->position;
+            const KORVEvector a = corners[t].position();
+            const KORVEvector b = corners[t + 1].position();
+            const KORVEvector c = corners[t + 2].position();
             const int left = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}) * SAMPLES)));
             const int right = std::min(WIDTH - 1, static_cast<int>(std::max({a.x, b.x, c.x}) * SAMPLES));
             const int top = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}) * SAMPLES)));
@@ -225,7 +225,7 @@ double FirmScene::visibleInk() const {
 double FirmScene::lowestPoint() const {
     double lowest = -HUGE_VAL;
     for (const Letter& letter : appState.letters) {
-        for (const KORVEparticle* p : letter.system->particles) lowest = std::max(lowest, p->position.y);
+        for (const KORVEparticle p : letter.system->particles) lowest = std::max(lowest, p.position().y);
     }
     return lowest;
 }
@@ -233,7 +233,7 @@ double FirmScene::lowestPoint() const {
 double FirmScene::highestPoint() const {
     double highest = HUGE_VAL;
     for (const Letter& letter : appState.letters) {
-        for (const KORVEparticle* p : letter.system->particles) highest = std::min(highest, p->position.y);
+        for (const KORVEparticle p : letter.system->particles) highest = std::min(highest, p.position().y);
     }
     return highest;
 }
