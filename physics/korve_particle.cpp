@@ -52,13 +52,13 @@ KORVEparticleList::KORVEparticleList(std::initializer_list<KORVEparticle> partic
 }
 
 void KORVEparticleList::push_back(KORVEparticle particle) {
-    if (count == 0 && indices.empty()) {
+    if (count == 0) {
         particleStore = particle.store;
     } else if (particle.store != particleStore) {
         throw std::invalid_argument("a particle list holds the particles of one store");
     }
-    if (indices.empty() && particle.index != count) keepIndices();
-    if (!indices.empty()) {
+    if (!indexed && particle.index != count) keepIndices();
+    if (indexed) {
         indices.push_back(particle.index);
         if (particle.index != count) ++misplaced;
     }
@@ -69,7 +69,7 @@ void KORVEparticleList::set(std::size_t i, KORVEparticle particle) {
     if (particle.store != particleStore) {
         throw std::invalid_argument("a particle list holds the particles of one store");
     }
-    if (indices.empty()) {
+    if (!indexed) {
         if (particle.index == i) return;
         keepIndices();
     }
@@ -79,13 +79,14 @@ void KORVEparticleList::set(std::size_t i, KORVEparticle particle) {
 }
 
 void KORVEparticleList::keepIndices() {
+    indexed = true;
     indices.reserve(count + 1);
     for (std::size_t i = 0; i < count; ++i) indices.push_back(static_cast<std::uint32_t>(i));
 }
 
 void KORVEparticleList::appendRun(KORVEparticleStore* store, std::uint32_t first, std::size_t n) {
     if (n == 0) return;
-    if (indices.empty() && first == count && (count == 0 || store == particleStore)) {
+    if (!indexed && first == count && (count == 0 || store == particleStore)) {
         particleStore = store;
         count += n;
         return;
@@ -96,6 +97,7 @@ void KORVEparticleList::appendRun(KORVEparticleStore* store, std::uint32_t first
 void KORVEparticleList::clear() {
     particleStore = nullptr;
     count = 0;
+    indexed = false;
     indices.clear();
     misplaced = 0;
 }

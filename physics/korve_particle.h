@@ -197,7 +197,7 @@ public:
     bool inOrder() const { return misplaced == 0; }
 
     KORVEparticle operator[](std::size_t i) const {
-        return KORVEparticle(particleStore, indices.empty() ? static_cast<std::uint32_t>(i) : indices[i]);
+        return KORVEparticle(particleStore, indexed ? indices[i] : static_cast<std::uint32_t>(i));
     }
     KORVEparticle front() const { return (*this)[0]; }
     KORVEparticle back() const { return (*this)[count - 1]; }
@@ -222,6 +222,7 @@ private:
 
     KORVEparticleStore* particleStore = nullptr;
     std::size_t count = 0;
-    std::vector<std::uint32_t> indices;  // empty while every entry has been in order
-    std::size_t misplaced = 0;           // entries i of `indices` that are not i
+    bool indexed = false;                // whether `indices` holds every entry
+    std::vector<std::uint32_t> indices;  // entry i's index, once indexed
+    std::size_t misplaced = 0;           // entries i whose index is not i
 };
