@@ -133,7 +133,7 @@ void refreshLetterPoints(const KORVEparticleList& corners, std::int32_t start) {
     const std::int64_t end = std::min<std::int64_t>(static_cast<std::int64_t>(corners.size()),
                                                     static_cast<std::int64_t>(appState.pointCapacity) - start);
     for (std::int64_t j = first; j < end; ++j) {
-        const KORVEvector position = corners[static_cast<std::size_t>(j)].position();
+        const KORVEvectorRef position = corners[static_cast<std::size_t>(j)].position();
         appState.trianglePoints[static_cast<std::size_t>(start + j)] =
             POINT{roundedCoordinate(position.x), roundedCoordinate(position.y)};
     }

@@ -168,7 +168,7 @@ void buildScene(platform::Scene* scene, int threads) {
         const KORVEparticleList& corners = *letter.cornerList;
         if (shape.kind == platform::SceneShape::Kind::triangles) {
             for (std::uint32_t j = 0; j < shape.pointCount; ++j) {
-                const KORVEvector position = corners[j].position();
+                const KORVEvectorRef position = corners[j].position();
                 out[j] = platform::ScenePoint{position.x, position.y};
             }
             return;
@@ -177,9 +177,9 @@ void buildScene(platform::Scene* scene, int threads) {
         for (std::uint32_t j = 0; j < shape.pointCount; ++j) {
             const OutlineAnchor& anchor = outline.anchors[j];
             const std::size_t first = 3 * static_cast<std::size_t>(anchor.triangle);
-            const KORVEvector p = corners[first].position();
-            const KORVEvector q = corners[first + 1].position();
-            const KORVEvector r = corners[first + 2].position();
+            const KORVEvectorRef p = corners[first].position();
+            const KORVEvectorRef q = corners[first + 1].position();
+            const KORVEvectorRef r = corners[first + 2].position();
             out[j] = platform::ScenePoint{anchor.a * p.x + anchor.b * q.x + anchor.c * r.x,
                                           anchor.a * p.y + anchor.b * q.y + anchor.c * r.y};
         }

@@ -216,8 +216,8 @@ double classicStepMs(int size) {
         body->addForce(new KORVEforceGlobal(list.get(), appState.gravity, 0));
         const KORVEparticleList& particles = letter.system->particles;
         for (std::size_t k = 0; k + 2 < particles.size(); k += 3) {
-            body->addChain({particles[k].position(), particles[k + 1].position(), particles[k + 2].position()}, true, 5, 5,
-                           5);
+            body->addChain({particles[k].position(), particles[k + 1].position(), particles[k + 2].position()}, true, 5,
+                           5, 5);
         }
         *list = body->particles;
         corners.push_back(std::move(list));

@@ -134,8 +134,8 @@ private:
     // (accelerationOffPlane), other than +0; lowered once every such entry is found +0.
     mutable bool offPlane = false;
     bool accelerationOffPlane = false;
-    std::vector<double> masses;     // empty, or one per particle
-    std::size_t otherMasses = 0;    // entries of `masses` other than 1 (not-a-number among them)
+    std::vector<double> masses;   // empty, or one per particle
+    std::size_t otherMasses = 0;  // entries of `masses` other than 1 (not-a-number among them)
 };
 
 inline KORVEvectorRef KORVEparticle::position() const {

@@ -44,7 +44,7 @@ bool KORVEplan::step(KORVEparticleStore& store, const KORVEparticleList& particl
     if (firstGlobal != nullptr) {
         seenTargets = firstGlobal->targets;
     }
-    const KORVEparticleArrays a{store.x.data(), store.y.data(), store.vx.data(),
+    const KORVEparticleArrays a{store.x.data(),  store.y.data(),  store.vx.data(),
                                 store.vy.data(), store.ax.data(), store.ay.data()};
     const KORVEthroughArrays body{a};
     // The thread's list looked up once: each use of a thread_local may go through its guard.

@@ -149,8 +149,8 @@ bool KORVEplan::allows(const KORVEparticleStore& store, const KORVEparticleList&
                        bool& firstOverwrites) const {
     const std::size_t count = store.size();
     firstOverwrites = false;
-    if (!usable || particles.size() != count || !particles.inOrder() ||
-        (count != 0 && particles.store() != &store) || !store.unitMasses()) {
+    if (!usable || particles.size() != count || !particles.inOrder() || (count != 0 && particles.store() != &store) ||
+        !store.unitMasses()) {
         return false;
     }
     for (std::size_t g = 0; g < globals.size(); ++g) {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "physics/korve_force.h"
 #include "physics/korve_bits.h"
+#include "physics/korve_force.h"
 #include "physics/korve_particle.h"
 
 // The plan applies to a body whose particle list is its store's particles in order, whose forces

@@ -96,7 +96,8 @@ void KORVEsystem::integrate(double dt) {
 }
 
 bool KORVEsystem::particlesAreTheStore() const {
-    return particles.size() == store.size() && particles.inOrder() && (particles.empty() || particles.store() == &store);
+    return particles.size() == store.size() && particles.inOrder() &&
+           (particles.empty() || particles.store() == &store);
 }
 
 void KORVEsystem::translate(const KORVEvector& offset) {

@@ -88,7 +88,8 @@ TEST(PointBufferTest, RefreshWritesRoundedPointsFromStartAndNeverPastTheBuffer) 
     resetAppState();
     growTrianglePoints(6);
     KORVEparticleStore store;
-    const KORVEparticleList corners = {store.add(KORVEvector(1.5, -2.5, 7), 1), store.add(KORVEvector(10.49, 20.5, 0), 1),
+    const KORVEparticleList corners = {store.add(KORVEvector(1.5, -2.5, 7), 1),
+                                       store.add(KORVEvector(10.49, 20.5, 0), 1),
                                        store.add(KORVEvector(-0.5, 479.5, 0), 1)};
 
     refreshLetterPoints(corners, 3);

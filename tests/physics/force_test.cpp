@@ -263,18 +263,20 @@ TEST_P(ReportTest, NamesEachParticleItActsOnWithItsRate) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Forces, ReportTest,
-    testing::Values(
-        // Each end's acceleration depends on both ends' velocities, with weight damping / mass.
-        ReportCase{"SpringDampsBothEndsTwiceItsDampingOverTheirMass",
-                   [](ReportParticles& p) { return std::make_unique<KORVEforceSpring>(p.a, p.b, 1, 5, 3); },
-                   {{'a', 6}, {'b', 1.5}}},
-        ReportCase{
-            "AngleSpringDampsTheEndsItPushesNotThePivot",
-            [](ReportParticles& p) { return std::make_unique<KORVEforceAngleSpring>(p.a, p.pivot, p.c, 1, 5, 3); },
-            {{'a', 3}, {'c', 1.5}}}),
-    [](const testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Forces, ReportTest,
+                         testing::Values(
+                             // Each end's acceleration depends on both ends' velocities, with weight damping / mass.
+                             ReportCase{"SpringDampsBothEndsTwiceItsDampingOverTheirMass",
+                                        [](ReportParticles& p) {
+                                            return std::make_unique<KORVEforceSpring>(p.a, p.b, 1, 5, 3);
+                                        },
+                                        {{'a', 6}, {'b', 1.5}}},
+                             ReportCase{"AngleSpringDampsTheEndsItPushesNotThePivot",
+                                        [](ReportParticles& p) {
+                                            return std::make_unique<KORVEforceAngleSpring>(p.a, p.pivot, p.c, 1, 5, 3);
+                                        },
+                                        {{'a', 3}, {'c', 1.5}}}),
+                         [](const testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
 
 TEST(ReportDampingTest, GlobalForceDampsEveryTargetAtItsLiveDrag) {
     KORVEparticleList targets;

@@ -155,7 +155,10 @@ const ListCase LIST_CASES[] = {
      },
      {0, 1, 2},
      true},
-    {"StartingPastZero", [](KORVEparticleList& l, KORVEparticleStore* s) { l.push_back(KORVEparticle(s, 2)); }, {2}, false},
+    {"StartingPastZero",
+     [](KORVEparticleList& l, KORVEparticleStore* s) { l.push_back(KORVEparticle(s, 2)); },
+     {2},
+     false},
     {"OneOutOfPlaceThenInOrder",
      [](KORVEparticleList& l, KORVEparticleStore* s) {
          l.push_back(KORVEparticle(s, 0));

@@ -40,7 +40,8 @@ void expectSameParticles(const KORVEsystem& actual, const KORVEsystem& expected)
         const std::string what = "particle " + std::to_string(i);
         expectSameBits(actual.particles[i].position(), expected.particles[i].position(), what + " position");
         expectSameBits(actual.particles[i].velocity(), expected.particles[i].velocity(), what + " velocity");
-        expectSameBits(actual.particles[i].acceleration(), expected.particles[i].acceleration(), what + " acceleration");
+        expectSameBits(actual.particles[i].acceleration(), expected.particles[i].acceleration(),
+                       what + " acceleration");
     }
 }
 
