@@ -13,8 +13,8 @@
 #include "physics/korve_vector.h"
 
 // The z component of a stored vector. It reads and writes its array entry; a write that leaves
-// the entry other than +0 raises the store's flag `offPlane`, so that the store need not look at
-// its z arrays while no write has.
+// the entry other than +0 raises the store's flag for that array, so that the store need not look
+// at its z arrays until a write may have left the plane.
 class KORVEzRef {
 public:
     KORVEzRef(double& value, bool& offPlane) : value(value), offPlane(offPlane) {}
