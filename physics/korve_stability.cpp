@@ -12,6 +12,9 @@ void KORVEstabilityBound::dampsParticle(KORVEparticle particle, double rate) {
         return;
     }
     if (particle.store == home && particle.index >= homeRates.size()) {
+        // Room for as many particles as the store has room for: a body built after reserving
+        // its particles grows this list once.
+        homeRates.reserve(std::max(home->x.capacity(), particle.index + std::size_t{1}));
         homeRates.resize(std::max<std::size_t>(particle.index + std::size_t{1}, home->size()));
     }
     double& sum = particle.store == home ? homeRates[particle.index] : otherRates[{particle.store, particle.index}];
