@@ -50,10 +50,8 @@ void BM_CrispPaint(benchmark::State& state) {
     platform::Scene scene;
     buildScene(&scene, threads);
     hosts::ScenePainter painter;
-    hosts::InkPicture picture;
     for (auto _ : state) {
-        painter.paint(scene, 640 * scale, 480 * scale, threads, &picture);
-        benchmark::DoNotOptimize(picture.ink.data());
+        benchmark::DoNotOptimize(painter.paint(scene, 640 * scale, 480 * scale, threads).ink.data());
     }
     state.counters["points"] = static_cast<double>(scene.points.size());
     state.counters["threads"] = threads;
@@ -90,10 +88,8 @@ void BM_CrispPaintShattered(benchmark::State& state) {
     platform::Scene scene;
     buildScene(&scene, threads);
     hosts::ScenePainter painter;
-    hosts::InkPicture picture;
     for (auto _ : state) {
-        painter.paint(scene, 640 * 3, 480 * 3, threads, &picture);
-        benchmark::DoNotOptimize(picture.ink.data());
+        benchmark::DoNotOptimize(painter.paint(scene, 640 * 3, 480 * 3, threads).ink.data());
     }
     state.counters["letters"] = static_cast<double>(appState.letters.size());
     state.counters["points"] = static_cast<double>(scene.points.size());
