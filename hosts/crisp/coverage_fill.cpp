@@ -11,17 +11,11 @@ namespace hosts {
 
 namespace {
 
-// floor and ceil of a value within the coordinates' limits, as std::floor and std::ceil give
-// them, from the value cut to an integer towards zero (a few instructions where the machine
-// has no rounding instruction of its own).
-double floorOf(double value) {
-    const auto cut = static_cast<double>(static_cast<long long>(value));
-    return cut > value ? cut - 1.0 : cut;
-}
-
-double ceilOf(double value) {
-    const auto cut = static_cast<double>(static_cast<long long>(value));
-    return cut < value ? cut + 1.0 : cut;
+// ceil of a value at least 0, within the coordinates' limits, from the value cut to an integer
+// (its floor), in a few instructions where the machine has no rounding instruction of its own.
+int ceilOf(double value) {
+    const auto cut = static_cast<int>(value);
+    return cut < value ? cut + 1 : cut;
 }
 
 // y rounded to the nearest multiple of 1/ONE: adding and taking away 1.5 * 2^52 leaves a double
@@ -142,8 +136,9 @@ void CoverageFill::addClippedEdge(double x0, double y0, double x1, double y1) {
     }
     const double dxdy = (x1 - x0) / (y1 - y0);
     double x = x0;
-    const int firstRow = std::max(boxTop, static_cast<int>(floorOf(y0)));
-    const int endRow = std::min(boxBottom, static_cast<int>(ceilOf(y1)));
+    // Every coordinate here is at least 0, and cut to an integer it is its floor.
+    const int firstRow = std::max(boxTop, static_cast<int>(y0));
+    const int endRow = std::min(boxBottom, ceilOf(y1));
     for (int row = firstRow; row < endRow; ++row) {
         std::int32_t* line = cells.data() + static_cast<std::size_t>(row - boxTop) * static_cast<std::size_t>(cellStride);
         const double rowTop = std::max(static_cast<double>(row), y0);
@@ -156,10 +151,10 @@ void CoverageFill::addClippedEdge(double x0, double y0, double x1, double y1) {
         const int d = direction * static_cast<int>(dy * ONE);
         const double left = std::min(x, xNext);
         const double right = std::max(x, xNext);
-        const double leftFloor = floorOf(left);
-        const int leftCell = static_cast<int>(leftFloor);
-        const double rightCeil = ceilOf(right);
-        const int rightCell = static_cast<int>(rightCeil);
+        const int leftCell = static_cast<int>(left);
+        const auto leftFloor = static_cast<double>(leftCell);
+        const int rightCell = ceilOf(right);
+        const auto rightCeil = static_cast<double>(rightCell);
         touch(row, leftCell, std::max(rightCell, leftCell + 1));
         if (rightCell <= leftCell + 1) {
             // Within one pixel: the share right of the edge is 1 minus its mean x in the pixel.
