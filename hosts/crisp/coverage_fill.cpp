@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -140,7 +139,7 @@ void CoverageFill::addClippedEdge(double x0, double y0, double x1, double y1) {
     const int firstRow = std::max(boxTop, static_cast<int>(y0));
     const int endRow = std::min(boxBottom, ceilOf(y1));
     for (int row = firstRow; row < endRow; ++row) {
-        std::int32_t* line = cells.data() + static_cast<std::size_t>(row - boxTop) * static_cast<std::size_t>(cellStride);
+        std::uint32_t* line = cells.data() + static_cast<std::size_t>(row - boxTop) * static_cast<std::size_t>(cellStride);
         const double rowTop = std::max(static_cast<double>(row), y0);
         const double rowBottom = std::min(static_cast<double>(row + 1), y1);
         const double dy = rowBottom - rowTop;
@@ -160,8 +159,8 @@ void CoverageFill::addClippedEdge(double x0, double y0, double x1, double y1) {
             // Within one pixel: the share right of the edge is 1 minus its mean x in the pixel.
             const double mean = 0.5 * (x + xNext) - leftFloor;
             const auto spill = static_cast<std::int32_t>(d * mean);
-            line[leftCell] += d - spill;
-            line[leftCell + 1] += spill;
+            line[leftCell] += static_cast<std::uint32_t>(d - spill);
+            line[leftCell + 1] += static_cast<std::uint32_t>(spill);
         } else {
             // Across several pixels: the area right of the edge grows linearly in between, and
             // as a square at either end.
@@ -172,17 +171,17 @@ void CoverageFill::addClippedEdge(double x0, double y0, double x1, double y1) {
             const double lastArea = 0.5 * slope * rightFraction * rightFraction;
             const auto first = static_cast<std::int32_t>(d * firstArea);
             const auto last = static_cast<std::int32_t>(d * lastArea);
-            line[leftCell] += first;
-            line[rightCell] += last;
+            line[leftCell] += static_cast<std::uint32_t>(first);
+            line[rightCell] += static_cast<std::uint32_t>(last);
             if (rightCell == leftCell + 2) {
-                line[leftCell + 1] += d - first - last;
+                line[leftCell + 1] += static_cast<std::uint32_t>(d - first - last);
             } else {
                 const double secondArea = slope * (1.5 - leftFraction);
                 const auto second = static_cast<std::int32_t>(d * (secondArea - firstArea));
                 const auto step = static_cast<std::int32_t>(d * slope);
-                line[leftCell + 1] += second;
-                for (int cell = leftCell + 2; cell < rightCell - 1; ++cell) line[cell] += step;
-                line[rightCell - 1] += d - first - second - step * (rightCell - leftCell - 3) - last;
+                line[leftCell + 1] += static_cast<std::uint32_t>(second);
+                for (int cell = leftCell + 2; cell < rightCell - 1; ++cell) line[cell] += static_cast<std::uint32_t>(step);
+                line[rightCell - 1] += static_cast<std::uint32_t>(d - first - second - step * (rightCell - leftCell - 3) - last);
             }
         }
         x = xNext;
@@ -219,10 +218,16 @@ void inkBySums(std::uint8_t* __restrict out, const std::int32_t* __restrict sums
     for (int k = 0; k < count; ++k) out[k] = inkedBySum(out[k], sums[k]);
 }
 
+// The coverage, 0 to ONE, of a running sum (a 32-bit two's complement value, as the cells wrap).
+std::int32_t coverageOf(std::uint32_t sum) {
+    const std::uint32_t magnitude = sum >> 31 != 0 ? 0u - sum : sum;
+    return static_cast<std::int32_t>(std::min<std::uint32_t>(magnitude, CoverageFill::ONE));
+}
+
 // Inks pixels [from, to) of a row, which all have the running sum `sum`.
-void inkRun(std::uint8_t* out, int from, int to, std::int32_t sum) {
+void inkRun(std::uint8_t* out, int from, int to, std::uint32_t sum) {
     if (from >= to) return;
-    const std::int32_t coverage = std::min(std::abs(sum), CoverageFill::ONE);
+    const std::int32_t coverage = coverageOf(sum);
     if (coverage <= NO_INK) return;
     if (coverage >= FULL_INK) {
         std::fill(out + from, out + to, std::uint8_t{255});
@@ -242,9 +247,9 @@ void CoverageFill::fill(std::uint8_t* ink, int stride) {
     std::int32_t* rowSums = sums.data();
     for (int row = boxTop; row < boxBottom; ++row) {
         std::uint64_t* words = touched.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(touchedWords);
-        std::int32_t* line = cells.data() + static_cast<std::size_t>(row - boxTop) * static_cast<std::size_t>(cellStride);
+        std::uint32_t* line = cells.data() + static_cast<std::size_t>(row - boxTop) * static_cast<std::size_t>(cellStride);
         std::uint8_t* out = ink + static_cast<std::size_t>(row) * static_cast<std::size_t>(stride) + boxLeft;
-        std::int32_t sum = 0;
+        std::uint32_t sum = 0;
         int first = -1;  // the row's first touched cell
         // Cells [runFrom, runTo) are a run of touched blocks whose sums are taken, not yet inked.
         int runFrom = 0;
@@ -266,10 +271,10 @@ void CoverageFill::fill(std::uint8_t* ink, int stride) {
                     inkRun(out, runTo, std::min(x, boxWidth), sum);
                     runFrom = x;
                 }
-                std::int32_t* block = line + x;
+                std::uint32_t* block = line + x;
                 for (int k = 0; k < BLOCK; ++k) {
                     sum += block[k];
-                    rowSums[x + k] = sum;
+                    rowSums[x + k] = static_cast<std::int32_t>(sum);
                     block[k] = 0;
                 }
                 runTo = x + BLOCK;
@@ -278,7 +283,7 @@ void CoverageFill::fill(std::uint8_t* ink, int stride) {
         if (first < 0) continue;
         inkTouchedRun();
         // Past the last touched block the sum is the whole row's: 0 for a closed shape.
-        const int last = sum == 0 ? std::min(runTo, boxWidth) : boxWidth;
+        const int last = sum == 0u ? std::min(runTo, boxWidth) : boxWidth;
         inkRun(out, runTo, last, sum);
         markInked(row, boxLeft + first, boxLeft + std::max(first, last));
     }

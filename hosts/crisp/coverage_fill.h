@@ -85,7 +85,11 @@ private:
     // the blocks a row is read in stay within the row.
     static constexpr int SPILL = 2;
     int cellStride = 0;
-    std::vector<std::int32_t> cells;  // zero outside a shape under way
+    // Zero outside a shape under way. They add up modulo 2^32 (one cell may take more than a
+    // pixel's winding could), and so do the running sums, which come out right as long as no pixel
+    // is wound 2^15 times: an outline of at most 2^16 points turns at most half as many times, and
+    // a shape of fewer than 2^15 triangles winds less.
+    std::vector<std::uint32_t> cells;
     // Per row of the band, a bit for each block of cells an edge touched, touchedWords words a
     // row (boxWords of them in use for the shape under way): the running sum changes only in
     // those, so only those are summed.
