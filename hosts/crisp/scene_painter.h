@@ -42,11 +42,11 @@ void toGreyFrame(const InkPicture& picture, platform::Frame* frame);
 // of its pixels the last scene inked, and makes paper again of those alone before the next.
 class ScenePainter {
 public:
-    // About BANDS bands of 16 to 64 rows: enough for the threads to share the work out evenly,
-    // few enough that a shape is walked by few bands (each walks all the edges of the shapes
-    // that reach it).
-    static constexpr int BANDS = 24;
-    static int bandRows(int height) { return std::clamp((height + BANDS - 1) / BANDS, 16, 64); }
+    // About BANDS bands of 8 to 64 rows: enough for the threads to share the work out evenly
+    // even where most of it lies in a few rows (letters heaped on the floor), few enough that a
+    // shape is walked by few bands (each walks all the edges of the shapes that reach it).
+    static constexpr int BANDS = 48;
+    static int bandRows(int height) { return std::clamp((height + BANDS - 1) / BANDS, 8, 64); }
     // The largest width or height painted, in pixels.
     static constexpr int MAX_SIDE = 16384;
 
