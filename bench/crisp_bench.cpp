@@ -1,6 +1,6 @@
 // Benchmarks of the crisp view's software path: building the scene of the letters on the screen,
 // and painting it anti-aliased, for 100 and 2,000 firm letters at 640x480 scaled 3 times
-// (1920x1440), on one thread and on every core; classic letters beside them.
+// (1920x1440), on one thread and on every core; classic letters beside them, at rest and shattered.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -8,7 +8,9 @@
 #include "app/app_state.h"
 #include "app/letter_threads.h"
 #include "app/letters.h"
+#include "app/random.h"
 #include "app/scene.h"
+#include "bench/headless_program.h"
 #include "glyphs/glyph_wire_font.h"
 #include "hosts/crisp/scene_painter.h"
 #include "platform/scene.h"
@@ -17,6 +19,8 @@
 namespace {
 
 constexpr char TEXT[] = "TollivanequillMotelampsfallingletters";
+// Frames after which dropped classic letters lie shattered (about five seconds of 16 ms frames).
+constexpr int SHATTERING_FRAMES = 300;
 
 // `count` letters over the upper screen, as frame_bench spreads them; false without the font.
 bool spawnLetters(int count, bool firm) {
@@ -46,10 +50,8 @@ void BM_CrispPaint(benchmark::State& state) {
     platform::Scene scene;
     buildScene(&scene, threads);
     hosts::ScenePainter painter;
-    hosts::InkPicture picture;
     for (auto _ : state) {
-        painter.paint(scene, 640 * scale, 480 * scale, threads, &picture);
-        benchmark::DoNotOptimize(picture.ink.data());
+        benchmark::DoNotOptimize(painter.paint(scene, 640 * scale, 480 * scale, threads).ink.data());
     }
     state.counters["points"] = static_cast<double>(scene.points.size());
     state.counters["threads"] = threads;
@@ -63,6 +65,41 @@ BENCHMARK(BM_CrispPaint)
     ->Args({2000, 0, 3, 1})
     ->Args({2000, 1, 3, 0})
     ->Args({2000, 0, 3, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Classic letters some seconds after they were dropped with a spin: their triangles hang from one
+// corner each and have swung apart into long shards, piled on the floor and still falling, which
+// cover far more of the picture than the letters did. Arguments: letters, threads (0: every core).
+void BM_CrispPaintShattered(benchmark::State& state) {
+    HeadlessProgram program;
+    if (!program.ok()) {
+        state.SkipWithError("Liberation Sans is not installed, or the display did not open");
+        return;
+    }
+    clearLetters();
+    appState.firmMode = false;
+    for (int i = 0; i < state.range(0); ++i) {
+        appState.pen = KORVEvector((i * 37) % 560, 60 + (i * 53) % 300, 0);
+        spawnLetter(TEXT[i % (sizeof TEXT - 1)], clickSpin(drawRandom()));
+    }
+    for (int frame = 0; frame < SHATTERING_FRAMES; ++frame) program.frame();
+    const int threads = threadsOf(state);
+    platform::Scene scene;
+    buildScene(&scene, threads);
+    hosts::ScenePainter painter;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(painter.paint(scene, 640 * 3, 480 * 3, threads).ink.data());
+    }
+    state.counters["letters"] = static_cast<double>(appState.letters.size());
+    state.counters["points"] = static_cast<double>(scene.points.size());
+    state.counters["threads"] = threads;
+}
+BENCHMARK(BM_CrispPaintShattered)
+    ->ArgNames({"letters", "threads"})
+    ->Args({100, 1})
+    ->Args({2000, 1})
+    ->Args({2000, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -88,8 +88,7 @@ void RunOutputs::sceneShown(const platform::Scene& scene) {
 }
 
 const platform::Frame& RunOutputs::paintCrispFrame() {
-    painter.paint(frameScene, 640 * smoothScale, 480 * smoothScale, paintThreads, &ink);
-    hosts::toGreyFrame(ink, &crispFrame);
+    hosts::toGreyFrame(painter.paint(frameScene, 640 * smoothScale, 480 * smoothScale, paintThreads), &crispFrame);
     return crispFrame;
 }
 

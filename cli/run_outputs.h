@@ -83,7 +83,6 @@ private:
     platform::Scene frameScene;
     bool hasFrameScene = false;
     hosts::ScenePainter painter;
-    hosts::InkPicture ink;
     platform::Frame crispFrame;
     // Paints frameScene into crispFrame.
     const platform::Frame& paintCrispFrame();

@@ -3,23 +3,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace hosts {
 
 namespace {
 
-// floor and ceil of a value within the coordinates' limits, as std::floor and std::ceil give
-// them, from the value cut to an integer towards zero (a few instructions where the machine
-// has no rounding instruction of its own).
-double floorOf(double value) {
-    const auto cut = static_cast<double>(static_cast<long long>(value));
-    return cut > value ? cut - 1.0 : cut;
+// ceil of a value at least 0, within the coordinates' limits, from the value cut to an integer
+// (its floor), in a few instructions where the machine has no rounding instruction of its own.
+int ceilOf(double value) {
+    const auto cut = static_cast<int>(value);
+    return cut < value ? cut + 1 : cut;
 }
 
-double ceilOf(double value) {
-    const auto cut = static_cast<double>(static_cast<long long>(value));
-    return cut < value ? cut + 1.0 : cut;
+// y rounded to the nearest multiple of 1/ONE: adding and taking away 1.5 * 2^52 leaves a double
+// with no bits below its units, rounded to the nearest, for any |y * ONE| below 2^51.
+double onGrid(double y) {
+    constexpr double ROUNDER = 6755399441055744.0;
+    constexpr double ONE = CoverageFill::ONE;
+    return ((y * ONE + ROUNDER) - ROUNDER) * (1.0 / ONE);
 }
 
 }  // namespace
@@ -27,10 +30,23 @@ double ceilOf(double value) {
 void CoverageFill::reset(int width, int rows) {
     bandWidth = width;
     bandRows = rows;
-    cells.assign(static_cast<std::size_t>(width + 2) * static_cast<std::size_t>(rows), 0.0f);
-    rowSums.assign(static_cast<std::size_t>(width + 2), 0.0f);
-    touchedFrom.assign(static_cast<std::size_t>(rows), std::numeric_limits<int>::max());
-    touchedTo.assign(static_cast<std::size_t>(rows), 0);
+    cells.assign(static_cast<std::size_t>(width + SPILL + BLOCK) * static_cast<std::size_t>(rows), 0);
+    touchedWords = (width + SPILL) / BLOCK / 64 + 1;
+    touched.assign(static_cast<std::size_t>(touchedWords) * static_cast<std::size_t>(rows), 0);
+    sums.assign(static_cast<std::size_t>(width + SPILL + BLOCK), 0);
+    inkedFrom.assign(static_cast<std::size_t>(rows), std::numeric_limits<int>::max());
+    inkedTo.assign(static_cast<std::size_t>(rows), 0);
+}
+
+void CoverageFill::clearInked(std::uint8_t* ink, int stride) {
+    for (std::size_t r = 0; r < inkedFrom.size(); ++r) {
+        const int from = inkedFrom[r];
+        const int to = inkedTo[r];
+        if (from >= to) continue;
+        std::memset(ink + r * static_cast<std::size_t>(stride) + from, 0, static_cast<std::size_t>(to - from));
+        inkedFrom[r] = std::numeric_limits<int>::max();
+        inkedTo[r] = 0;
+    }
 }
 
 void CoverageFill::begin(double left, double top, double right, double bottom) {
@@ -40,12 +56,25 @@ void CoverageFill::begin(double left, double top, double right, double bottom) {
     boxWidth = std::max(0, static_cast<int>(clampedRight) - boxLeft);
     boxTop = static_cast<int>(std::clamp(std::floor(top), 0.0, static_cast<double>(bandRows)));
     boxBottom = static_cast<int>(std::clamp(std::ceil(bottom), 0.0, static_cast<double>(bandRows)));
-    cellStride = boxWidth + 2;
+    cellStride = boxWidth + SPILL + BLOCK;
+    boxWords = (boxWidth + SPILL) / BLOCK / 64 + 1;
 }
 
 void CoverageFill::addEdgeInBoxRows(double x0, double y0, double x1, double y1) {
+    y0 = onGrid(y0);
+    y1 = onGrid(y1);
+    if (y0 == y1) return;
     const double top = boxTop;
     const double bottom = boxBottom;
+    const double right = boxWidth;
+    x0 -= boxLeft;
+    x1 -= boxLeft;
+    // Mostly the edge lies within the box, which holds the shape whole, and needs no cutting.
+    if (y0 >= top && y0 <= bottom && y1 >= top && y1 <= bottom && x0 >= 0.0 && x0 <= right && x1 >= 0.0 &&
+        x1 <= right) {
+        addClippedEdge(x0, y0, x1, y1);
+        return;
+    }
     const double dxdy = (x1 - x0) / (y1 - y0);
     if (y0 < top) {
         x0 += (top - y0) * dxdy;
@@ -61,12 +90,9 @@ void CoverageFill::addEdgeInBoxRows(double x0, double y0, double x1, double y1) 
         x1 += (bottom - y1) * dxdy;
         y1 = bottom;
     }
-    // Into the box's x. A piece left of the box covers every pixel of its rows in the box, as its
-    // left edge would, and a piece right of it none: both go along the box's sides, so the edge
-    // is cut where it crosses them (at most twice).
-    x0 -= boxLeft;
-    x1 -= boxLeft;
-    const double right = boxWidth;
+    // A piece left of the box covers every pixel of its rows in the box, as its left edge would,
+    // and a piece right of it none: both go along the box's sides, so the edge is cut where it
+    // crosses them (at most twice).
     double cuts[4] = {0.0, 1.0, 1.0, 1.0};
     int cutCount = 1;
     for (const double side : {0.0, right}) {
@@ -79,7 +105,7 @@ void CoverageFill::addEdgeInBoxRows(double x0, double y0, double x1, double y1) 
     for (int k = 1; k <= cutCount; ++k) {
         const bool last = k == cutCount;
         const double xb = last ? x1 : x0 + cuts[k] * (x1 - x0);
-        const double yb = last ? y1 : y0 + cuts[k] * (y1 - y0);
+        const double yb = last ? y1 : onGrid(y0 + cuts[k] * (y1 - y0));
         const double middle = 0.5 * (xa + xb);
         if (middle <= 0.0) {
             addClippedEdge(0.0, ya, 0.0, yb);
@@ -94,44 +120,47 @@ void CoverageFill::addEdgeInBoxRows(double x0, double y0, double x1, double y1) 
 }
 
 // For each row the edge crosses, between x and xNext over a height dy (signed by the edge's
-// direction, d): the cell under the edge gets the part of d to the right of the edge within the
-// cell, and the cells after it the rest, so that the row's running sum from the left gives, at
-// each pixel, d times the share of the pixel's width that lies right of the edge.
+// direction, d, in units): the cell under the edge gets the part of d to the right of the edge
+// within the cell, and the cells after it the rest, so that the row's running sum from the left
+// gives, at each pixel, d times the share of the pixel's width that lies right of the edge. The
+// shares are cut to whole units and the last of them takes what is left of d, so that the cells
+// sum to d exactly.
 void CoverageFill::addClippedEdge(double x0, double y0, double x1, double y1) {
     if (y0 == y1) return;
-    double direction = 1.0;
+    int direction = 1;
     if (y0 > y1) {
         std::swap(x0, x1);
         std::swap(y0, y1);
-        direction = -1.0;
+        direction = -1;
     }
     const double dxdy = (x1 - x0) / (y1 - y0);
     double x = x0;
-    const int firstRow = std::max(boxTop, static_cast<int>(floorOf(y0)));
-    const int endRow = std::min(boxBottom, static_cast<int>(ceilOf(y1)));
+    // Every coordinate here is at least 0, and cut to an integer it is its floor.
+    const int firstRow = std::max(boxTop, static_cast<int>(y0));
+    const int endRow = std::min(boxBottom, ceilOf(y1));
     for (int row = firstRow; row < endRow; ++row) {
-        float* line = cells.data() + static_cast<std::size_t>(row - boxTop) * static_cast<std::size_t>(cellStride);
+        std::uint32_t* line = cells.data() + static_cast<std::size_t>(row - boxTop) * static_cast<std::size_t>(cellStride);
         const double rowTop = std::max(static_cast<double>(row), y0);
         const double rowBottom = std::min(static_cast<double>(row + 1), y1);
         const double dy = rowBottom - rowTop;
         // x where the edge leaves the row, from where it entered it; held within the box's
         // columns, which the rounding of the steps could otherwise leave by a hair.
         const double xNext = row + 1 < y1 ? std::clamp(x + dxdy * dy, 0.0, static_cast<double>(boxWidth)) : x1;
-        const double d = dy * direction;
+        // Whole units: both ends of dy are multiples of 1/ONE.
+        const int d = direction * static_cast<int>(dy * ONE);
         const double left = std::min(x, xNext);
         const double right = std::max(x, xNext);
-        const double leftFloor = floorOf(left);
-        const int leftCell = static_cast<int>(leftFloor);
-        const double rightCeil = ceilOf(right);
-        const int rightCell = static_cast<int>(rightCeil);
-        const auto r = static_cast<std::size_t>(row);
-        touchedFrom[r] = std::min(touchedFrom[r], leftCell);
-        touchedTo[r] = std::max(touchedTo[r], std::max(rightCell, leftCell + 1) + 1);
+        const int leftCell = static_cast<int>(left);
+        const auto leftFloor = static_cast<double>(leftCell);
+        const int rightCell = ceilOf(right);
+        const auto rightCeil = static_cast<double>(rightCell);
+        touch(row, leftCell, std::max(rightCell, leftCell + 1));
         if (rightCell <= leftCell + 1) {
             // Within one pixel: the share right of the edge is 1 minus its mean x in the pixel.
             const double mean = 0.5 * (x + xNext) - leftFloor;
-            line[leftCell] += static_cast<float>(d - d * mean);
-            line[leftCell + 1] += static_cast<float>(d * mean);
+            const auto spill = static_cast<std::int32_t>(d * mean);
+            line[leftCell] += static_cast<std::uint32_t>(d - spill);
+            line[leftCell + 1] += static_cast<std::uint32_t>(spill);
         } else {
             // Across several pixels: the area right of the edge grows linearly in between, and
             // as a square at either end.
@@ -140,17 +169,20 @@ void CoverageFill::addClippedEdge(double x0, double y0, double x1, double y1) {
             const double firstArea = 0.5 * slope * (1.0 - leftFraction) * (1.0 - leftFraction);
             const double rightFraction = right - rightCeil + 1.0;
             const double lastArea = 0.5 * slope * rightFraction * rightFraction;
-            line[leftCell] += static_cast<float>(d * firstArea);
+            const auto first = static_cast<std::int32_t>(d * firstArea);
+            const auto last = static_cast<std::int32_t>(d * lastArea);
+            line[leftCell] += static_cast<std::uint32_t>(first);
+            line[rightCell] += static_cast<std::uint32_t>(last);
             if (rightCell == leftCell + 2) {
-                line[leftCell + 1] += static_cast<float>(d * (1.0 - firstArea - lastArea));
+                line[leftCell + 1] += static_cast<std::uint32_t>(d - first - last);
             } else {
                 const double secondArea = slope * (1.5 - leftFraction);
-                line[leftCell + 1] += static_cast<float>(d * (secondArea - firstArea));
-                for (int cell = leftCell + 2; cell < rightCell - 1; ++cell) line[cell] += static_cast<float>(d * slope);
-                const double beforeLast = secondArea + (rightCell - leftCell - 3) * slope;
-                line[rightCell - 1] += static_cast<float>(d * (1.0 - beforeLast - lastArea));
+                const auto second = static_cast<std::int32_t>(d * (secondArea - firstArea));
+                const auto step = static_cast<std::int32_t>(d * slope);
+                line[leftCell + 1] += static_cast<std::uint32_t>(second);
+                for (int cell = leftCell + 2; cell < rightCell - 1; ++cell) line[cell] += static_cast<std::uint32_t>(step);
+                line[rightCell - 1] += static_cast<std::uint32_t>(d - first - second - step * (rightCell - leftCell - 3) - last);
             }
-            line[rightCell] += static_cast<float>(d * lastArea);
         }
         x = xNext;
     }
@@ -158,59 +190,102 @@ void CoverageFill::addClippedEdge(double x0, double y0, double x1, double y1) {
 
 namespace {
 
-// A coverage below this adds less than half a level to any pixel, which rounds to nothing.
-constexpr float NO_INK = 0.5f / 255.0f;
+// Coverages (in units) at or below NO_INK add less than half a level to any pixel, and those at or
+// above FULL_INK leave less than half a level of paper: c * paper / ONE rounds to 0 when
+// c * paper < ONE / 2, which holds for every paper up to 255 when c <= 128, and to paper when
+// (ONE - c) * paper <= ONE / 2, which holds when c >= ONE - 128.
+constexpr std::int32_t NO_INK = 128;
+constexpr std::int32_t FULL_INK = CoverageFill::ONE - 128;
+
+// A pixel inked by `coverage` units (0 to ONE) over what is there, rounded.
+std::uint8_t inked(std::uint8_t ink, std::int32_t coverage) {
+    const std::int32_t paper = 255 - ink;
+    return static_cast<std::uint8_t>(ink + ((coverage * paper + CoverageFill::ONE / 2) >> 16));
+}
+
+// The same for a pixel whose running sum is `sum`, in floats, which the compiler works out for
+// several pixels at once, to the same level: a coverage c of at most ONE times a paper under 2^8
+// is under 2^24, so c / ONE * paper + 0.5 is exact as a float and cut to (c * paper + ONE / 2) / ONE.
+std::uint8_t inkedBySum(std::uint8_t ink, std::int32_t sum) {
+    const float coverage = std::min(std::fabs(static_cast<float>(sum)) * (1.0f / CoverageFill::ONE), 1.0f);
+    const float paper = 255.0f - static_cast<float>(ink);
+    return static_cast<std::uint8_t>(ink + static_cast<std::int32_t>(coverage * paper + 0.5f));
+}
+
+// `count` pixels inked by their running sums. The pointers never overlap, and are marked so,
+// which lets the compiler do several pixels at once.
+void inkBySums(std::uint8_t* __restrict out, const std::int32_t* __restrict sums, int count) {
+    for (int k = 0; k < count; ++k) out[k] = inkedBySum(out[k], sums[k]);
+}
+
+// The coverage, 0 to ONE, of a running sum (a 32-bit two's complement value, as the cells wrap).
+std::int32_t coverageOf(std::uint32_t sum) {
+    const std::uint32_t magnitude = sum >> 31 != 0 ? 0u - sum : sum;
+    return static_cast<std::int32_t>(std::min<std::uint32_t>(magnitude, CoverageFill::ONE));
+}
+
+// Inks pixels [from, to) of a row, which all have the running sum `sum`.
+void inkRun(std::uint8_t* out, int from, int to, std::uint32_t sum) {
+    if (from >= to) return;
+    const std::int32_t coverage = coverageOf(sum);
+    if (coverage <= NO_INK) return;
+    if (coverage >= FULL_INK) {
+        std::fill(out + from, out + to, std::uint8_t{255});
+    } else {
+        for (int x = from; x < to; ++x) out[x] = inked(out[x], coverage);
+    }
+}
 
 }  // namespace
 
+// A row is read by blocks of BLOCK cells. Between the blocks that edges touched, the pixels share
+// the running sum from before them, which inks them all alike (full ink inside a shape, none
+// between its pieces); in touched blocks the running sums are taken one by one into `sums`, and
+// each run of touched blocks side by side is then inked pixel by pixel.
 void CoverageFill::fill(std::uint8_t* ink, int stride) {
     if (boxWidth <= 0) return;
+    std::int32_t* rowSums = sums.data();
     for (int row = boxTop; row < boxBottom; ++row) {
-        const auto r = static_cast<std::size_t>(row);
-        const int from = touchedFrom[r];
-        const int to = touchedTo[r];
-        if (from >= to) continue;
-        touchedFrom[r] = std::numeric_limits<int>::max();
-        touchedTo[r] = 0;
-        float* line = cells.data() + static_cast<std::size_t>(row - boxTop) * static_cast<std::size_t>(cellStride);
+        std::uint64_t* words = touched.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(touchedWords);
+        std::uint32_t* line = cells.data() + static_cast<std::size_t>(row - boxTop) * static_cast<std::size_t>(cellStride);
         std::uint8_t* out = ink + static_cast<std::size_t>(row) * static_cast<std::size_t>(stride) + boxLeft;
-        const int end = std::min(to, boxWidth);
-        // First the running sums, one chain of additions, then the inking, which is the same
-        // arithmetic for every pixel and so is done several pixels at once by the compiler.
-        // Four sums a step: they come from the sum before them and their cells' partial sums,
-        // so that the chain carried from step to step is one addition in four.
-        float* sums = rowSums.data();
-        float sum = 0.0f;
-        int x = from;
-        for (; x + 4 <= end; x += 4) {
-            // Between the pieces of a shape (the shards of a classic letter) no cell changes the
-            // sum, and a sum this small inks nothing: such pixels are given a sum of 0, which
-            // inks nothing either.
-            if (std::fabs(sum) < NO_INK && line[x] == 0.0f && line[x + 1] == 0.0f && line[x + 2] == 0.0f &&
-                line[x + 3] == 0.0f) {
-                sums[x] = sums[x + 1] = sums[x + 2] = sums[x + 3] = 0.0f;
-                continue;
+        std::uint32_t sum = 0;
+        int first = -1;  // the row's first touched cell
+        // Cells [runFrom, runTo) are a run of touched blocks whose sums are taken, not yet inked.
+        int runFrom = 0;
+        int runTo = 0;
+        const auto inkTouchedRun = [&] {
+            // Pixels past the box are not the band's, though an edge's spill reaches their cells.
+            const int pixels = std::min(runTo, boxWidth) - runFrom;
+            if (pixels > 0) inkBySums(out + runFrom, rowSums + runFrom, pixels);
+        };
+        for (int w = 0; w < boxWords; ++w) {
+            std::uint64_t bits = words[w];
+            if (bits == 0) continue;
+            words[w] = 0;
+            for (; bits != 0; bits &= bits - 1) {
+                const int x = (w * 64 + __builtin_ctzll(bits)) * BLOCK;
+                if (first < 0) first = x;
+                if (x != runTo) {
+                    inkTouchedRun();
+                    inkRun(out, runTo, std::min(x, boxWidth), sum);
+                    runFrom = x;
+                }
+                std::uint32_t* block = line + x;
+                for (int k = 0; k < BLOCK; ++k) {
+                    sum += block[k];
+                    rowSums[x + k] = static_cast<std::int32_t>(sum);
+                    block[k] = 0;
+                }
+                runTo = x + BLOCK;
             }
-            const float a = line[x];
-            const float ab = a + line[x + 1];
-            const float cd = line[x + 2] + line[x + 3];
-            const float abc = ab + line[x + 2];
-            sums[x] = sum + a;
-            sums[x + 1] = sum + ab;
-            sums[x + 2] = sum + abc;
-            sum += ab + cd;
-            sums[x + 3] = sum;
         }
-        for (; x < end; ++x) {
-            sum += line[x];
-            sums[x] = sum;
-        }
-        for (x = from; x < end; ++x) {
-            const float coverage = std::min(1.0f, std::fabs(sums[x]));
-            const float paper = 255.0f - static_cast<float>(out[x]);
-            out[x] = static_cast<std::uint8_t>(static_cast<int>(out[x]) + static_cast<int>(coverage * paper + 0.5f));
-        }
-        std::fill(line + from, line + to, 0.0f);
+        if (first < 0) continue;
+        inkTouchedRun();
+        // Past the last touched block the sum is the whole row's: 0 for a closed shape.
+        const int last = sum == 0u ? std::min(runTo, boxWidth) : boxWidth;
+        inkRun(out, runTo, last, sum);
+        markInked(row, boxLeft + first, boxLeft + std::max(first, last));
     }
 }
 

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include <oneapi/tbb/parallel_for.h>
 
@@ -54,46 +53,41 @@ ScenePainter::~ScenePainter() {
     }
 }
 
-void ScenePainter::prepareBands(InkPicture* picture) {
-    if (!bands.empty() && bandMemory == picture->ink.data() && bandWidth == picture->width &&
-        bandHeight == picture->height) {
-        return;
-    }
+// Called when the picture has been made afresh, all paper, at a new size: the bands' surfaces
+// lie over its bytes.
+void ScenePainter::prepareBands() {
     for (Band& band : bands) {
         cairo_destroy(band.context);
         cairo_surface_destroy(band.surface);
     }
     bands.clear();
-    const int rows = bandRows(picture->height);
-    for (int top = 0; top < picture->height; top += rows) {
+    const int rows = bandRows(painted.height);
+    for (int top = 0; top < painted.height; top += rows) {
         Band band;
         band.top = top;
-        band.rows = std::min(rows, picture->height - top);
+        band.rows = std::min(rows, painted.height - top);
         band.surface = cairo_image_surface_create_for_data(
-            picture->ink.data() + static_cast<std::size_t>(top) * static_cast<std::size_t>(picture->stride),
-            CAIRO_FORMAT_A8, picture->width, band.rows, picture->stride);
+            painted.ink.data() + static_cast<std::size_t>(top) * static_cast<std::size_t>(painted.stride),
+            CAIRO_FORMAT_A8, painted.width, band.rows, painted.stride);
         band.context = cairo_create(band.surface);
         cairo_set_source_rgba(band.context, 0, 0, 0, 1);
         cairo_set_line_join(band.context, CAIRO_LINE_JOIN_ROUND);
-        band.fill.reset(picture->width, band.rows);
+        band.fill.reset(painted.width, band.rows);
         bands.push_back(std::move(band));
     }
-    bandMemory = picture->ink.data();
-    bandWidth = picture->width;
-    bandHeight = picture->height;
 }
 
-void ScenePainter::paint(const platform::Scene& scene, int width, int height, int threads, InkPicture* picture) {
+const InkPicture& ScenePainter::paint(const platform::Scene& scene, int width, int height, int threads) {
     width = std::clamp(width, 1, MAX_SIDE);
     height = std::clamp(height, 1, MAX_SIDE);
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, width);
-    if (picture->width != width || picture->height != height || picture->stride != stride) {
-        picture->width = width;
-        picture->height = height;
-        picture->stride = stride;
-        picture->ink.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height), 0);
+    if (painted.width != width || painted.height != height || painted.stride != stride) {
+        painted.width = width;
+        painted.height = height;
+        painted.stride = stride;
+        painted.ink.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height), 0);
+        prepareBands();
     }
-    prepareBands(picture);
     scaleX = width / WORLD_WIDTH;
     scaleY = height / WORLD_HEIGHT;
     // A line of a world pixel reaches half of it beyond the shape's points, and a round join as far.
@@ -137,22 +131,23 @@ void ScenePainter::paint(const platform::Scene& scene, int width, int height, in
 
     if (most == 1 || bands.size() == 1) {
         for (Band& band : bands) paintBand(scene, band);
-        return;
+    } else {
+        platform::taskArena(most).execute([&] {
+            tbb::parallel_for(std::size_t{0}, bands.size(), [&](std::size_t b) { paintBand(scene, bands[b]); });
+        });
     }
-    platform::taskArena(most).execute([&] {
-        tbb::parallel_for(std::size_t{0}, bands.size(), [&](std::size_t b) { paintBand(scene, bands[b]); });
-    });
+    return painted;
 }
 
 void ScenePainter::paintBand(const platform::Scene& scene, Band& band) {
-    const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(band.surface));
-    std::uint8_t* rows = bandMemory + static_cast<std::size_t>(band.top) * stride;
-    std::memset(rows, 0, stride * static_cast<std::size_t>(band.rows));
+    const auto stride = static_cast<std::size_t>(painted.stride);
+    std::uint8_t* rows = painted.ink.data() + static_cast<std::size_t>(band.top) * stride;
+    band.fill.clearInked(rows, painted.stride);
     const double top = band.top;
     const double bottom = band.top + band.rows;
     for (std::size_t s = 0; s < scene.shapes.size(); ++s) {
         const Box& box = boxes[s];
-        if (!(box.left <= box.right) || box.bottom < top || box.top > bottom || box.right < 0 || box.left > bandWidth) {
+        if (!(box.left <= box.right) || box.bottom < top || box.top > bottom || box.right < 0 || box.left > painted.width) {
             continue;
         }
         const platform::SceneShape& shape = scene.shapes[s];
@@ -229,6 +224,12 @@ void ScenePainter::paintBand(const platform::Scene& scene, Band& band) {
             cairo_set_line_width(cr, std::max(scaleX, scaleY));
             cairo_stroke(cr);
             cairo_surface_flush(band.surface);
+            // The stroke stays within the box, which reaches half a line and a pixel past the points.
+            const int from = static_cast<int>(std::clamp(std::floor(box.left), 0.0, static_cast<double>(painted.width)));
+            const int to = static_cast<int>(std::clamp(std::ceil(box.right) + 1.0, 0.0, static_cast<double>(painted.width)));
+            const int firstRow = static_cast<int>(std::clamp(std::floor(box.top - top), 0.0, static_cast<double>(band.rows)));
+            const int endRow = static_cast<int>(std::clamp(std::ceil(box.bottom - top) + 1.0, 0.0, static_cast<double>(band.rows)));
+            for (int row = firstRow; row < endRow; ++row) band.fill.markInked(row, from, to);
         } else {
             band.fill.fill(rows, static_cast<int>(stride));
         }

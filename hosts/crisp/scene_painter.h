@@ -31,19 +31,22 @@ struct InkPicture {
 // red, green and blue i (so full ink is black, paper white). The frame keeps its storage.
 void toGreyFrame(const InkPicture& picture, platform::Frame* frame);
 
-// Paints scenes onto a picture that the world's 640 by 480 fills (x scaled by width / 640, y by
-// height / 480; a caller that letterboxes picks a 4:3 size). Each filled shape is one path inked
-// by the area of each pixel it covers (CoverageFill); an outlined one is stroked by cairo. Shapes
-// go over what is there in scene order. The picture is cut into bands of rows, each painted on
-// its own, as many as the picture's height alone decides (bandRows), so that the bytes are the
+// Paints scenes onto a picture of its own that the world's 640 by 480 fills (x scaled by width /
+// 640, y by height / 480; a caller that letterboxes picks a 4:3 size). Each filled shape is one
+// path inked by the area of each pixel it covers (CoverageFill); an outlined one is stroked by
+// cairo. Shapes go over paper in scene order. The picture is cut into bands of rows, each painted
+// on its own, as many as the picture's height alone decides (bandRows), so that the bytes are the
 // same for any number of threads.
+//
+// Nothing but the painter writes its picture (callers see it read-only), so each band knows which
+// of its pixels the last scene inked, and makes paper again of those alone before the next.
 class ScenePainter {
 public:
-    // About BANDS bands of 16 to 64 rows: enough for the threads to share the work out evenly,
-    // few enough that a shape is walked by few bands (each walks all the edges of the shapes
-    // that reach it).
-    static constexpr int BANDS = 24;
-    static int bandRows(int height) { return std::clamp((height + BANDS - 1) / BANDS, 16, 64); }
+    // About BANDS bands of 8 to 64 rows: enough for the threads to share the work out evenly
+    // even where most of it lies in a few rows (letters heaped on the floor), few enough that a
+    // shape is walked by few bands (each walks all the edges of the shapes that reach it).
+    static constexpr int BANDS = 48;
+    static int bandRows(int height) { return std::clamp((height + BANDS - 1) / BANDS, 8, 64); }
     // The largest width or height painted, in pixels.
     static constexpr int MAX_SIDE = 16384;
 
@@ -52,9 +55,11 @@ public:
     ScenePainter(const ScenePainter&) = delete;
     ScenePainter& operator=(const ScenePainter&) = delete;
 
-    // Paints `scene` into `picture`, which is resized to width by height (each clamped to 1 ..
-    // MAX_SIDE), on up to `threads` threads (the bands of rows are dealt to them).
-    void paint(const platform::Scene& scene, int width, int height, int threads, InkPicture* picture);
+    // Paints `scene` into the picture, which is resized to width by height (each clamped to 1 ..
+    // MAX_SIDE), on up to `threads` threads (the bands of rows are dealt to them), and returns it.
+    const InkPicture& paint(const platform::Scene& scene, int width, int height, int threads);
+    // The picture as last painted (empty before the first paint).
+    const InkPicture& picture() const { return painted; }
 
 private:
     // A band's rows of the picture, as a cairo surface over the picture's own bytes.
@@ -68,15 +73,13 @@ private:
     struct Box {
         double left, top, right, bottom;  // in the picture's pixels
     };
-    void prepareBands(InkPicture* picture);
+    void prepareBands();
     void paintBand(const platform::Scene& scene, Band& band);
 
+    InkPicture painted;
     std::vector<Band> bands;
     std::vector<Box> boxes;  // one per shape of the scene being painted
     std::vector<platform::ScenePoint> placed;  // the scene's points in the picture's pixels, held
-    std::uint8_t* bandMemory = nullptr;
-    int bandWidth = 0;
-    int bandHeight = 0;
     double scaleX = 1.0;
     double scaleY = 1.0;
 };

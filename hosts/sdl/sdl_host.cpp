@@ -170,8 +170,7 @@ private:
     int paintThreads = 1;
     platform::Scene scene;  // the last scene handed over
     bool hasScene = false;
-    ScenePainter painter;
-    InkPicture ink;                       // the scene as last painted, at crispWidth by crispHeight
+    ScenePainter painter;                 // its picture: the scene as last painted, at crispWidth by crispHeight
     SDL_Texture* crispTexture = nullptr;  // ARGB8888, streaming, the painted picture's size
     int crispWidth = 0;
     int crispHeight = 0;
@@ -401,7 +400,7 @@ bool SdlHost::paintCrisp(const SDL_Rect& picture) {
         crispHeight = crispTexture != nullptr ? picture.h : 0;
         if (crispTexture == nullptr) return false;
     }
-    painter.paint(scene, picture.w, picture.h, paintThreads, &ink);
+    const InkPicture& ink = painter.paint(scene, picture.w, picture.h, paintThreads);
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(crispTexture, nullptr, &pixels, &pitch) != 0) return false;
@@ -603,7 +602,7 @@ void SdlHost::handleKeyDown(const SDL_KeyboardEvent& key) {
         if (key.repeat != 0) return;
         if (showsCrisp() && crispPainted) {
             platform::Frame picture;
-            toGreyFrame(ink, &picture);
+            toGreyFrame(painter.picture(), &picture);
             screenshotHandler(picture);
         } else if (hasFrame) {
             screenshotHandler(shownFrame);

@@ -47,12 +47,12 @@ protected:
         spawnLetter(static_cast<unsigned char>(character), 0.0);
         ASSERT_EQ(appState.letters.size(), 1u);
         buildScene(&scene, 1);
-        painter.paint(scene, WIDTH, HEIGHT, 1, &picture);
+        painter.paint(scene, WIDTH, HEIGHT, 1);
     }
 
     platform::Scene scene;
     hosts::ScenePainter painter;
-    hosts::InkPicture picture;
+    const hosts::InkPicture& picture = painter.picture();
 };
 
 // The glyph outline the font last triangulated, as a FreeType outline (26.6 pixels, y upward).

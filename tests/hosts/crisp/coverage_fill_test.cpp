@@ -131,5 +131,34 @@ TEST(CoverageFillTest, WindingFillsOverlapsOnceCutsHolesAndLeavesNoSeam) {
     }
 }
 
+// A band a thousand pixels wide: long runs of full ink and of paper between the edges, across
+// many blocks of cells, come out as each pixel's share of the two rectangles (the second a hole).
+TEST(CoverageFillTest, LongRunsBetweenEdgesAreEachPixelsShare) {
+    constexpr int WIDE = 1000;
+    constexpr int FEW_ROWS = 4;
+    CoverageFill fill;
+    fill.reset(WIDE, FEW_ROWS);
+    fill.begin(3.25, 0.5, 987.5, 3.75);
+    const double outer[4] = {3.25, 0.5, 987.5, 3.75};   // left, top, right, bottom
+    const double hole[4] = {300.5, 1.25, 700.75, 3.0};  // turning the other way
+    fill.addEdge(outer[0], outer[1], outer[2], outer[1]);
+    fill.addEdge(outer[2], outer[1], outer[2], outer[3]);
+    fill.addEdge(outer[2], outer[3], outer[0], outer[3]);
+    fill.addEdge(outer[0], outer[3], outer[0], outer[1]);
+    fill.addEdge(hole[0], hole[1], hole[0], hole[3]);
+    fill.addEdge(hole[0], hole[3], hole[2], hole[3]);
+    fill.addEdge(hole[2], hole[3], hole[2], hole[1]);
+    fill.addEdge(hole[2], hole[1], hole[0], hole[1]);
+    std::vector<std::uint8_t> ink(WIDE * FEW_ROWS, 0);
+    fill.fill(ink.data(), WIDE);
+    for (int y = 0; y < FEW_ROWS; ++y) {
+        for (int x = 0; x < WIDE; ++x) {
+            const double share = rectangleShare(x, y, outer[0], outer[1], outer[2], outer[3]) -
+                                 rectangleShare(x, y, hole[0], hole[1], hole[2], hole[3]);
+            EXPECT_NEAR(ink[y * WIDE + x], 255.0 * share, 0.51) << x << ", " << y;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace hosts

@@ -1,0 +1,103 @@
+// Tests of the crisp painter's picture: each band makes paper again of what the last scene inked
+// and of nothing else, so a picture painted over another is the one painted afresh.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hosts/crisp/scene_painter.h"
+#include "platform/scene.h"
+
+namespace hosts {
+namespace {
+
+// A scene of triangles (each three points one shape) and of one outline of the given contours.
+struct SceneMaker {
+    platform::Scene scene;
+
+    void triangle(platform::ScenePoint p, platform::ScenePoint q, platform::ScenePoint r, bool outlined) {
+        platform::SceneShape shape;
+        shape.kind = platform::SceneShape::Kind::triangles;
+        shape.outlined = outlined;
+        shape.pointStart = static_cast<std::uint32_t>(scene.points.size());
+        shape.pointCount = 3;
+        scene.points.insert(scene.points.end(), {p, q, r});
+        scene.shapes.push_back(shape);
+    }
+    void outline(const std::vector<std::vector<platform::ScenePoint>>& contours, bool outlined) {
+        platform::SceneShape shape;
+        shape.kind = platform::SceneShape::Kind::outline;
+        shape.outlined = outlined;
+        shape.pointStart = static_cast<std::uint32_t>(scene.points.size());
+        shape.contourStart = static_cast<std::uint32_t>(scene.contourSizes.size());
+        for (const auto& contour : contours) {
+            scene.points.insert(scene.points.end(), contour.begin(), contour.end());
+            scene.contourSizes.push_back(static_cast<std::uint32_t>(contour.size()));
+        }
+        shape.pointCount = static_cast<std::uint32_t>(scene.points.size()) - shape.pointStart;
+        shape.contourCount = static_cast<std::uint32_t>(contours.size());
+        scene.shapes.push_back(shape);
+    }
+};
+
+// Shapes over the whole world and past its sides, filled and stroked, a ring with a hole, and
+// long slivers that cross many bands.
+platform::Scene crowded() {
+    SceneMaker make;
+    make.triangle({-50, -40}, {700, 30}, {320, 520}, false);
+    make.triangle({10.3, 400.7}, {630.2, 410.1}, {20.5, 470.9}, true);
+    make.outline({{{100, 100}, {300, 100}, {300, 300}, {100, 300}}, {{150, 150}, {150, 250}, {250, 250}, {250, 150}}},
+                 false);
+    make.outline({{{400.5, 50.25}, {600.75, 80.5}, {500.1, 200.9}}}, true);
+    make.triangle({5, 5}, {635, 470}, {6, 9}, false);
+    make.triangle({630, 2}, {2, 478}, {633, 6}, false);
+    return make.scene;
+}
+
+// A few small shapes in other places, some at the picture's edges.
+platform::Scene sparse() {
+    SceneMaker make;
+    make.triangle({0.5, 0.5}, {30.25, 2.5}, {3.75, 25.5}, false);
+    make.triangle({610.5, 450.5}, {639.9, 479.9}, {600.25, 479.5}, true);
+    make.outline({{{200.2, 220.6}, {260.4, 221.3}, {230.9, 270.7}}}, false);
+    return make.scene;
+}
+
+TEST(ScenePainterTest, APictureOverAnotherIsThePicturePaintedAfresh) {
+    struct Case {
+        std::string name;
+        int width, height;
+    };
+    const Case cases[] = {{"the world's own size", 640, 480}, {"scaled 3 times", 1920, 1440}, {"a window", 957, 718}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScenePainter fresh;
+        const std::vector<std::uint8_t> sparseAlone = fresh.paint(sparse(), c.width, c.height, 1).ink;
+        ScenePainter fresh2;
+        const std::vector<std::uint8_t> crowdedAlone = fresh2.paint(crowded(), c.width, c.height, 1).ink;
+        ASSERT_NE(sparseAlone, crowdedAlone);
+
+        ScenePainter painter;
+        painter.paint(crowded(), c.width, c.height, 4);
+        EXPECT_TRUE(painter.paint(sparse(), c.width, c.height, 4).ink == sparseAlone) << "crowded, then sparse";
+        EXPECT_TRUE(painter.paint(crowded(), c.width, c.height, 1).ink == crowdedAlone) << "then crowded again";
+        EXPECT_TRUE(painter.paint(platform::Scene{}, c.width, c.height, 1).ink ==
+                    std::vector<std::uint8_t>(crowdedAlone.size(), 0))
+            << "then nothing: all paper";
+    }
+}
+
+// Painted at one size and then another, the picture is that of the second size alone.
+TEST(ScenePainterTest, APictureAtANewSizeIsThePicturePaintedAfresh) {
+    ScenePainter fresh;
+    const InkPicture alone = fresh.paint(crowded(), 800, 600, 1);
+    ScenePainter painter;
+    painter.paint(crowded(), 1280, 960, 1);
+    const InkPicture& resized = painter.paint(crowded(), 800, 600, 1);
+    EXPECT_EQ(resized.width, 800);
+    EXPECT_EQ(resized.height, 600);
+    EXPECT_TRUE(resized.ink == alone.ink);
+}
+
+}  // namespace
+}  // namespace hosts
