@@ -347,7 +347,7 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
             info.held = length(s.joint.targetVelocity - body.velocity) * dt + length(s.joint.target - heldPoint);
         }
         const KORVEvec2 move = dt * body.velocity;
-        const double grow = info.turning + info.held + 0.5 * (SPECULATIVE_DISTANCE + gravityDrop);
+        const double grow = info.turning + info.held + 0.5 * (0.5 * REST_GAP + SPECULATIVE_DISTANCE + gravityDrop);
         s.reaches[static_cast<std::size_t>(i)] = {std::min(box.minX, box.minX + move.x) - grow,
                                                   std::min(box.minY, box.minY + move.y) - grow,
                                                   std::max(box.maxX, box.maxX + move.x) + grow,
@@ -385,7 +385,9 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
             passes.push_back(serialPair);
             return;
         }
-        const double margin = SPECULATIVE_DISTANCE + length(b.velocity - a.velocity) * dt + infoA.turning +
+        // Counted from half the gap they rest at (a margin with which dropped piles settle; from
+        // the whole gap or from none, some of their letters kept creeping).
+        const double margin = 0.5 * REST_GAP + SPECULATIVE_DISTANCE + length(b.velocity - a.velocity) * dt + infoA.turning +
                               infoB.turning + infoA.held + infoB.held;
         // B's frame seen from A's: the rotation qA^-1 qB, and B's centre rotated back by qA.
         const KORVErot qA = a.rotation;
