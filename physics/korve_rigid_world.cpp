@@ -385,10 +385,11 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
             passes.push_back(serialPair);
             return;
         }
-        // Counted from half the gap they rest at (a margin with which dropped piles settle; from
-        // the whole gap or from none, some of their letters kept creeping).
-        const double margin = 0.5 * REST_GAP + SPECULATIVE_DISTANCE + length(b.velocity - a.velocity) * dt + infoA.turning +
-                              infoB.turning + infoA.held + infoB.held;
+        // Counted from half the gap they rest at: the margin decides which further points a resting
+        // pair keeps to lean on, and half the gap is the value, found by trial, with which dropped
+        // piles come to rest.
+        const double margin = 0.5 * REST_GAP + SPECULATIVE_DISTANCE + length(b.velocity - a.velocity) * dt +
+                              infoA.turning + infoB.turning + infoA.held + infoB.held;
         // B's frame seen from A's: the rotation qA^-1 qB, and B's centre rotated back by qA.
         const KORVErot qA = a.rotation;
         const KORVErot qB = b.rotation;
