@@ -67,7 +67,7 @@ void prepareContact(KORVEcontactConstraint& c, const KORVEsolverBody* bodies) {
         KORVEcontactPoint& cp = c.points[i];
         cp.anchorA = mp.anchorA;
         cp.anchorB = c.bodyB >= 0 ? mp.anchorB : KORVEvec2{};
-        cp.adjustedSeparation = mp.separation - dot(cp.anchorB - cp.anchorA, c.normal);
+        cp.adjustedSeparation = mp.separation - c.gap - dot(cp.anchorB - cp.anchorA, c.normal);
         cp.normalImpulse = mp.normalImpulse;
         cp.tangentImpulse = mp.tangentImpulse;
         cp.maxNormalImpulse = 0;
@@ -251,7 +251,7 @@ void storeContact(const KORVEcontactConstraint& c, const KORVEsolverBody* bodies
         KORVEmanifoldPoint& mp = c.manifold->points[i];
         mp.normalImpulse = cp.normalImpulse;
         mp.tangentImpulse = cp.tangentImpulse;
-        mp.separation = currentSeparation(c, i, bodies);
+        mp.separation = currentSeparation(c, i, bodies) + c.gap;
         // The anchors carried along by the bodies; between two bodies they meet again midway,
         // the offset between the two carried points being (rA - rB) + (dpB + rB') - (dpA + rA')
         // since the step began with pA + rA = pB + rB. Kept for a manifold that sleeps and is
@@ -269,6 +269,17 @@ void storeContact(const KORVEcontactConstraint& c, const KORVEsolverBody* bodies
     c.manifold->rollingImpulse = c.rollingImpulse;
     // The normal is A's face's: it turns with A.
     if (c.bodyB >= 0) c.manifold->normal = rotate(a.deltaRotation, c.normal);
+}
+
+void solveParting(KORVEpartingConstraint& c, KORVEsolverBody* bodies, double speed) {
+    KORVEsolverBody& a = bodies[c.bodyA];
+    KORVEsolverBody& b = bodies[c.bodyB];
+    const double vn = dot(c.normal, b.velocity - a.velocity);
+    const double total = std::max(c.impulse - c.mass * (vn - speed), 0.0);
+    const KORVEvec2 p = (total - c.impulse) * c.normal;
+    c.impulse = total;
+    a.velocity -= a.inverseMass * p;
+    b.velocity += b.inverseMass * p;
 }
 
 KORVErot integrateRotation(KORVErot q, double angle) {

@@ -65,6 +65,9 @@ struct KORVEcontactConstraint {
     double rollingMass = 0;     // 1 / (IA^-1 + IB^-1)
     double rollingImpulse = 0;  // accumulated, mass pixels squared per second
     KORVEmanifold* manifold = nullptr;  // where the impulses go back to
+    // Pixels the surfaces are held apart: the solver sees each point's separation less this, so
+    // that the bodies come to rest this far apart.
+    double gap = 0;
 };
 
 struct KORVEsolverContext {
@@ -80,6 +83,7 @@ struct KORVEsolverContext {
 };
 
 // Anchors, masses and the approach speed from the manifold; last step's impulses from it too.
+// The manifold's separations are the surfaces' own; the constraint's are less the gap.
 void prepareContact(KORVEcontactConstraint& c, const KORVEsolverBody* bodies);
 void warmStartContact(const KORVEcontactConstraint& c, KORVEsolverBody* bodies);
 // One pass over the points, normal then friction. With useBias, overlaps are pushed out softly
@@ -93,6 +97,24 @@ void applyRestitution(KORVEcontactConstraint& c, KORVEsolverBody* bodies, const 
 double currentSeparation(const KORVEcontactConstraint& c, int i, const KORVEsolverBody* bodies);
 // The impulses, and the separations, anchors and normal now, back into the manifold.
 void storeContact(const KORVEcontactConstraint& c, const KORVEsolverBody* bodies);
+
+// Two bodies made overlapping, pushed apart along the line between their centres without
+// contacts (which, found between crossed strokes, would push both ways and lock them): within
+// each substep the relative speed of their centres along `normal` is brought up to the parting
+// speed in the solve pass, shared by their masses as a push between them would be, and taken
+// back in the relax pass, so that they part by moving, not by gaining speed. Solved before the
+// contacts in both passes, so that the contacts with their neighbours have the last word and
+// push those along instead of letting the pair be driven into them.
+struct KORVEpartingConstraint {
+    int bodyA = 0;
+    int bodyB = 0;
+    KORVEvec2 normal;    // unit, from A's centre towards B's
+    double mass = 0;     // 1 / (mA^-1 + mB^-1)
+    double impulse = 0;  // accumulated over a substep's passes, mass pixels per second; never negative
+};
+// The impulse along the normal that makes B's centre move away from A's at `speed` pixels per
+// second or faster, the substep's impulse never negative.
+void solveParting(KORVEpartingConstraint& c, KORVEsolverBody* bodies, double speed);
 
 // Rotation q turned on by `angle` radians (small: one substep's turn), kept of unit length:
 // q + angle perp(q), normalised.

@@ -51,7 +51,7 @@ constexpr double ROLLING_RESISTANCE = 0.4;
 // describe where its strokes go. At this rate a point 30 px from the centre moves 15 px a frame by
 // turning, within the contacts' look-ahead.
 constexpr double MAX_TURNING = 50;
-// Pixels per second at which two bodies made overlapping are moved apart.
+// Pixels per second at which two bodies made overlapping are pushed apart.
 constexpr double PARTING_SPEED = 40;
 // Room kept for this many contact manifolds a body in the step's lists, and for this many pairs
 // of bodies a body in the lists of pairs met.
@@ -212,6 +212,8 @@ struct KORVErigidWorld::State {
     std::vector<KORVEsolverBody> solverBodies;
     std::vector<int> solverToBody;
     std::vector<KORVEcontactConstraint> constraints;
+    std::vector<std::pair<int, int>> partingPairs;  // places in this step's list
+    std::vector<KORVEpartingConstraint> partings;
     std::vector<Group> groups;
     std::vector<KORVEcontactConstraint> ordered;
     std::vector<Group> orderedGroups;
@@ -345,7 +347,7 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
             info.held = length(s.joint.targetVelocity - body.velocity) * dt + length(s.joint.target - heldPoint);
         }
         const KORVEvec2 move = dt * body.velocity;
-        const double grow = info.turning + info.held + 0.5 * (SPECULATIVE_DISTANCE + gravityDrop);
+        const double grow = info.turning + info.held + 0.5 * (0.5 * REST_GAP + SPECULATIVE_DISTANCE + gravityDrop);
         s.reaches[static_cast<std::size_t>(i)] = {std::min(box.minX, box.minX + move.x) - grow,
                                                   std::min(box.minY, box.minY + move.y) - grow,
                                                   std::max(box.maxX, box.maxX + move.x) + grow,
@@ -383,8 +385,11 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
             passes.push_back(serialPair);
             return;
         }
-        const double margin = SPECULATIVE_DISTANCE + length(b.velocity - a.velocity) * dt + infoA.turning +
-                              infoB.turning + infoA.held + infoB.held;
+        // Counted from half the gap they rest at: the margin decides which further points a resting
+        // pair keeps to lean on, and half the gap is the value, found by trial, with which dropped
+        // piles come to rest.
+        const double margin = 0.5 * REST_GAP + SPECULATIVE_DISTANCE + length(b.velocity - a.velocity) * dt +
+                              infoA.turning + infoB.turning + infoA.held + infoB.held;
         // B's frame seen from A's: the rotation qA^-1 qB, and B's centre rotated back by qA.
         const KORVErot qA = a.rotation;
         const KORVErot qB = b.rotation;
@@ -474,24 +479,15 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
         s.fresh.insert(s.fresh.end(), s.chunkRecords[k].begin(), s.chunkRecords[k].end());
         s.newPassing.insert(s.newPassing.end(), s.chunkPassing[k].begin(), s.chunkPassing[k].end());
     }
-    // Bodies passing through each other are moved apart along the line between their centres by
-    // PARTING_SPEED * dt a step, shared by their masses as a push between them would be, without
-    // contacts that could lock their strokes; nothing else holds them, so friction cannot keep
-    // them crossed. Once apart, they meet as any others do.
+    // Bodies passing through each other are pushed apart by the solver (see the parting
+    // constraints), both awake while they do.
+    s.partingPairs.clear();
     for (const auto& pair : s.newPassing) {
-        KORVErigidBody* a = bodyOf(pair.first);
-        KORVErigidBody* b = bodyOf(pair.second);
-        const double inverseMasses = a->inverseMass + b->inverseMass;
-        if (inverseMasses <= 0) continue;
-        KORVEvec2 apart = b->position - a->position;
-        const double distance = length(apart);
-        // Centres on one spot part along x, the older body to the left.
-        apart = distance > 0 ? (1 / distance) * apart : KORVEvec2{1, 0};
-        const KORVEvec2 move = (PARTING_SPEED * dt / inverseMasses) * apart;
-        a->position -= a->inverseMass * move;
-        b->position += b->inverseMass * move;
-        wake(*a);
-        wake(*b);
+        const std::ptrdiff_t a = placeOf(pair.first);
+        const std::ptrdiff_t b = placeOf(pair.second);
+        wake(*bodies[static_cast<std::size_t>(a)]);
+        wake(*bodies[static_cast<std::size_t>(b)]);
+        s.partingPairs.emplace_back(static_cast<int>(a), static_cast<int>(b));
     }
 
     s.newPairs.resize(s.fresh.size() + s.carried.size());
@@ -549,6 +545,7 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
     // Islands: bodies joined by contacts. One awake body, or the hold, wakes its island.
     s.islands.reset(count);
     for (const Record& r : s.newPairs) s.islands.join(r.indexA, r.indexB);
+    for (const auto& [a, b] : s.partingPairs) s.islands.join(a, b);
     if (s.heldBody != nullptr) wake(*s.heldBody);
     {
         std::vector<char>& awakeIsland = s.awakeIsland;
@@ -580,6 +577,24 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
     }
     const auto solverIndexOf = [&](int index) { return s.infos[static_cast<std::size_t>(index)].solverIndex; };
 
+    // The parting constraints of the bodies passing through each other, along the line between
+    // their centres (centres on one spot part along x, the older body to the left).
+    s.partings.clear();
+    for (const auto& [a, b] : s.partingPairs) {
+        const KORVErigidBody& bodyA = *bodies[static_cast<std::size_t>(a)];
+        const KORVErigidBody& bodyB = *bodies[static_cast<std::size_t>(b)];
+        const double inverseMasses = bodyA.inverseMass + bodyB.inverseMass;
+        if (inverseMasses <= 0) continue;
+        KORVEpartingConstraint c;
+        c.bodyA = solverIndexOf(a);
+        c.bodyB = solverIndexOf(b);
+        const KORVEvec2 apart = bodyB.position - bodyA.position;
+        const double distance = length(apart);
+        c.normal = distance > 0 ? (1 / distance) * apart : KORVEvec2{1, 0};
+        c.mass = 1 / inverseMasses;
+        s.partings.push_back(c);
+    }
+
     // Constraints of the awake contacts, grouped by their bodies; the groups coloured greedily
     // in order so that no colour meets a body twice.
     s.constraints.clear();
@@ -601,6 +616,7 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
             c.bodyA = a;
             c.bodyB = isStatic ? -1 : solverIndexOf(record.indexB);
             c.manifold = &record.manifold;
+            c.gap = isStatic ? 0 : REST_GAP;
             const bool sameBodies = !s.constraints.empty() && s.constraints.back().bodyA == c.bodyA &&
                                     s.constraints.back().bodyB == c.bodyB && s.groups.back().end == static_cast<int>(s.constraints.size());
             if (!sameBodies) s.groups.push_back({static_cast<int>(s.constraints.size()), static_cast<int>(s.constraints.size())});
@@ -695,7 +711,7 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
     s.resting.assign(s.solverBodies.size(), 0);
     for (const KORVEcontactConstraint& c : s.constraints) {
         for (int i = 0; i < c.manifold->pointCount; ++i) {
-            if (c.manifold->points[i].separation > LINEAR_SLOP) continue;
+            if (c.manifold->points[i].separation - c.gap > LINEAR_SLOP) continue;
             s.resting[static_cast<std::size_t>(c.bodyA)] = 1;
             if (c.bodyB >= 0) s.resting[static_cast<std::size_t>(c.bodyB)] = 1;
         }
@@ -714,6 +730,10 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
         if (heldIndex >= 0) s.joint.warmStart(solverBodies[heldIndex]);
         eachConstraint([&](const KORVEcontactConstraint& c) { warmStartContact(c, solverBodies); });
         if (heldIndex >= 0) s.joint.solve(solverBodies[heldIndex], substep * h, dt);
+        for (KORVEpartingConstraint& c : s.partings) {
+            c.impulse = 0;
+            solveParting(c, solverBodies, PARTING_SPEED);
+        }
         eachConstraint([&](KORVEcontactConstraint& c) { solveContact(c, solverBodies, context, true); });
         run(solverCount, [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
             for (std::ptrdiff_t k = begin; k < end; ++k) {
@@ -723,6 +743,7 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
                 b.deltaRotation = integrateRotation(b.deltaRotation, h * b.angularVelocity);
             }
         });
+        for (KORVEpartingConstraint& c : s.partings) solveParting(c, solverBodies, 0);
         eachConstraint([&](KORVEcontactConstraint& c) { solveContact(c, solverBodies, context, false); });
     }
     eachConstraint([&](KORVEcontactConstraint& c) { applyRestitution(c, solverBodies, context); });
@@ -748,7 +769,7 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
         for (int i = 0; i < c.pointCount; ++i) {
             // Touching now, or pushed at some substep of this step (a body that bounces never
             // rests at the slop).
-            if (c.manifold->points[i].separation > LINEAR_SLOP && !(c.points[i].maxNormalImpulse > 0)) continue;
+            if (c.manifold->points[i].separation - c.gap > LINEAR_SLOP && !(c.points[i].maxNormalImpulse > 0)) continue;
             bodies[static_cast<std::size_t>(s.solverToBody[static_cast<std::size_t>(c.bodyA)])]->landed = true;
             if (c.bodyB >= 0) bodies[static_cast<std::size_t>(s.solverToBody[static_cast<std::size_t>(c.bodyB)])]->landed = true;
         }
@@ -776,9 +797,9 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
     }
 
     s.touching = 0;
-    for (const std::vector<Record>* list : {&s.newPairs, &s.newStatics}) {
+    for (const auto& [list, gap] : {std::pair{&s.newPairs, REST_GAP}, std::pair{&s.newStatics, 0.0}}) {
         for (const Record& r : *list) {
-            for (int i = 0; i < r.manifold.pointCount; ++i) s.touching += r.manifold.points[i].separation <= LINEAR_SLOP ? 1 : 0;
+            for (int i = 0; i < r.manifold.pointCount; ++i) s.touching += r.manifold.points[i].separation - gap <= LINEAR_SLOP ? 1 : 0;
         }
     }
     // Pairs passing through each other that sleep stay so: the broad phase skips them.

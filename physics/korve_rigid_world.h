@@ -45,6 +45,11 @@ public:
     KORVErigidWorld(KORVErigidWorld&&) noexcept;
     KORVErigidWorld& operator=(KORVErigidWorld&&) noexcept;
 
+    // Pixels two bodies' surfaces are held apart; the floor and walls hold bodies at their surface.
+    // A firm letter's skin swings up to a pixel past its frame towards what stopped the frame, so
+    // letters resting a little apart leave less of that swing inside one another.
+    static constexpr double REST_GAP = 0.3;
+
     KORVErigidSettings settings;
     KORVEbroadPhase broadPhase = KORVEbroadPhase::sweep;
     // Null: everything on the calling thread.
@@ -80,8 +85,8 @@ public:
     // parted since: until then they pass through each other (see the step).
     bool passesThrough(const KORVErigidBody& a, const KORVErigidBody& b) const;
 
-    // Contact points touching (separation at most the slop) at the end of the last step,
-    // between bodies and with the floor and walls.
+    // Contact points touching (at most the slop beyond where they rest) at the end of the last
+    // step, between bodies and with the floor and walls.
     std::size_t contactCount() const;
 
 private:

@@ -179,8 +179,9 @@ TEST_P(DroppedWordsTest, FortyWordsFallAsleepWithinFiveSeconds) {
 }
 
 // Not met yet, kept as the target: no point more than 1 px inside another letter in any frame
-// (letters that land hard go deeper for a frame or two). Run it with
-// --gtest_also_run_disabled_tests.
+// (a few frames still go a little past it: letters of one word pressed into each other while
+// they fall, and resting letters whose skins swing towards a neighbour that their frames
+// already touch). Run it with --gtest_also_run_disabled_tests.
 TEST_P(DroppedWordsTest, DISABLED_FortyWordsStayApartInEveryFrame) {
     const DroppedPile pile = dropFortyWords(GetParam());
     ASSERT_GT(pile.made, 0u) << "Liberation Sans is not installed";

@@ -128,7 +128,8 @@ TEST(RigidWorldTest, AColumnOfTenBoxesStandsAndSleeps) {
     EXPECT_LT(asleepAt, 400);
     EXPECT_LT(deepest, 0.25);
     for (const KORVErigidBody* b : scene.bodies) EXPECT_NEAR(b->position.x, 320, 0.5);
-    EXPECT_NEAR(topOf(*scene.bodies[9]), 480 - 200, 1);
+    // Ten boxes 20 px tall, resting the world's gap apart.
+    EXPECT_NEAR(topOf(*scene.bodies[9]), 480 - 200 - 9 * KORVErigidWorld::REST_GAP, 1);
 }
 
 // No floor, walls far away, no gravity: contacts only pass momentum between bodies, laid out
@@ -187,6 +188,41 @@ TEST(RigidWorldTest, FastThrowsDoNotPassThroughThinBarsOrWalls) {
         EXPECT_LT(box.position.x, 640) << speed;
         EXPECT_LT(bottomOf(box), 480.5) << speed;
     }
+}
+
+// A body made inside another is pushed out of it without being driven into a third one beside
+// it: the third is pushed along instead, and the two made overlapping part.
+TEST(RigidWorldTest, BodiesMadeOverlappingPartWithoutPushingIntoANeighbour) {
+    Scene scene;
+    scene.world.settings.gravity = {0, 0};
+    scene.world.settings.floor = false;
+    KORVErigidBody& first = scene.add(makeBox(100, 100, 20, 20));
+    // The neighbour rests the world's gap beyond where the newcomer's right side will be.
+    KORVErigidBody& neighbour = scene.add(makeBox(132 + KORVErigidWorld::REST_GAP, 100, 20, 20));
+    scene.run(DT);
+    KORVErigidBody& newcomer = scene.add(makeBox(112, 100, 20, 20));  // 8 px inside the first
+    const auto rightOf = [](const KORVErigidBody& body) {
+        double right = -1e300;
+        for (const KORVEconvex& piece : body.shape.pieces) {
+            for (int k = 0; k < piece.count; ++k) right = std::max(right, body.toScreen(piece.vertices[k]).x);
+        }
+        return right;
+    };
+    const auto leftOf = [](const KORVErigidBody& body) {
+        double left = 1e300;
+        for (const KORVEconvex& piece : body.shape.pieces) {
+            for (int k = 0; k < piece.count; ++k) left = std::min(left, body.toScreen(piece.vertices[k]).x);
+        }
+        return left;
+    };
+    double deepest = 0;
+    for (int step = 0; step < 100; ++step) {
+        scene.world.step(DT, scene.bodies);
+        deepest = std::max(deepest, rightOf(newcomer) - leftOf(neighbour));
+    }
+    EXPECT_FALSE(scene.world.passesThrough(first, newcomer)) << "parted";
+    EXPECT_LT(deepest, 0.1) << "pushed into its neighbour";
+    EXPECT_GT(leftOf(neighbour), 132 - 10 + 1) << "the neighbour was pushed along";
 }
 
 TEST(RigidWorldTest, WallsHoldOnlyBodiesReachingInBetween) {
