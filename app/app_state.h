@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/letters.h"
 #include "app/scene.h"
 #include "app/scroll.h"
 #include "app/unseen_letters.h"
@@ -44,6 +45,10 @@ struct Letter {
     // A firm letter's glyph outline bound to its rest mesh, which the crisp view draws; null for
     // a classic letter and for a glyph without one.
     std::unique_ptr<BoundOutline> trueOutline;
+    // Its particles' bounds after the frame numbered boundsFrame refreshed its points, which
+    // refreshes them while AppState::boundLetters is set; 0 while no frame has.
+    ParticleBounds bounds;
+    std::uint64_t boundsFrame = 0;
 
     Letter() = default;
     Letter(std::unique_ptr<KORVEparticleList> cornerList, std::unique_ptr<KORVEsystem> system,
@@ -55,6 +60,8 @@ struct Letter {
         system = std::move(other.system);
         cornerList = std::move(other.cornerList);
         trueOutline = std::move(other.trueOutline);
+        bounds = other.bounds;
+        boundsFrame = other.boundsFrame;
         return *this;
     }
 
@@ -77,6 +84,11 @@ struct AppState {
     // The most threads a frame's parallel parts use (the command gives the cores it may use); 0
     // for one per processor core.
     std::int32_t threads = 0;
+    // While true each frame bounds every letter's particles (Letter::bounds) as it refreshes its
+    // points, for the trace, while they are in the caches of the thread that refreshes them.
+    bool boundLetters = false;
+    // Counts the frames run; the first is 1.
+    std::uint64_t framesRun = 0;
     // While true every letter takes one physics step per frame.
     bool running = true;
     // Display mode handed to the framework's create: true full screen, false windowed.

@@ -107,14 +107,18 @@ KORVEstepAhead aheadOf(std::ptrdiff_t i, std::ptrdiff_t runEnd) {
     return ahead;
 }
 
-// Letter i's screen points, from starts[i] on, and whether it has left the screen. Its points
-// stay in the buffer, so a letter that leaves is drawn once more. A firm letter above the top
-// stays in play: it falls back.
+// Letter i's screen points, from starts[i] on, whether it has left the screen, and when asked its
+// particles' bounds. Its points stay in the buffer, so a letter that leaves is drawn once more. A
+// firm letter above the top stays in play: it falls back.
 void refreshLetter(std::size_t i) {
-    const Letter& letter = appState.letters[i];
+    Letter& letter = appState.letters[i];
     refreshLetterPoints(*letter.cornerList, appState.letterPointStarts[i]);
     const double top = letter.isFirm() ? -std::numeric_limits<double>::infinity() : SCREEN_TOP;
     appState.leavingLetters[i] = letter.system->isOutside(SCREEN_LEFT, top, SCREEN_RIGHT, SCREEN_BOTTOM) ? 1 : 0;
+    if (appState.boundLetters) {
+        letter.bounds = boundParticles(letter.system->particles);
+        letter.boundsFrame = appState.framesRun;
+    }
 }
 
 // Every letter's step and then its points, or while paused a requested step of the newest letter
@@ -189,6 +193,7 @@ void onInit(Blitpane* blitpane) {
 void onShutdown(Blitpane* blitpane) { blitpane->release(); }
 
 void onFrame(Blitpane*) {
+    ++appState.framesRun;
     appState.scroll.settle();
     appState.unseen.frameStarting();
     // The firm letters' frames step first: their skins follow them in the letters' step.

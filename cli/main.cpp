@@ -183,6 +183,8 @@ int main(int argc, char** argv) {
     appState.fullScreen = !options.windowed;
     appState.firmMode = options.firm;
     appState.threads = options.threads > 0 ? static_cast<std::int32_t>(options.threads) : quillmote::usableCores();
+    // The trace reports every letter's bounds, which each frame takes as it refreshes the points.
+    appState.boundLetters = options.traceFile.has_value();
     outputs.setPaintThreads(appState.threads);
 
     platform::setHost(host);

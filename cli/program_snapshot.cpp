@@ -1,6 +1,8 @@
 // The program's state as a trace line reports it.
 #include "cli/program_snapshot.h"
 
+#include <algorithm>
+
 #include "app/app_state.h"
 #include "physics/korve_system.h"
 
@@ -20,11 +22,22 @@ TraceRecord snapshotOfTheProgram() {
     record.firm = appState.firmMode;
     record.wordIndex = appState.wordIndex;
     record.threads = appState.threads;
-    // Summarizing walks every particle, so it is spread over the frame's threads; the flags are
-    // set after, on this one.
+    // The frame that refreshed the letters' points bounded their particles while it had them at
+    // hand (with boundLetters set). Should a letter not have been bounded since then, every
+    // particle is walked here, spread over the frame's threads. The flags are set after, on this
+    // thread.
     record.bodies.resize(appState.letters.size());
-    summarizeBodies(record.bodies, record.threads,
-                    [](std::size_t i) -> const KORVEparticleList& { return appState.letters[i].system->particles; });
+    const bool bounded = appState.framesRun > 0 &&
+                         std::all_of(appState.letters.begin(), appState.letters.end(), [](const Letter& letter) {
+                             return letter.boundsFrame == appState.framesRun;
+                         });
+    if (bounded) {
+        for (std::size_t i = 0; i < appState.letters.size(); ++i) record.bodies[i] = summaryOf(appState.letters[i].bounds);
+    } else {
+        summarizeBodies(record.bodies, record.threads, [](std::size_t i) -> const KORVEparticleList& {
+            return appState.letters[i].system->particles;
+        });
+    }
     for (std::size_t i = 0; i < appState.letters.size(); ++i) {
         const Letter& letter = appState.letters[i];
         BodySummary& body = record.bodies[i];

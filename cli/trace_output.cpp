@@ -106,29 +106,23 @@ void forEachTraceRun(std::size_t bodies, int threads, void (*visit)(void* contex
     forEachLetter(static_cast<std::ptrdiff_t>(runs), traceThreads(bodies, threads), visitRun);
 }
 
-BodySummary summarizeBody(const KORVEparticleList& particles) {
+BodySummary summarizeBody(const KORVEparticleList& particles) { return summaryOf(boundParticles(particles)); }
+
+BodySummary summaryOf(const ParticleBounds& bounds) {
+    const std::size_t particles = bounds.count;
     BodySummary body;
-    body.particles = particles.size();
-    if (particles.empty()) {
+    body.particles = particles;
+    if (particles == 0) {
         const double none = std::nan("");
         body.cx = body.cy = body.minX = body.minY = body.maxX = body.maxY = none;
         return body;
     }
-    double sumX = 0, sumY = 0;
-    body.minX = body.maxX = particles.front().position().x;
-    body.minY = body.maxY = particles.front().position().y;
-    for (const KORVEparticle particle : particles) {
-        const double x = particle.position().x;
-        const double y = particle.position().y;
-        sumX += x;
-        sumY += y;
-        body.minX = std::min(body.minX, x);
-        body.maxX = std::max(body.maxX, x);
-        body.minY = std::min(body.minY, y);
-        body.maxY = std::max(body.maxY, y);
-    }
-    body.cx = sumX / static_cast<double>(particles.size());
-    body.cy = sumY / static_cast<double>(particles.size());
+    body.cx = bounds.sumX / static_cast<double>(particles);
+    body.cy = bounds.sumY / static_cast<double>(particles);
+    body.minX = bounds.minX;
+    body.minY = bounds.minY;
+    body.maxX = bounds.maxX;
+    body.maxY = bounds.maxY;
     return body;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/letters.h"
 #include "physics/korve_particle.h"
 #include "platform/host.h"
 
@@ -50,6 +51,8 @@ constexpr unsigned char BACKGROUND_INDEX = 0xFF;
 
 // The count, mean position and bounding box of `particles`.
 BodySummary summarizeBody(const KORVEparticleList& particles);
+// The same from a body's bounds (boundParticles'), flags left false.
+BodySummary summaryOf(const ParticleBounds& bounds);
 
 // The bodies of a trace line come in runs of this many consecutive ones, each run summarized, or
 // formatted into a buffer of its own, on one thread.
