@@ -45,10 +45,10 @@ struct Letter {
     // A firm letter's glyph outline bound to its rest mesh, which the crisp view draws; null for
     // a classic letter and for a glyph without one.
     std::unique_ptr<BoundOutline> trueOutline;
-    // Its particles' bounds after the frame numbered boundsFrame refreshed its points, which
-    // refreshes them while AppState::boundLetters is set; 0 while no frame has.
-    ParticleBounds bounds;
-    std::uint64_t boundsFrame = 0;
+    // What AppState::traceLetter wrote of it when the frame numbered tracedFrame refreshed its
+    // points; 0 while no frame has.
+    std::string traced;
+    std::uint64_t tracedFrame = 0;
 
     Letter() = default;
     Letter(std::unique_ptr<KORVEparticleList> cornerList, std::unique_ptr<KORVEsystem> system,
@@ -60,8 +60,8 @@ struct Letter {
         system = std::move(other.system);
         cornerList = std::move(other.cornerList);
         trueOutline = std::move(other.trueOutline);
-        bounds = other.bounds;
-        boundsFrame = other.boundsFrame;
+        traced = std::move(other.traced);
+        tracedFrame = other.tracedFrame;
         return *this;
     }
 
@@ -84,9 +84,11 @@ struct AppState {
     // The most threads a frame's parallel parts use (the command gives the cores it may use); 0
     // for one per processor core.
     std::int32_t threads = 0;
-    // While true each frame bounds every letter's particles (Letter::bounds) as it refreshes its
-    // points, for the trace, while they are in the caches of the thread that refreshes them.
-    bool boundLetters = false;
+    // When set, each frame calls it for every letter (and its index in `letters` then) as it
+    // refreshes the letter's points, on the thread that refreshes them, while the letter's
+    // particles are in that thread's caches: the trace writes what it reports of the letter into
+    // Letter::traced. It may read the program's state and write only that letter's `traced`.
+    void (*traceLetter)(Letter& letter, std::size_t index) = nullptr;
     // Counts the frames run; the first is 1.
     std::uint64_t framesRun = 0;
     // While true every letter takes one physics step per frame.

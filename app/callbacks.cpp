@@ -107,17 +107,17 @@ KORVEstepAhead aheadOf(std::ptrdiff_t i, std::ptrdiff_t runEnd) {
     return ahead;
 }
 
-// Letter i's screen points, from starts[i] on, whether it has left the screen, and when asked its
-// particles' bounds. Its points stay in the buffer, so a letter that leaves is drawn once more. A
+// Letter i's screen points, from starts[i] on, whether it has left the screen, and when the trace
+// asks, its part of the trace line. Its points stay in the buffer, so a letter that leaves is drawn once more. A
 // firm letter above the top stays in play: it falls back.
 void refreshLetter(std::size_t i) {
     Letter& letter = appState.letters[i];
     refreshLetterPoints(*letter.cornerList, appState.letterPointStarts[i]);
     const double top = letter.isFirm() ? -std::numeric_limits<double>::infinity() : SCREEN_TOP;
     appState.leavingLetters[i] = letter.system->isOutside(SCREEN_LEFT, top, SCREEN_RIGHT, SCREEN_BOTTOM) ? 1 : 0;
-    if (appState.boundLetters) {
-        letter.bounds = boundParticles(letter.system->particles);
-        letter.boundsFrame = appState.framesRun;
+    if (appState.traceLetter != nullptr) {
+        appState.traceLetter(letter, i);
+        letter.tracedFrame = appState.framesRun;
     }
 }
 

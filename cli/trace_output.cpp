@@ -58,9 +58,9 @@ private:
     bool firstMember = true;
 };
 
-// Body `i` of a line's list: a comma before every body but the first, then its object.
-void appendBody(std::string& out, const BodySummary& body, std::size_t i) {
-    if (i > 0) out += ',';
+}  // namespace
+
+void writeBody(std::string& out, const BodySummary& body) {
     ObjectWriter summary(out);
     summary.integer("particles", body.particles);
     summary.number("cx", body.cx);
@@ -82,6 +82,14 @@ void appendBody(std::string& out, const BodySummary& body, std::size_t i) {
         if (body.asleep) summary.boolean("asleep", true);
     }
     if (body.grabbed) summary.boolean("grabbed", true);
+}
+
+namespace {
+
+// Body `i` of a line's list: a comma before every body but the first, then its object.
+void appendBody(std::string& out, const BodySummary& body, std::size_t i) {
+    if (i > 0) out += ',';
+    writeBody(out, body);
 }
 
 // The most bytes one body's object takes, with the comma before it: 114 of keys, punctuation and
@@ -184,7 +192,11 @@ std::string formatTraceLine(const TraceRecord& record) {
         if (record.play) line.integer("contacts", record.contacts);
         line.integer("ink", record.ink);
         line.member("bodies") += '[';
-        appendBodies(out, record.bodies, record.threads);
+        if (record.bodiesWritten) {
+            out += record.bodiesText;
+        } else {
+            appendBodies(out, record.bodies, record.threads);
+        }
         out += ']';
     }
     out += '\n';

@@ -1,8 +1,8 @@
 // Letters that can never appear are dropped before the frame that would remove them: the whole
 // program, run in this process on the headless host, shows the same frames, writes the same trace
 // lines and the same PNG, and ends in the same state, with the drop and without it. The same runs
-// write the same trace lines whether the bodies' summaries come from the bounds the frames take
-// or from walking every particle at the snapshot.
+// write the same trace lines whether the frames write the bodies' objects as they refresh the
+// letters' points or the snapshot walks every particle.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -49,7 +49,7 @@ struct RunRecord {
     std::uint64_t lettersDropped = 0;  // dropped since the last frame, at the end
 };
 
-RunRecord runScript(const std::string& script, bool dropUnseen, bool boundLetters = false) {
+RunRecord runScript(const std::string& script, bool dropUnseen, bool tracedByFrames = false) {
     RunRecord record;
     platform::EventList events;
     quillmote::ScriptError error;
@@ -76,7 +76,7 @@ RunRecord runScript(const std::string& script, bool dropUnseen, bool boundLetter
     appState.fontData = font;
     appState.wordText = "Tollivane lamps quill over the hollow";
     appState.unseen.enabled = dropUnseen;
-    appState.boundLetters = boundLetters;
+    if (tracedByFrames) appState.traceLetter = quillmote::traceLetterOfTheProgram;
     host.setTickLimit(ticks);
     host.setFrameListener([&record](const platform::Frame& frame) {
         quillmote::TraceRecord line = quillmote::snapshotOfTheProgram();
@@ -90,6 +90,7 @@ RunRecord runScript(const std::string& script, bool dropUnseen, bool boundLetter
 
     quillmote::TraceRecord end = quillmote::snapshotOfTheProgram();
     end.bodies.clear();
+    end.bodiesWritten = false;
     record.endState = quillmote::formatTraceLine(end);
     record.lettersLeft = appState.letters.size();
     record.lettersDropped = appState.unseen.count();
@@ -174,19 +175,19 @@ TEST(UnseenLetters, DroppingThemChangesNothingShown) {
     }
 }
 
-// The bounds each frame takes as it refreshes the letters' points, and a walk of every particle at
-// the snapshot (as for letters made or moved since the last frame), give the same lines.
-TEST(TraceBounds, TakenByTheFramesTheyGiveTheLinesOfTheWalk) {
+// The bodies' objects each frame writes as it refreshes the letters' points, and a walk of every
+// particle at the snapshot (as for letters made since the last frame), give the same lines.
+TEST(TracedByTheFrames, TheLinesAreTheWalksLines) {
     if (testFontPath().empty()) GTEST_SKIP() << "no test font";
     for (const Case& c : scripts()) {
         SCOPED_TRACE(c.name);
-        const RunRecord bounded = runScript(c.script, true, true);
+        const RunRecord written = runScript(c.script, true, true);
         const RunRecord walked = runScript(c.script, true, false);
-        ASSERT_EQ(bounded.traceLines.size(), walked.traceLines.size());
+        ASSERT_EQ(written.traceLines.size(), walked.traceLines.size());
         for (std::size_t i = 0; i < walked.traceLines.size(); ++i) {
-            ASSERT_EQ(bounded.traceLines[i], walked.traceLines[i]) << "frame " << i + 1;
+            ASSERT_EQ(written.traceLines[i], walked.traceLines[i]) << "frame " << i + 1;
         }
-        EXPECT_EQ(bounded.endState, walked.endState);
+        EXPECT_EQ(written.endState, walked.endState);
     }
 }
 
