@@ -122,11 +122,11 @@ void refreshLetter(std::size_t i) {
 }
 
 // Every letter's step and then its points, or while paused a requested step of the newest letter
-// alone (pending while there is none) and then every letter's points; with no letters, nothing. Letters do not act on one
-// another here, and each writes only its own points and flag, so they run in parallel: each
-// letter's step and refresh are the same on any thread, in any order, and the result is the same
-// for every thread count. While running, a letter's points are refreshed right after its step on
-// the same thread, while its particles are still in that core's caches.
+// alone (pending while there is none) and then every letter's points; with no letters, nothing.
+// Letters do not act on one another here, and each writes only its own points and flag, so they
+// run in parallel: each letter's step and refresh are the same on any thread, in any order, and
+// the result is the same for every thread count. While running, a letter's points are refreshed
+// right after its step on the same thread, while its particles are still in that core's caches.
 void stepAndRefreshLetters() {
     const std::size_t count = appState.letters.size();
     const auto letters = static_cast<std::ptrdiff_t>(count);

@@ -44,8 +44,9 @@ long lastTraced(const std::string& path, const std::string& name) {
 // Runs the command with the script at `script` to `frames` frames after the clicks, with the
 // font and the words frame_bench uses and the `extra` arguments; its seconds, -1 if it failed.
 double secondsOf(const std::string& script, int frames, const std::vector<std::string>& extra) {
-    std::vector<std::string> args = {"--headless", "--frames", std::to_string(frames + 1), "--script", script,
-                                     "--font",     testFontPath(), "--words", QUILLMOTE_WORD_FILE};
+    std::vector<std::string> args = {"--headless",   "--frames", std::to_string(frames + 1),
+                                     "--script",     script,     "--font",
+                                     testFontPath(), "--words",  QUILLMOTE_WORD_FILE};
     args.insert(args.end(), extra.begin(), extra.end());
     const Clock::time_point start = Clock::now();
     if (runQuillmoteCommand(args).exitCode != 0) return -1;

@@ -52,9 +52,8 @@ TraceRecord snapshotOfTheProgram() {
     // The frame that refreshed the letters' points wrote their objects while it had their
     // particles at hand (through AppState::traceLetter), unless a letter has been made since.
     const bool written = appState.framesRun > 0 &&
-                         std::all_of(appState.letters.begin(), appState.letters.end(), [](const Letter& letter) {
-                             return letter.tracedFrame == appState.framesRun;
-                         });
+                         std::all_of(appState.letters.begin(), appState.letters.end(),
+                                     [](const Letter& letter) { return letter.tracedFrame == appState.framesRun; });
     if (written) {
         std::size_t bytes = appState.letters.size();
         for (const Letter& letter : appState.letters) bytes += letter.traced.size();
