@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/letters.h"
 #include "app/scene.h"
 #include "app/scroll.h"
 #include "app/unseen_letters.h"
@@ -44,6 +45,10 @@ struct Letter {
     // A firm letter's glyph outline bound to its rest mesh, which the crisp view draws; null for
     // a classic letter and for a glyph without one.
     std::unique_ptr<BoundOutline> trueOutline;
+    // What AppState::traceLetter wrote of it when the frame numbered tracedFrame refreshed its
+    // points; 0 while no frame has.
+    std::string traced;
+    std::uint64_t tracedFrame = 0;
 
     Letter() = default;
     Letter(std::unique_ptr<KORVEparticleList> cornerList, std::unique_ptr<KORVEsystem> system,
@@ -55,6 +60,8 @@ struct Letter {
         system = std::move(other.system);
         cornerList = std::move(other.cornerList);
         trueOutline = std::move(other.trueOutline);
+        traced = std::move(other.traced);
+        tracedFrame = other.tracedFrame;
         return *this;
     }
 
@@ -77,6 +84,13 @@ struct AppState {
     // The most threads a frame's parallel parts use (the command gives the cores it may use); 0
     // for one per processor core.
     std::int32_t threads = 0;
+    // When set, each frame calls it for every letter (and its index in `letters` then) as it
+    // refreshes the letter's points, on the thread that refreshes them, while the letter's
+    // particles are in that thread's caches: the trace writes what it reports of the letter into
+    // Letter::traced. It may read the program's state and write only that letter's `traced`.
+    void (*traceLetter)(Letter& letter, std::size_t index) = nullptr;
+    // Counts the frames run; the first is 1.
+    std::uint64_t framesRun = 0;
     // While true every letter takes one physics step per frame.
     bool running = true;
     // Display mode handed to the framework's create: true full screen, false windowed.

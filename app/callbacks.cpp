@@ -87,44 +87,69 @@ void prepareStepThreads() {
     onEveryThread(stepOne);
 }
 
-// While running, every letter takes its step; while paused, a requested step moves only the newest
-// letter, and stays pending while there is none. A firm letter's step is its skin following its
-// frame, which the rigid world has stepped before. Letters do not act on one another here, so they
-// are stepped in parallel: each letter's step is the same on any thread, in any order, and the
-// result is the same for every thread count.
-void stepLetters() {
+// A letter's step: a firm letter's is its skin following its frame, which the rigid world has
+// stepped before; a classic letter's is its soft body's, told the next letters its thread steps
+// to fetch their data ahead.
+void stepOneLetter(const Letter& letter, const KORVEstepAhead& ahead) {
+    if (letter.isFirm()) {
+        followFrame(letter, FRAME_TIME_STEP);
+    } else {
+        stepLetter(*letter.system, ahead);
+    }
+}
+
+// The next letters of the run [i, runEnd) after letter i, for its step to fetch ahead.
+KORVEstepAhead aheadOf(std::ptrdiff_t i, std::ptrdiff_t runEnd) {
+    KORVEstepAhead ahead;
+    for (std::ptrdiff_t k = 0, next = i + 1; k < KORVEstepAhead::COUNT && next < runEnd; ++k, ++next) {
+        ahead.systems[k] = appState.letters[static_cast<std::size_t>(next)].system.get();
+    }
+    return ahead;
+}
+
+// Letter i's screen points, from starts[i] on, whether it has left the screen, and when the trace
+// asks, its part of the trace line. Its points stay in the buffer, so a letter that leaves is drawn once more. A
+// firm letter above the top stays in play: it falls back.
+void refreshLetter(std::size_t i) {
+    Letter& letter = appState.letters[i];
+    refreshLetterPoints(*letter.cornerList, appState.letterPointStarts[i]);
+    const double top = letter.isFirm() ? -std::numeric_limits<double>::infinity() : SCREEN_TOP;
+    appState.leavingLetters[i] = letter.system->isOutside(SCREEN_LEFT, top, SCREEN_RIGHT, SCREEN_BOTTOM) ? 1 : 0;
+    if (appState.traceLetter != nullptr) {
+        appState.traceLetter(letter, i);
+        letter.tracedFrame = appState.framesRun;
+    }
+}
+
+// Every letter's step and then its points, or while paused a requested step of the newest letter
+// alone (pending while there is none) and then every letter's points; with no letters, nothing.
+// Letters do not act on one another here, and each writes only its own points and flag, so they
+// run in parallel: each letter's step and refresh are the same on any thread, in any order, and
+// the result is the same for every thread count. While running, a letter's points are refreshed
+// right after its step on the same thread, while its particles are still in that core's caches.
+void stepAndRefreshLetters() {
     const std::size_t count = appState.letters.size();
+    const auto letters = static_cast<std::ptrdiff_t>(count);
     if (count == 0) {
         return;
     }
-    auto stepOne = [](const Letter& letter, const KORVEstepAhead& ahead) {
-        if (letter.isFirm()) {
-            followFrame(letter, FRAME_TIME_STEP);
-        } else {
-            stepLetter(*letter.system, ahead);
-        }
-    };
     if (!appState.running) {
         if (appState.stepRequested) {
-            stepOne(appState.letters[count - 1], KORVEstepAhead{});
+            stepOneLetter(appState.letters[count - 1], KORVEstepAhead{});
             appState.stepRequested = false;
         }
+        auto refresh = [](std::ptrdiff_t i, std::ptrdiff_t) { refreshLetter(static_cast<std::size_t>(i)); };
+        forEachLetter(letters, threadsFor(letters, LETTERS_PER_REFRESH_THREAD, frameThreads()), refresh);
         return;
     }
     appState.stepRequested = false;
-    const auto letters = static_cast<std::ptrdiff_t>(count);
-    // Each step is told the next letters of its run, which its thread steps next, to fetch their
-    // data ahead.
-    auto step = [&stepOne](std::ptrdiff_t i, std::ptrdiff_t runEnd) {
-        KORVEstepAhead ahead;
-        for (std::ptrdiff_t k = 0, next = i + 1; k < KORVEstepAhead::COUNT && next < runEnd; ++k, ++next) {
-            ahead.systems[k] = appState.letters[static_cast<std::size_t>(next)].system.get();
-        }
-        stepOne(appState.letters[static_cast<std::size_t>(i)], ahead);
+    auto stepAndRefresh = [](std::ptrdiff_t i, std::ptrdiff_t runEnd) {
+        stepOneLetter(appState.letters[static_cast<std::size_t>(i)], aheadOf(i, runEnd));
+        refreshLetter(static_cast<std::size_t>(i));
     };
     const int threads = threadsFor(letters, LETTERS_PER_STEP_THREAD, frameThreads());
     if (threads > 1) prepareStepThreads();
-    forEachLetter(letters, threads, step);
+    forEachLetter(letters, threads, stepAndRefresh);
 }
 
 }  // namespace
@@ -168,19 +193,20 @@ void onInit(Blitpane* blitpane) {
 void onShutdown(Blitpane* blitpane) { blitpane->release(); }
 
 void onFrame(Blitpane*) {
+    ++appState.framesRun;
     appState.scroll.settle();
     appState.unseen.frameStarting();
     // The firm letters' frames step first: their skins follow them in the letters' step.
     const bool newestStep = !appState.running && appState.stepRequested && !appState.letters.empty();
     appState.frameContacts = 0;
     stepFrames(FRAME_TIME_STEP, appState.running ? FrameStep::all : newestStep ? FrameStep::newest : FrameStep::none);
-    stepLetters();
     // Newest first: the order in which the points are written and letters go. Each letter's
     // points start where the corners of the newer letters end, so the starts are summed first on
-    // this thread; then the letters write their own points and look whether they left on any
-    // thread, each into its own slots. The letters found outside go in one pass after the loop, in
-    // order, on this thread: removing each at once would move every later one, for every one that
-    // leaves. The buffers are reused from frame to frame, so that a frame allocates nothing.
+    // this thread (a step does not change a corner list); then each letter writes its own points
+    // and whether it left into its own slots, on any thread. The letters found outside go in one
+    // pass after, in order, on this thread: removing each at once would move every later one, for
+    // every one that leaves. The buffers are reused from frame to frame, so that a frame allocates
+    // nothing.
     const std::size_t count = appState.letters.size();
     std::vector<std::int32_t>& starts = appState.letterPointStarts;
     std::vector<unsigned char>& leaving = appState.leavingLetters;
@@ -191,17 +217,7 @@ void onFrame(Blitpane*) {
         starts[i] = total;
         total += static_cast<std::int32_t>(appState.letters[i].cornerList->size());
     }
-    const auto letters = static_cast<std::ptrdiff_t>(count);
-    auto refresh = [&](std::ptrdiff_t k, std::ptrdiff_t) {
-        const auto i = static_cast<std::size_t>(k);
-        const Letter& letter = appState.letters[i];
-        refreshLetterPoints(*letter.cornerList, starts[i]);
-        // Its points stay in the buffer, so a letter that leaves is drawn once more. A firm
-        // letter above the top stays in play: it falls back.
-        const double top = letter.isFirm() ? -std::numeric_limits<double>::infinity() : SCREEN_TOP;
-        leaving[i] = letter.system->isOutside(SCREEN_LEFT, top, SCREEN_RIGHT, SCREEN_BOTTOM) ? 1 : 0;
-    };
-    forEachLetter(letters, threadsFor(letters, LETTERS_PER_REFRESH_THREAD, frameThreads()), refresh);
+    stepAndRefreshLetters();
     if (std::find(leaving.begin(), leaving.end(), 1) != leaving.end()) removeLetters(leaving);
     appState.pointCount = total;
     appState.unseen.frameEnded();

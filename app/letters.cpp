@@ -139,6 +139,37 @@ void refreshLetterPoints(const KORVEparticleList& corners, std::int32_t start) {
     }
 }
 
+ParticleBounds boundParticles(const KORVEparticleList& particles) {
+    ParticleBounds bounds;
+    bounds.count = particles.size();
+    if (particles.empty()) return bounds;
+    // Straight from the store's arrays while the list holds its first particles in order: the same
+    // values in the same order as through the views.
+    auto bound = [&bounds](auto xAt, auto yAt, std::size_t n) {
+        bounds.minX = bounds.maxX = xAt(0);
+        bounds.minY = bounds.maxY = yAt(0);
+        for (std::size_t i = 0; i < n; ++i) {
+            const double x = xAt(i);
+            const double y = yAt(i);
+            bounds.sumX += x;
+            bounds.sumY += y;
+            bounds.minX = std::min(bounds.minX, x);
+            bounds.maxX = std::max(bounds.maxX, x);
+            bounds.minY = std::min(bounds.minY, y);
+            bounds.maxY = std::max(bounds.maxY, y);
+        }
+    };
+    if (particles.inOrder()) {
+        const double* x = particles.store()->x.data();
+        const double* y = particles.store()->y.data();
+        bound([x](std::size_t i) { return x[i]; }, [y](std::size_t i) { return y[i]; }, particles.size());
+    } else {
+        bound([&particles](std::size_t i) { return particles[i].position().x; },
+              [&particles](std::size_t i) { return particles[i].position().y; }, particles.size());
+    }
+    return bounds;
+}
+
 void growTrianglePoints(std::int32_t n) {
     if (n > appState.pointCapacity) {
         // At least twice the old room, so that a run of spawns reallocates only a logarithmic

@@ -37,6 +37,19 @@ std::int32_t rightMargin();
 // on. Points that would fall past pointCapacity are not written.
 void refreshLetterPoints(const KORVEparticleList& corners, std::int32_t start);
 
+// The count of a body's particles and the sums and bounds of their positions, pixels; all 0 for
+// no particles.
+struct ParticleBounds {
+    std::size_t count = 0;
+    double sumX = 0, sumY = 0;
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+};
+
+// The count of a body's particles and their sums and bounds as the trace reports them: x and y
+// summed in the list's order, and the least and greatest of each taken by std::min and std::max in
+// that order from the first particle (so a not-a-number coordinate falls as they let it).
+ParticleBounds boundParticles(const KORVEparticleList& particles);
+
 // One particle coordinate as a screen coordinate: rounded half away from zero, clamped into the
 // 32-bit range; not-a-number becomes 0.
 LONG toScreenCoordinate(double value);

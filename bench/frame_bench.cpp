@@ -1,5 +1,6 @@
 // Benchmarks of the program at scale: whole frames (frame callback, clear, draw, flip) with 100,
-// 2,000 and 10,000 letters on one thread and on every core, classic and firm; the physics and the
+// 2,000 and 10,000 letters on one thread and on every core, classic and firm, and of the words
+// that program_bench's command clicks onto the screen, on the same frames; the physics and the
 // drawing alone, each beside a minimal kernel doing the same work on plain arrays; and spawning a
 // letter on an empty screen and beside 10,000 letters. At the end it prints the ratios.
 #include <benchmark/benchmark.h>
@@ -19,6 +20,8 @@
 #include "app/letter_threads.h"
 #include "app/letters.h"
 #include "app/random.h"
+#include "app/word_list.h"
+#include "bench/clicked_words.h"
 #include "bench/headless_program.h"
 #include "framework/blitpane.h"
 #include "physics/korve_force.h"
@@ -100,6 +103,59 @@ void BM_Frame(benchmark::State& state) {
 BENCHMARK(BM_Frame)
     ->ArgNames({"letters", "threads", "firm"})
     ->ArgsProduct({{100, 2000, 10000}, {1, 0}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// The scene of program_bench's script, made as the command makes it: a first frame, the clicks
+// (each dropping the next word with the next random spins), then the frames that program_bench
+// does not time.
+void clickScene(HeadlessProgram& program) {
+    clearLetters();
+    resetRandom();
+    appState.wordIndex = 0;
+    onFrame(nullptr);
+    for (int i = 0; i < CLICKED_WORDS; ++i) {
+        onMouse(program.pane(), LeftDown, clickX(i), clickY(i));
+        onMouse(program.pane(), LeftUp, clickX(i), clickY(i));
+    }
+    for (int i = 0; i < FRAMES_BEFORE_TIMING; ++i) program.frame();
+}
+
+// A whole frame of the clicked words, the frames program_bench times; argument: threads (0: every
+// core).
+void BM_ClickedFrame(benchmark::State& state) {
+    HeadlessProgram program;
+    if (skipWithoutFont(state, program)) return;
+    readWordFile(QUILLMOTE_WORD_FILE, appState.words);
+    if (appState.words == nullptr || appState.words->count() == 0) {
+        state.SkipWithError("the word file gave no words");
+        return;
+    }
+    appState.threads = static_cast<std::int32_t>(state.range(0));
+    clickScene(program);
+    const auto letters = static_cast<double>(appState.letters.size());
+    const double triangles = appState.pointCount / 3;
+    int frame = 0;
+    for (auto _ : state) {
+        if (++frame > TIMED_FRAMES) {
+            state.PauseTiming();
+            clickScene(program);
+            frame = 1;
+            state.ResumeTiming();
+        }
+        program.frame();
+    }
+    state.counters["threads"] = frameThreads();
+    state.counters["letters"] = letters;
+    state.counters["triangles"] = triangles;
+}
+BENCHMARK(BM_ClickedFrame)
+    ->ArgNames({"threads"})
+    ->Arg(1)
+    ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
@@ -434,6 +490,8 @@ public:
         pairRatio("physics, 2,000 letters, one thread: project / minimal", "BM_PhysicsAgainstMinimal/letters:2000");
         pairRatio("drawing, 2,000 letters, filled: project / minimal", "BM_DrawingAgainstMinimal/letters:2000");
         ratio("spawn: beside 10,000 letters / on an empty screen", "BM_Spawn/present:10000", "BM_Spawn/present:0");
+        ratio("clicked words: speed-up of every core over one thread",
+              "BM_ClickedFrame/threads:1/process_time/real_time", "BM_ClickedFrame/threads:0/process_time/real_time");
         for (const char* letters : {"100", "2000", "10000"}) {
             for (const char* firm : {"0", "1"}) {
                 const std::string base = std::string("BM_Frame/letters:") + letters;

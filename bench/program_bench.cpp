@@ -1,26 +1,24 @@
 // The whole headless program as the user runs it: the built quillmote command, as a process, with
-// --headless --frames N --script FILE, the script clicking words onto the screen until about
-// 2,000 letters are on it and then letting the frames run. Each timing runs the command twice,
-// with 20 and with 120 frames after the clicks, and reports their difference per frame: what one
-// frame of 2,000 letters costs inside the whole program, start-up, font and spawning taken out,
-// for comparison with frame_bench's whole frame. `whole_ms` is the longer run from start to exit.
+// --headless --frames N --script FILE, the script clicking the words of bench/clicked_words.h onto
+// the screen (about 2,000 letters) and then letting the frames run. Each timing runs the command
+// twice, with FRAMES_BEFORE_TIMING and with FRAMES_BEFORE_TIMING + TIMED_FRAMES frames after the
+// clicks, and reports their difference per frame: what one frame costs inside the whole program,
+// start-up, font and spawning taken out, beside frame_bench's BM_ClickedFrame, which times the
+// same frames of the same letters in one process. `whole_ms` is the longer run from start to exit.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/clicked_words.h"
 #include "bench/command_run.h"
+#include "tests/support/test_font.h"
 
 namespace {
-
-constexpr int WANTED_LETTERS = 2000;
-constexpr int SHORT_FRAMES = 20;
-constexpr int LONG_FRAMES = 120;
 
 using Clock = std::chrono::steady_clock;
 
@@ -30,91 +28,65 @@ std::string temporaryPath(const char* name) {
            std::to_string(getpid()) + "_" + name;
 }
 
-// A script that clicks `clicks` words over the upper left of the screen (where they do not run
-// past the right margin and scroll) after the first tick, then lets `frames` ticks pass.
-std::string clickScript(int clicks, int frames) {
-    std::ostringstream script;
-    script << "tick\n";
-    for (int i = 0; i < clicks; ++i) script << "click " << 20 + (i * 37) % 260 << ' ' << 60 + (i * 53) % 300 << '\n';
-    script << "tick " << frames << '\n';
-    return script.str();
-}
-
-// Runs quillmote with `args`; returns its exit status, -1 if it did not run.
-int runCommand(const std::vector<std::string>& args) { return runQuillmoteCommand(args).exitCode; }
-
 void writeFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
-// The letters on the screen in the last line of a trace.
-int lastTracedLetters(const std::string& path) {
+// The number after `"name":` in the last line of a trace, 0 when there is none.
+long lastTraced(const std::string& path, const std::string& name) {
     std::ifstream trace(path);
     std::string line;
     std::string last;
     while (std::getline(trace, line)) last = line;
-    const std::size_t at = last.find("\"letters\":");
-    return at == std::string::npos ? 0 : std::atoi(last.c_str() + at + 10);
+    const std::string key = "\"" + name + "\":";
+    const std::size_t at = last.find(key);
+    return at == std::string::npos ? 0 : std::atol(last.c_str() + at + key.size());
 }
 
-// The clicks that put about WANTED_LETTERS letters on the screen, found from the letters that a
-// first guess puts there.
-int clicksForWantedLetters(int* letters) {
-    const std::string script = temporaryPath("probe.script");
-    const std::string trace = temporaryPath("probe.trace");
-    int clicks = WANTED_LETTERS / 6;
-    for (int round = 0; round < 3; ++round) {
-        writeFile(script, clickScript(clicks, 1));
-        if (runCommand({"--headless", "--frames", "2", "--script", script, "--trace", trace}) != 0) return 0;
-        *letters = lastTracedLetters(trace);
-        if (*letters <= 0) return 0;
-        clicks = static_cast<int>(static_cast<long long>(clicks) * WANTED_LETTERS / *letters);
-    }
-    writeFile(script, clickScript(clicks, 1));
-    runCommand({"--headless", "--frames", "2", "--script", script, "--trace", trace});
-    *letters = lastTracedLetters(trace);
-    std::remove(script.c_str());
-    std::remove(trace.c_str());
-    return clicks;
-}
-
-double secondsOf(const std::vector<std::string>& args) {
+// Runs the command with the script at `script` to `frames` frames after the clicks, with the
+// font and the words frame_bench uses and the `extra` arguments; its seconds, -1 if it failed.
+double secondsOf(const std::string& script, int frames, const std::vector<std::string>& extra) {
+    std::vector<std::string> args = {"--headless",   "--frames", std::to_string(frames + 1),
+                                     "--script",     script,     "--font",
+                                     testFontPath(), "--words",  QUILLMOTE_WORD_FILE};
+    args.insert(args.end(), extra.begin(), extra.end());
     const Clock::time_point start = Clock::now();
-    if (runCommand(args) != 0) return -1;
+    if (runQuillmoteCommand(args).exitCode != 0) return -1;
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 // Arguments: threads (0: the command's default), trace (0 or 1).
 void BM_HeadlessProgram(benchmark::State& state) {
-    int letters = 0;
-    const int clicks = clicksForWantedLetters(&letters);
-    if (clicks == 0) {
-        state.SkipWithError("quillmote did not run, or put no letters on the screen");
+    if (testFontPath().empty()) {
+        state.SkipWithError("Liberation Sans is not installed");
         return;
     }
     const std::string shortScript = temporaryPath("short.script");
     const std::string longScript = temporaryPath("long.script");
     const std::string trace = temporaryPath("run.trace");
-    writeFile(shortScript, clickScript(clicks, SHORT_FRAMES));
-    writeFile(longScript, clickScript(clicks, LONG_FRAMES));
-    std::vector<std::string> common;
-    if (state.range(0) > 0) common = {"--threads", std::to_string(state.range(0))};
-    if (state.range(1) != 0) common.insert(common.end(), {"--trace", trace});
-    auto run = [&common](const std::string& script, int frames) {
-        std::vector<std::string> args = {"--headless", "--frames", std::to_string(frames + 1), "--script", script};
-        args.insert(args.end(), common.begin(), common.end());
-        return secondsOf(args);
-    };
+    writeFile(shortScript, clickedWordsScript(FRAMES_BEFORE_TIMING));
+    writeFile(longScript, clickedWordsScript(FRAMES_BEFORE_TIMING + TIMED_FRAMES));
+    // The letters and triangles on the screen after the frames not timed.
+    if (secondsOf(shortScript, FRAMES_BEFORE_TIMING, {"--trace", trace}) < 0) {
+        state.SkipWithError("quillmote did not run");
+        return;
+    }
+    const long letters = lastTraced(trace, "letters");
+    const long triangles = lastTraced(trace, "points") / 3;
+    std::vector<std::string> extra;
+    if (state.range(0) > 0) extra = {"--threads", std::to_string(state.range(0))};
+    if (state.range(1) != 0) extra.insert(extra.end(), {"--trace", trace});
     double whole = 0;
     for (auto _ : state) {
-        const double shorter = run(shortScript, SHORT_FRAMES);
-        const double longer = run(longScript, LONG_FRAMES);
+        const double shorter = secondsOf(shortScript, FRAMES_BEFORE_TIMING, extra);
+        const double longer = secondsOf(longScript, FRAMES_BEFORE_TIMING + TIMED_FRAMES, extra);
         if (shorter < 0 || longer < 0) {
             state.SkipWithError("quillmote failed");
             break;
         }
-        state.SetIterationTime((longer - shorter) / (LONG_FRAMES - SHORT_FRAMES));
+        state.SetIterationTime((longer - shorter) / TIMED_FRAMES);
         whole += longer;
     }
-    state.counters["letters"] = letters;
+    state.counters["letters"] = static_cast<double>(letters);
+    state.counters["triangles"] = static_cast<double>(triangles);
     state.counters["whole_ms"] = benchmark::Counter(whole * 1000, benchmark::Counter::kAvgIterations);
     std::remove(shortScript.c_str());
     std::remove(longScript.c_str());

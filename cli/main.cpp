@@ -183,6 +183,8 @@ int main(int argc, char** argv) {
     appState.fullScreen = !options.windowed;
     appState.firmMode = options.firm;
     appState.threads = options.threads > 0 ? static_cast<std::int32_t>(options.threads) : quillmote::usableCores();
+    // The trace's object of every letter is written by the frame as it refreshes the letter's points.
+    if (options.traceFile) appState.traceLetter = quillmote::traceLetterOfTheProgram;
     outputs.setPaintThreads(appState.threads);
 
     platform::setHost(host);

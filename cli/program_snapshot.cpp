@@ -1,10 +1,36 @@
 // The program's state as a trace line reports it.
 #include "cli/program_snapshot.h"
 
+#include <algorithm>
+
 #include "app/app_state.h"
 #include "physics/korve_system.h"
 
 namespace quillmote {
+
+namespace {
+
+// Sets the flags of letters[index]'s body and a firm letter's frame.
+void setFlags(BodySummary& body, const Letter& letter, std::size_t index) {
+    body.firm = letter.isFirm();
+    body.grabbed = appState.grabbedLetter == index;
+    if (letter.isFirm()) {
+        const KORVErigidBody& frame = letter.play->frame;
+        body.frameX = frame.position.x;
+        body.frameY = frame.position.y;
+        body.frameAngle = frame.rotation.angle();
+        body.asleep = !frame.awake;
+    }
+}
+
+}  // namespace
+
+void traceLetterOfTheProgram(Letter& letter, std::size_t index) {
+    BodySummary body = summaryOf(boundParticles(letter.system->particles));
+    setFlags(body, letter, index);
+    letter.traced.clear();
+    writeBody(letter.traced, body);
+}
 
 TraceRecord snapshotOfTheProgram() {
     TraceRecord record;
@@ -20,27 +46,31 @@ TraceRecord snapshotOfTheProgram() {
     record.firm = appState.firmMode;
     record.wordIndex = appState.wordIndex;
     record.threads = appState.threads;
+    for (const Letter& letter : appState.letters) record.play = record.play || letter.isFirm();
+    record.play = record.play || appState.firmMode;
+    record.contacts = appState.frameContacts;
+    // The frame that refreshed the letters' points wrote their objects while it had their
+    // particles at hand (through AppState::traceLetter), unless a letter has been made since.
+    const bool written = appState.framesRun > 0 &&
+                         std::all_of(appState.letters.begin(), appState.letters.end(),
+                                     [](const Letter& letter) { return letter.tracedFrame == appState.framesRun; });
+    if (written) {
+        std::size_t bytes = appState.letters.size();
+        for (const Letter& letter : appState.letters) bytes += letter.traced.size();
+        record.bodiesText.reserve(bytes);
+        for (std::size_t i = 0; i < appState.letters.size(); ++i) {
+            if (i > 0) record.bodiesText += ',';
+            record.bodiesText += appState.letters[i].traced;
+        }
+        record.bodiesWritten = true;
+        return record;
+    }
     // Summarizing walks every particle, so it is spread over the frame's threads; the flags are
     // set after, on this one.
     record.bodies.resize(appState.letters.size());
     summarizeBodies(record.bodies, record.threads,
                     [](std::size_t i) -> const KORVEparticleList& { return appState.letters[i].system->particles; });
-    for (std::size_t i = 0; i < appState.letters.size(); ++i) {
-        const Letter& letter = appState.letters[i];
-        BodySummary& body = record.bodies[i];
-        body.firm = letter.isFirm();
-        body.grabbed = appState.grabbedLetter == i;
-        if (letter.isFirm()) {
-            const KORVErigidBody& frame = letter.play->frame;
-            body.frameX = frame.position.x;
-            body.frameY = frame.position.y;
-            body.frameAngle = frame.rotation.angle();
-            body.asleep = !frame.awake;
-        }
-        record.play = record.play || letter.isFirm();
-    }
-    record.play = record.play || appState.firmMode;
-    record.contacts = appState.frameContacts;
+    for (std::size_t i = 0; i < appState.letters.size(); ++i) setFlags(record.bodies[i], appState.letters[i], i);
     return record;
 }
 

@@ -58,9 +58,9 @@ private:
     bool firstMember = true;
 };
 
-// Body `i` of a line's list: a comma before every body but the first, then its object.
-void appendBody(std::string& out, const BodySummary& body, std::size_t i) {
-    if (i > 0) out += ',';
+}  // namespace
+
+void writeBody(std::string& out, const BodySummary& body) {
     ObjectWriter summary(out);
     summary.integer("particles", body.particles);
     summary.number("cx", body.cx);
@@ -82,6 +82,14 @@ void appendBody(std::string& out, const BodySummary& body, std::size_t i) {
         if (body.asleep) summary.boolean("asleep", true);
     }
     if (body.grabbed) summary.boolean("grabbed", true);
+}
+
+namespace {
+
+// Body `i` of a line's list: a comma before every body but the first, then its object.
+void appendBody(std::string& out, const BodySummary& body, std::size_t i) {
+    if (i > 0) out += ',';
+    writeBody(out, body);
 }
 
 // The most bytes one body's object takes, with the comma before it: 114 of keys, punctuation and
@@ -106,29 +114,23 @@ void forEachTraceRun(std::size_t bodies, int threads, void (*visit)(void* contex
     forEachLetter(static_cast<std::ptrdiff_t>(runs), traceThreads(bodies, threads), visitRun);
 }
 
-BodySummary summarizeBody(const KORVEparticleList& particles) {
+BodySummary summarizeBody(const KORVEparticleList& particles) { return summaryOf(boundParticles(particles)); }
+
+BodySummary summaryOf(const ParticleBounds& bounds) {
+    const std::size_t particles = bounds.count;
     BodySummary body;
-    body.particles = particles.size();
-    if (particles.empty()) {
+    body.particles = particles;
+    if (particles == 0) {
         const double none = std::nan("");
         body.cx = body.cy = body.minX = body.minY = body.maxX = body.maxY = none;
         return body;
     }
-    double sumX = 0, sumY = 0;
-    body.minX = body.maxX = particles.front().position().x;
-    body.minY = body.maxY = particles.front().position().y;
-    for (const KORVEparticle particle : particles) {
-        const double x = particle.position().x;
-        const double y = particle.position().y;
-        sumX += x;
-        sumY += y;
-        body.minX = std::min(body.minX, x);
-        body.maxX = std::max(body.maxX, x);
-        body.minY = std::min(body.minY, y);
-        body.maxY = std::max(body.maxY, y);
-    }
-    body.cx = sumX / static_cast<double>(particles.size());
-    body.cy = sumY / static_cast<double>(particles.size());
+    body.cx = bounds.sumX / static_cast<double>(particles);
+    body.cy = bounds.sumY / static_cast<double>(particles);
+    body.minX = bounds.minX;
+    body.minY = bounds.minY;
+    body.maxX = bounds.maxX;
+    body.maxY = bounds.maxY;
     return body;
 }
 
@@ -190,7 +192,11 @@ std::string formatTraceLine(const TraceRecord& record) {
         if (record.play) line.integer("contacts", record.contacts);
         line.integer("ink", record.ink);
         line.member("bodies") += '[';
-        appendBodies(out, record.bodies, record.threads);
+        if (record.bodiesWritten) {
+            out += record.bodiesText;
+        } else {
+            appendBodies(out, record.bodies, record.threads);
+        }
         out += ']';
     }
     out += '\n';

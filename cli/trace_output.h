@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/letters.h"
 #include "physics/korve_particle.h"
 #include "platform/host.h"
 
@@ -41,6 +42,10 @@ struct TraceRecord {
     bool play = false;
     std::uint64_t ink = 0;
     std::vector<BodySummary> bodies;  // oldest letter first
+    // When bodiesWritten, the bodies' objects already written (writeBody), comma-separated, oldest
+    // first, in place of `bodies`.
+    bool bodiesWritten = false;
+    std::string bodiesText;
     // The most threads that summarizing and formatting the bodies may use; not written.
     int threads = 1;
 };
@@ -50,6 +55,10 @@ constexpr unsigned char BACKGROUND_INDEX = 0xFF;
 
 // The count, mean position and bounding box of `particles`.
 BodySummary summarizeBody(const KORVEparticleList& particles);
+// The same from a body's bounds (boundParticles'), flags left false.
+BodySummary summaryOf(const ParticleBounds& bounds);
+// Appends the body's object, as a trace line lists it, to `out`.
+void writeBody(std::string& out, const BodySummary& body);
 
 // The bodies of a trace line come in runs of this many consecutive ones, each run summarized, or
 // formatted into a buffer of its own, on one thread.

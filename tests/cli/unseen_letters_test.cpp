@@ -1,6 +1,8 @@
 // Letters that can never appear are dropped before the frame that would remove them: the whole
 // program, run in this process on the headless host, shows the same frames, writes the same trace
-// lines and the same PNG, and ends in the same state, with the drop and without it.
+// lines and the same PNG, and ends in the same state, with the drop and without it. The same runs
+// write the same trace lines whether the frames write the bodies' objects as they refresh the
+// letters' points or the snapshot walks every particle.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -47,7 +49,7 @@ struct RunRecord {
     std::uint64_t lettersDropped = 0;  // dropped since the last frame, at the end
 };
 
-RunRecord runScript(const std::string& script, bool dropUnseen) {
+RunRecord runScript(const std::string& script, bool dropUnseen, bool tracedByFrames = false) {
     RunRecord record;
     platform::EventList events;
     quillmote::ScriptError error;
@@ -74,6 +76,7 @@ RunRecord runScript(const std::string& script, bool dropUnseen) {
     appState.fontData = font;
     appState.wordText = "Tollivane lamps quill over the hollow";
     appState.unseen.enabled = dropUnseen;
+    if (tracedByFrames) appState.traceLetter = quillmote::traceLetterOfTheProgram;
     host.setTickLimit(ticks);
     host.setFrameListener([&record](const platform::Frame& frame) {
         quillmote::TraceRecord line = quillmote::snapshotOfTheProgram();
@@ -87,6 +90,7 @@ RunRecord runScript(const std::string& script, bool dropUnseen) {
 
     quillmote::TraceRecord end = quillmote::snapshotOfTheProgram();
     end.bodies.clear();
+    end.bodiesWritten = false;
     record.endState = quillmote::formatTraceLine(end);
     record.lettersLeft = appState.letters.size();
     record.lettersDropped = appState.unseen.count();
@@ -109,9 +113,8 @@ struct Case {
     bool dropsAtTheEnd;
 };
 
-TEST(UnseenLetters, DroppingThemChangesNothingShown) {
-    if (testFontPath().empty()) GTEST_SKIP() << "no test font";
-    const Case cases[] = {
+std::vector<Case> scripts() {
+    return {
         {"typing scrolls letters off the left edge, before and after frames",
          "tick\ntype " + std::string(600, 'a') + "\ntick 3\ntype " + repeated("quill ", 100) + "\n", true},
         {"fast-spinning letters",
@@ -143,8 +146,16 @@ TEST(UnseenLetters, DroppingThemChangesNothingShown) {
                       3) +
              "tick 2\n",
          false},
+        {"a grabbed letter dragged, paused and stepped, then let go",
+         "tick\nclick 300 200\ntick 30\nkey ctrl+p\ntype xyz\nkey ctrl+p\ntick 5\ndrag 320 300 500 100 10\n"
+         "key ctrl+z\ntick 2\nkey ctrl+f\ntick 2\nkey ctrl+z\ntick 3\n",
+         false},
     };
-    for (const Case& c : cases) {
+}
+
+TEST(UnseenLetters, DroppingThemChangesNothingShown) {
+    if (testFontPath().empty()) GTEST_SKIP() << "no test font";
+    for (const Case& c : scripts()) {
         SCOPED_TRACE(c.name);
         const RunRecord dropped = runScript(c.script, true);
         const RunRecord kept = runScript(c.script, false);
@@ -161,6 +172,22 @@ TEST(UnseenLetters, DroppingThemChangesNothingShown) {
         if (c.dropsAtTheEnd) {
             EXPECT_GT(dropped.lettersDropped, 0u);
         }
+    }
+}
+
+// The bodies' objects each frame writes as it refreshes the letters' points, and a walk of every
+// particle at the snapshot (as for letters made since the last frame), give the same lines.
+TEST(TracedByTheFrames, TheLinesAreTheWalksLines) {
+    if (testFontPath().empty()) GTEST_SKIP() << "no test font";
+    for (const Case& c : scripts()) {
+        SCOPED_TRACE(c.name);
+        const RunRecord written = runScript(c.script, true, true);
+        const RunRecord walked = runScript(c.script, true, false);
+        ASSERT_EQ(written.traceLines.size(), walked.traceLines.size());
+        for (std::size_t i = 0; i < walked.traceLines.size(); ++i) {
+            ASSERT_EQ(written.traceLines[i], walked.traceLines[i]) << "frame " << i + 1;
+        }
+        EXPECT_EQ(written.endState, walked.endState);
     }
 }
 
