@@ -51,7 +51,11 @@ BOOL GetMessageA(MSG* msg, HWND /*window*/, UINT /*filterMin*/, UINT /*filterMax
             if (!s.queue.empty() || s.quitRequested) continue;
         }
         if (platform::detail::Timer* timer = platform::detail::dueTimer(now)) {
-            timer->due = now + timer->periodMs;
+            // The next tick stays on the timer's own beat: a wake-up a little late does not
+            // lengthen the period, and periods missed while the program was busy are skipped.
+            const platform::Millis period = timer->periodMs;
+            timer->due += period;
+            if (timer->due <= now) timer->due += (now - timer->due) / period * period + period;
             *msg = platform::detail::makeMessage(timer->window, WM_TIMER, timer->id, 0);
             if (s.recorder) s.recorder(platform::InputEvent{});
             return TRUE;

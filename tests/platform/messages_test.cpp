@@ -103,20 +103,36 @@ TEST_F(MessagesTest, PostedMessagesComeInOrderAndBeforeATimerThatIsDue) {
     EXPECT_EQ(take().message, WM_USER_TEST_B);
 }
 
-TEST_F(MessagesTest, OneTimerMessageHoweverManyPeriodsWentBy) {
-    ManualClockHost manual;
-    platform::setHost(&manual);
-    SetTimer(window, 1, 16, nullptr);
-    manual.clock = 1000;  // 62 periods went by while the program was busy
+// One WM_TIMER for a tick taken at `takenAt` of a 16 ms timer due at 16, and the deadline of the
+// next: the timer keeps its own beat, so a late wake-up does not lengthen the period, and the
+// periods missed while the program was busy give no further WM_TIMER.
+TEST_F(MessagesTest, OneTimerMessageAndTheNextOnTheTimersBeat) {
+    struct Case {
+        Millis takenAt;
+        Millis nextDue;
+    };
+    const Case cases[] = {
+        {16, 32},      // on time
+        {19, 32},      // 3 ms late: the next still at 32, not 35
+        {31, 32},      // late by less than a period
+        {32, 48},      // late by a whole period: this tick stands for the beat at 32 too
+        {1000, 1008},  // 62 periods went by while the program was busy
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("taken at " + std::to_string(c.takenAt));
+        ManualClockHost manual;
+        platform::setHost(&manual);
+        SetTimer(window, 1, 16, nullptr);
+        manual.clock = c.takenAt;
 
-    MSG msg = take();
-    EXPECT_EQ(msg.message, WM_TIMER);
-    // No second WM_TIMER: the next wait is for the following period, counted from now.
-    msg = take();
-    EXPECT_EQ(lastResult, FALSE);
-    EXPECT_EQ(msg.message, WM_QUIT);
-    EXPECT_EQ(manual.deadlines, std::vector<Millis>{1016});
-    platform::setHost(&host);
+        EXPECT_EQ(take().message, WM_TIMER);
+        const MSG msg = take();
+        EXPECT_EQ(lastResult, FALSE);
+        EXPECT_EQ(msg.message, WM_QUIT);
+        EXPECT_EQ(manual.deadlines, std::vector<Millis>{c.nextDue});
+        KillTimer(window, 1);
+        platform::setHost(&host);
+    }
 }
 
 TEST_F(MessagesTest, InputThatArrivedBeforeADueTickIsTakenFirst) {
