@@ -174,4 +174,6 @@ void stepFrames(double dt, FrameStep stepped) {
     appState.frameContacts = appState.frames.contactCount();
 }
 
-void followFrame(const Letter& letter, double dt) { letter.play->skin.follow(letter.play->frame, gravity(), dt); }
+void followFrame(const Letter& letter, double dt) {
+    letter.play->skin.follow(letter.play->frame, gravity(), dt, appState.frames.touchesOf(letter.play->frame));
+}

@@ -178,6 +178,11 @@ struct KORVErigidWorld::State {
     std::vector<Record> pairs;
     std::vector<Record> statics;
     std::size_t touching = 0;
+    // Last step's touches between bodies, body by body in the order of `serials`: body k's are
+    // touches[touchStart[k]] up to touches[touchStart[k + 1]].
+    std::vector<KORVEtouch> touches;
+    std::vector<int> touchStart;
+    std::vector<int> touchFill;  // the step's: where each body's next touch goes
 
     KORVErigidBody* heldBody = nullptr;
     KORVEmouseJoint joint;
@@ -262,6 +267,15 @@ bool KORVErigidWorld::passesThrough(const KORVErigidBody& a, const KORVErigidBod
 }
 
 std::size_t KORVErigidWorld::contactCount() const { return state->touching; }
+
+KORVEtouches KORVErigidWorld::touchesOf(const KORVErigidBody& body) const {
+    const State& s = *state;
+    const auto at = std::lower_bound(s.serials.begin(), s.serials.end(), body.serial);
+    if (at == s.serials.end() || *at != body.serial || s.touchStart.size() != s.serials.size() + 1) return {};
+    const std::size_t k = static_cast<std::size_t>(at - s.serials.begin());
+    const KORVEtouch* touches = s.touches.data();
+    return {touches + s.touchStart[k], touches + s.touchStart[k + 1]};
+}
 
 void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies) {
     State& s = *state;
@@ -801,6 +815,26 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
         for (const Record& r : *list) {
             for (int i = 0; i < r.manifold.pointCount; ++i) s.touching += r.manifold.points[i].separation - gap <= LINEAR_SLOP ? 1 : 0;
         }
+    }
+    // Each manifold between bodies touches both, A along its normal and B against it: counted
+    // body by body, then placed.
+    s.touchStart.assign(static_cast<std::size_t>(count) + 1, 0);
+    for (const Record& r : s.newPairs) {
+        if (r.manifold.pointCount == 0) continue;
+        ++s.touchStart[static_cast<std::size_t>(r.indexA) + 1];
+        ++s.touchStart[static_cast<std::size_t>(r.indexB) + 1];
+    }
+    for (std::size_t k = 0; k < static_cast<std::size_t>(count); ++k) s.touchStart[k + 1] += s.touchStart[k];
+    roomFor(s.touches, 2 * contactRoom);
+    s.touches.resize(static_cast<std::size_t>(s.touchStart[static_cast<std::size_t>(count)]));
+    s.touchFill.assign(s.touchStart.begin(), s.touchStart.end() - 1);
+    for (const Record& r : s.newPairs) {
+        const KORVEmanifold& m = r.manifold;
+        if (m.pointCount == 0) continue;
+        double nearest = m.points[0].separation;
+        for (int i = 1; i < m.pointCount; ++i) nearest = std::min(nearest, m.points[i].separation);
+        s.touches[static_cast<std::size_t>(s.touchFill[static_cast<std::size_t>(r.indexA)]++)] = {m.normal, nearest};
+        s.touches[static_cast<std::size_t>(s.touchFill[static_cast<std::size_t>(r.indexB)]++)] = {-m.normal, nearest};
     }
     // Pairs passing through each other that sleep stay so: the broad phase skips them.
     for (const auto& pair : s.passing) {

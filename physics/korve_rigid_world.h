@@ -36,6 +36,22 @@ enum class KORVEbroadPhase { sweep, bruteForce };
 using KORVEparallelFor =
     std::function<void(std::ptrdiff_t count, const std::function<void(std::ptrdiff_t, std::ptrdiff_t)>& work)>;
 
+// Where a body touches another at the end of a step, one for each manifold between them: the
+// normal from the body towards the other (unit, screen axes) and the pixels between their
+// surfaces along it at the manifold's nearest point (negative when they overlap).
+struct KORVEtouch {
+    KORVEvec2 normal;
+    double separation = 0;
+};
+
+// The touches of one body, in the order of its contacts' keys.
+struct KORVEtouches {
+    const KORVEtouch* first = nullptr;
+    const KORVEtouch* last = nullptr;
+    const KORVEtouch* begin() const { return first; }
+    const KORVEtouch* end() const { return last; }
+};
+
 class KORVErigidWorld {
 public:
     KORVErigidWorld();
@@ -46,8 +62,8 @@ public:
     KORVErigidWorld& operator=(KORVErigidWorld&&) noexcept;
 
     // Pixels two bodies' surfaces are held apart; the floor and walls hold bodies at their surface.
-    // A firm letter's skin swings up to a pixel past its frame towards what stopped the frame, so
-    // letters resting a little apart leave less of that swing inside one another.
+    // Bodies resting a little apart leave a firm letter's skin room to wobble: towards a letter
+    // its frame touches, the skin bends as far as the gap between them and no further.
     static constexpr double REST_GAP = 0.3;
 
     KORVErigidSettings settings;
@@ -88,6 +104,9 @@ public:
     // Contact points touching (at most the slop beyond where they rest) at the end of the last
     // step, between bodies and with the floor and walls.
     std::size_t contactCount() const;
+    // The body's touches of other bodies at the end of the last step it took part in (none of
+    // the floor or walls). Valid until the next step.
+    KORVEtouches touchesOf(const KORVErigidBody& body) const;
 
 private:
     struct State;

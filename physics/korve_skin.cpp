@@ -12,8 +12,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "physics/korve_rigid_world.h"
-
 namespace {
 
 // The reach of the skin: a share of the rest diagonal, and at most this many pixels, so that a
@@ -74,7 +72,7 @@ void KORVEskin::beforeFrameStep(KORVErigidBody& frame) {
     angularVelocityBefore = frame.angularVelocity;
 }
 
-void KORVEskin::follow(const KORVErigidBody& frame, KORVEvec2 gravity, double dt) {
+void KORVEskin::follow(const KORVErigidBody& frame, KORVEvec2 gravity, double dt, KORVEtouches touches) {
     if (!frame.awake || particles.empty()) return;
     prepare(dt);
     // The kick in the frame's own coordinates: R^T (dv - g dt) + dw x q_i.
@@ -85,8 +83,9 @@ void KORVEskin::follow(const KORVErigidBody& frame, KORVEvec2 gravity, double dt
         const KORVEvec2 q = rest[i];
         const KORVEvec2 e0 = limited(drift[i] - linearKick - cross(turnKick, q), reachSpeed);
         const KORVEvec2 u0 = displacement[i];
-        const KORVEvec2 u1 = limited(p.uu * u0 + p.ue * e0, reach);
-        const KORVEvec2 e1 = p.eu * u0 + p.ee * e0;
+        KORVEvec2 u1 = limited(p.uu * u0 + p.ue * e0, reach);
+        KORVEvec2 e1 = p.eu * u0 + p.ee * e0;
+        if (touches.begin() != touches.end()) holdAtTouches(frame.rotation, touches, u1, e1);
         displacement[i] = u1;
         drift[i] = e1;
         const KORVEvec2 offset = rotate(frame.rotation, q + u1);
@@ -99,6 +98,27 @@ void KORVEskin::follow(const KORVErigidBody& frame, KORVEvec2 gravity, double dt
         particle.velocity().y = velocity.y;
     }
     placedFirst = position(particles.front());
+}
+
+void KORVEskin::holdAtTouches(KORVErot rotation, KORVEtouches touches, KORVEvec2& bend, KORVEvec2& bendSpeed) const {
+    // On the screen's axes, where the touches' normals are. A touch no nearer than the reach
+    // cannot bound the bend.
+    KORVEvec2 onScreen = rotate(rotation, bend);
+    KORVEvec2 speedOnScreen = rotate(rotation, bendSpeed);
+    bool held = false;
+    for (const KORVEtouch& touch : touches) {
+        const double most = std::max(touch.separation, 0.0);
+        if (most >= reach) continue;
+        const double past = dot(onScreen, touch.normal) - most;
+        if (past <= 0) continue;
+        onScreen -= past * touch.normal;
+        const double onward = dot(speedOnScreen, touch.normal);
+        if (onward > 0) speedOnScreen -= onward * touch.normal;
+        held = true;
+    }
+    if (!held) return;
+    bend = rotateBack(rotation, onScreen);
+    bendSpeed = rotateBack(rotation, speedOnScreen);
 }
 
 double KORVEskin::deviation(const KORVErigidBody& frame) const {

@@ -8,6 +8,7 @@
 
 #include "physics/korve_particle.h"
 #include "physics/korve_rigid_body.h"
+#include "physics/korve_rigid_world.h"
 #include "physics/korve_vec2.h"
 
 // Each particle i has a rest offset q_i from the frame's centre in the frame's own coordinates,
@@ -22,7 +23,9 @@
 // so the skin is stable at any stiffness and step. The displacement is kept within a reach (a
 // twentieth of the letter's rest diagonal, at most a pixel), and its speed within what that
 // reach allows (w0 times it, w0 = sqrt(k)): a flick that moves the frame hundreds of pixels in a
-// frame bends the skin by its reach, never tears it.
+// frame bends the skin by its reach, never tears it. Towards a letter the frame touches, the skin
+// bends no further than the gap between their surfaces (none when they overlap): a resting letter
+// struck from above, whose skin swings on towards the letter below it, stays out of that letter.
 class KORVEskin {
 public:
     KORVEskin() = default;
@@ -36,8 +39,8 @@ public:
     void beforeFrameStep(KORVErigidBody& frame);
     // After the frame's step of dt seconds under `gravity`: the kick, the oscillation over dt, and
     // the particles placed (positions and velocities) on the frame as it is now. A frame asleep
-    // leaves the skin as it is.
-    void follow(const KORVErigidBody& frame, KORVEvec2 gravity, double dt);
+    // leaves the skin as it is. `touches` are the frame's touches of other frames after the step.
+    void follow(const KORVErigidBody& frame, KORVEvec2 gravity, double dt, KORVEtouches touches = {});
 
     // Root mean square distance of the particles from their rest positions on the frame now,
     // pixels.
@@ -52,6 +55,10 @@ private:
         double uu = 1, ue = 0, eu = 0, ee = 1;
     };
     void prepare(double dt);
+    // A particle's bend u and its speed e (the frame's own coordinates) held at the touches: a
+    // bend reaching along a touch's normal past the gap is taken back to it, and its speed on
+    // towards the other letter is stopped.
+    void holdAtTouches(KORVErot rotation, KORVEtouches touches, KORVEvec2& bend, KORVEvec2& bendSpeed) const;
 
     KORVEparticleList particles;
     std::vector<KORVEvec2> rest;          // q_i, pixels

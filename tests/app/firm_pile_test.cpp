@@ -178,11 +178,13 @@ TEST_P(DroppedWordsTest, FortyWordsFallAsleepWithinFiveSeconds) {
     EXPECT_EQ(pile.asleep, pile.letters);
 }
 
-// Not met yet, kept as the target: no point more than 1 px inside another letter in any frame
-// (a few frames still go a little past it: letters of one word pressed into each other while
-// they fall, and resting letters whose skins swing towards a neighbour that their frames
-// already touch). Run it with --gtest_also_run_disabled_tests.
-TEST_P(DroppedWordsTest, DISABLED_FortyWordsStayApartInEveryFrame) {
+// No point of a letter more than 1 px inside another letter in any frame looked at: a resting
+// letter struck by one falling onto it, whose skin swings on towards the letter below, stays
+// out of that letter.
+TEST_P(DroppedWordsTest, FortyWordsStayApartInEveryFrame) {
+#ifdef QUILLMOTE_SANITIZED
+    GTEST_SKIP() << "run in the optimised build only";
+#endif
     const DroppedPile pile = dropFortyWords(GetParam());
     ASSERT_GT(pile.made, 0u) << "Liberation Sans is not installed";
     EXPECT_LE(pile.deepestEver, 1.0);

@@ -132,6 +132,31 @@ TEST(RigidWorldTest, AColumnOfTenBoxesStandsAndSleeps) {
     EXPECT_NEAR(topOf(*scene.bodies[9]), 480 - 200 - 9 * KORVErigidWorld::REST_GAP, 1);
 }
 
+// Two boxes stacked on the floor: each touches the other, the upper one down and the lower one
+// up, at about the gap they rest at; the floor is no touch of the lower one.
+TEST(RigidWorldTest, TouchesGiveEachBodyTheNormalsTowardsTheOthersItMeets) {
+    Scene scene;
+    scene.add(makeBox(320, 470, 30, 20));
+    scene.add(makeBox(320, 449.5, 30, 20));
+    for (int step = 0; step < 100; ++step) scene.world.step(DT, scene.bodies);
+    struct Case {
+        int body;
+        KORVEvec2 towardsOther;
+    };
+    for (const Case& c : {Case{0, {0, -1}}, Case{1, {0, 1}}}) {
+        SCOPED_TRACE(c.body);
+        const KORVEtouches touches = scene.world.touchesOf(*scene.bodies[static_cast<std::size_t>(c.body)]);
+        ASSERT_NE(touches.begin(), touches.end());
+        for (const KORVEtouch& touch : touches) {
+            EXPECT_NEAR(touch.normal.x, c.towardsOther.x, 1e-9);
+            EXPECT_NEAR(touch.normal.y, c.towardsOther.y, 1e-9);
+            EXPECT_NEAR(touch.separation, KORVErigidWorld::REST_GAP, 0.1);
+        }
+    }
+    KORVErigidBody stranger = *makeBox(100, 100, 10, 10);
+    EXPECT_EQ(scene.world.touchesOf(stranger).begin(), scene.world.touchesOf(stranger).end()) << "not in the world";
+}
+
 // No floor, walls far away, no gravity: contacts only pass momentum between bodies, laid out
 // apart (bodies made overlapping pass through each other) and thrown at one another.
 TEST(RigidWorldTest, ContactsKeepLinearMomentum) {

@@ -1,14 +1,17 @@
 // Tests of the soft skin of a firm body: it rides a frame that falls and turns without a
 // wobble, answers a change of the frame's motion with a wobble that stays within its reach and
-// dies away, and hands moves of its particles made from outside to the frame.
+// dies away, bends towards a letter it touches no further than the gap, and hands moves of its
+// particles made from outside to the frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
 #include "physics/korve_rigid_body.h"
 #include "physics/korve_rigid_shape.h"
+#include "physics/korve_rigid_world.h"
 #include "physics/korve_skin.h"
 #include "physics/korve_system.h"
 
@@ -87,6 +90,42 @@ TEST(SkinTest, AnImpactBendsTheSkinWithinItsReachAndTheWobbleDiesAway) {
         EXPECT_LE(peak, 1.0 + 1e-12);
         bar.frames(80);
         EXPECT_LT(bar.skin.deviation(bar.frame), 0.1 * peak);
+    }
+}
+
+// The bar stopped from 300 px/s while it touches a letter below it: towards that letter the skin
+// bends no further than the gap between them, none when they overlap, and a touch at its side
+// leaves the bend downwards free.
+TEST(SkinTest, BendsTowardsATouchedLetterNoFurtherThanTheGap) {
+    struct Case {
+        KORVEvec2 normal;  // from the bar towards the letter it touches
+        double separation;
+        double most;  // pixels the skin may bend downwards
+    };
+    for (const Case& c : {Case{{0, 1}, 0.3, 0.3}, Case{{0, 1}, -0.1, 0}, Case{{1, 0}, 0, 1}}) {
+        SCOPED_TRACE(c.separation);
+        Bar bar(100, 100);
+        std::vector<KORVEvec2> rest;
+        for (const KORVEparticle p : bar.corners) rest.push_back(bar.frame.toLocal({p.position().x, p.position().y}));
+        const KORVEtouch touch{c.normal, c.separation};
+        const KORVEtouches touches{&touch, &touch + 1};
+        bar.frame.velocity = {0, 300};
+        double down = 0;
+        double side = 0;
+        for (int f = 0; f < 20; ++f) {
+            bar.skin.beforeFrameStep(bar.frame);
+            bar.frame.velocity = {};  // held where it is by the letter below
+            bar.skin.follow(bar.frame, GRAVITY, DT, touches);
+            for (std::size_t k = 0; k < rest.size(); ++k) {
+                const KORVEvec2 bend =
+                    KORVEvec2{bar.corners[k].position().x, bar.corners[k].position().y} - bar.frame.toScreen(rest[k]);
+                down = std::max(down, bend.y);
+                side = std::max(side, bend.x);
+            }
+        }
+        EXPECT_LE(down, c.most + 1e-12);
+        EXPECT_GT(down, c.most - 0.2) << "the bend reaches the gap";
+        EXPECT_LE(side, 1e-12) << "nor sideways into the letter";
     }
 }
 
