@@ -81,11 +81,7 @@ void UnseenLetters::frameStarting() {
 
 void UnseenLetters::frameEnded() {
     owedPoints = droppedCorners;
-    runs.clear();
-    droppedLetters = 0;
-    droppedCorners = 0;
-    found = 0;
-    lastFound = nullptr;
+    clear();
 }
 
 void UnseenLetters::backspace() {

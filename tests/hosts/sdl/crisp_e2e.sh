@@ -19,16 +19,7 @@ probe=$(realpath "${E2E_ARGS[1]}")
 printf 'Quill\n' >"$work/words.txt"
 e2e_start "$program" --windowed --words words.txt --record run.script
 # 960 by 600 shows the screen at 800 by 600 (scale 1.25) between bars 80 wide.
-timeout 10 xdotool windowmove --sync "$window" 0 0 || xdotool windowmove "$window" 0 0
-timeout 10 xdotool windowsize --sync "$window" 960 600 || xdotool windowsize "$window" 960 600
-for _ in $(seq 1 50); do
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  [[ "$X,$Y,$WIDTH,$HEIGHT" == 0,0,960,600 ]] && break
-  sleep 0.1
-done
-[[ "$X,$Y,$WIDTH,$HEIGHT" == 0,0,960,600 ]] ||
-  fail "the window could not be placed (it is ${WIDTH}x${HEIGHT} at ${X},${Y})"
-geometry=("$X" "$Y" "$WIDTH" "$HEIGHT")
+e2e_place_window 960 600
 
 measure() {
   xwd -root -silent -out "$work/shot.xwd" || fail "xwd could not take a screenshot"

@@ -95,3 +95,19 @@ e2e_escape_ends_it() {
   pid=""
   ((status == 0)) || fail "exit code $status after Escape"
 }
+
+# e2e_place_window WIDTH HEIGHT: moves the program's window to the top left of the display and
+# sizes it, waits until it is so, and sets X, Y, WIDTH, HEIGHT and geometry (the four of them).
+e2e_place_window() {
+  local width=$1 height=$2
+  timeout 10 xdotool windowmove --sync "$window" 0 0 || xdotool windowmove "$window" 0 0
+  timeout 10 xdotool windowsize --sync "$window" "$width" "$height" || xdotool windowsize "$window" "$width" "$height"
+  for _ in $(seq 1 50); do
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    [[ "$X,$Y,$WIDTH,$HEIGHT" == "0,0,$width,$height" ]] && break
+    sleep 0.1
+  done
+  [[ "$X,$Y,$WIDTH,$HEIGHT" == "0,0,$width,$height" ]] ||
+    fail "the window could not be placed (it is ${WIDTH}x${HEIGHT} at ${X},${Y})"
+  geometry=("$X" "$Y" "$WIDTH" "$HEIGHT")
+}

@@ -29,16 +29,7 @@ printf 'Quill\n' >"$work/words.txt"
 e2e_start env -u XDG_RUNTIME_DIR WAYLAND_DISPLAY=wayland-0 "$program" --windowed --pixels --words words.txt --png last.png
 # 960 by 600 shows the screen 800 by 600 (scale 1.25) with bars 80 wide left and right. The
 # window is moved to the top left first, so that all of it is on the 1024 by 768 display.
-timeout 10 xdotool windowmove --sync "$window" 0 0 || xdotool windowmove "$window" 0 0
-timeout 10 xdotool windowsize --sync "$window" 960 600 || xdotool windowsize "$window" 960 600
-for _ in $(seq 1 50); do
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  [[ "$X,$Y,$WIDTH,$HEIGHT" == 0,0,960,600 ]] && break
-  sleep 0.1
-done
-[[ "$X,$Y,$WIDTH,$HEIGHT" == 0,0,960,600 ]] ||
-  fail "the window could not be placed (it is ${WIDTH}x${HEIGHT} at ${X},${Y})"
-geometry=("$X" "$Y" "$WIDTH" "$HEIGHT")
+e2e_place_window 960 600
 echo "window_e2e: window $window at ${X},${Y}, ${WIDTH}x${HEIGHT}"
 
 # The root pixel at the centre of screen pixel (x, y), as the window scales the screen to fit.
