@@ -20,6 +20,7 @@
 #include "glyphs/glyph_wire_font.h"
 #include "physics/korve_system.h"
 #include "platform/gdi.h"
+#include "platform/scene.h"
 #include "platform/screen.h"
 
 namespace {
@@ -230,7 +231,8 @@ void onFrame(Blitpane*) {
 }
 
 void onDraw(Blitpane*, HDC dc) {
-    if (!appState.trianglePoints) {
+    // Nothing to draw, or nothing that shows or keeps the frame now (the window shows the crisp view).
+    if (!appState.trianglePoints || !platform::frameWanted()) {
         return;
     }
     // The triangles are drawn in bands of the screen, on as many of the frame's threads as their

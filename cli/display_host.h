@@ -53,6 +53,7 @@ public:
         wrapped->present(frame);
         if (frameListener) frameListener(frame);
     }
+    bool wantsFrame() const override { return listenerNeedsFrames || wrapped->wantsFrame(); }
     bool wantsScene() const override { return wrapped->wantsScene() || (sceneWanted && sceneWanted()); }
     void showScene(const platform::Scene& scene) override {
         if (wrapped->wantsScene()) wrapped->showScene(scene);
@@ -63,6 +64,10 @@ public:
     void showCursor(bool visible) override { wrapped->showCursor(visible); }
     void setScript(platform::EventList events) override { wrapped->setScript(std::move(events)); }
 
+    // Whether the listener looks at what the frames show (an output of them); if not, a frame the
+    // wrapped host has no need of may go undrawn.
+    void setListenerNeedsFrames(bool needs) { listenerNeedsFrames = needs; }
+
     // Scenes for the command itself: asked for while `wanted` says so, each handed to `listener`.
     void tapScenes(std::function<bool()> wanted, std::function<void(const platform::Scene&)> listener) {
         sceneWanted = std::move(wanted);
@@ -72,6 +77,7 @@ public:
 private:
     platform::Host* wrapped;
     std::function<void(const platform::Frame&)> frameListener;
+    bool listenerNeedsFrames = true;
     std::function<bool()> sceneWanted;
     std::function<void(const platform::Scene&)> sceneListener;
 };

@@ -167,6 +167,7 @@ int main(int argc, char** argv) {
             }
         };
         wrappedHost = std::make_unique<quillmote::SignalStopHost>(inner, std::move(listener));
+        wrappedHost->setListenerNeedsFrames(anyFrameOutput);
     }
     wrappedHost->tapScenes([&outputs] { return outputs.wantsScene(); },
                            [&outputs](const platform::Scene& scene) { outputs.sceneShown(scene); });

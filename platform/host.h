@@ -66,6 +66,11 @@ public:
     // (showScene, platform/scene.h) before it draws the frame. A host that never does keeps these.
     virtual bool wantsScene() const { return false; }
     virtual void showScene(const Scene& scene) { static_cast<void>(scene); }
+    // Whether anything needs the frame's picture now (a host that shows only scenes may not); while
+    // nothing does, the program may present a frame it left undrawn, which the host must not show.
+    // The answer changes only while the host takes input (waitForInput, pollInput) or a scene
+    // (showScene, which comes before the drawing), so it holds from a frame's drawing to its present.
+    virtual bool wantsFrame() const { return true; }
 
     // A modal message box; returns once the user has closed it.
     virtual void messageBox(const char* text, const char* caption) = 0;

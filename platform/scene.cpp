@@ -7,6 +7,8 @@ namespace platform {
 
 bool sceneWanted() { return host() != nullptr && host()->wantsScene(); }
 
+bool frameWanted() { return host() == nullptr || host()->wantsFrame(); }
+
 void showScene(const Scene& scene) {
     if (host() != nullptr) host()->showScene(scene);
 }

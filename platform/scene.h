@@ -51,5 +51,7 @@ struct Scene {
 bool sceneWanted();
 // Hands the frame's scene to the host, which may draw it at once or keep it for the frame shown next.
 void showScene(const Scene& scene);
+// Whether the frame's own picture is needed; true without a host.
+bool frameWanted();
 
 }  // namespace platform

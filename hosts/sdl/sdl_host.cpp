@@ -88,6 +88,9 @@ public:
     POINT clientOrigin() const override { return POINT{0, 0}; }
     void present(const platform::Frame& frame) override;
     bool wantsScene() const override { return showingCrisp && renderer != nullptr; }
+    // The crisp view shows scenes alone; the designed view, and the crisp one until its first
+    // scene, show the frame.
+    bool wantsFrame() const override { return !showsCrisp(); }
     void showScene(const platform::Scene& scene) override;
     void messageBox(const char* text, const char* caption) override;
     void setCursor(bool crosshair) override;
@@ -149,7 +152,8 @@ private:
     SDL_Texture* texture = nullptr;  // ARGB8888, streaming, the frame's size
     int textureWidth = 0;
     int textureHeight = 0;
-    bool hasFrame = false;     // a frame was presented (shownFrame)
+    // shownFrame is the last frame presented, and it was drawn: presented while frames were wanted.
+    bool hasFrame = false;
     bool frameUploaded = false;  // the texture holds shownFrame
     bool showingFullScreen = false;
     // False where full screen is the host's own borderless window over the display.
@@ -159,6 +163,10 @@ private:
 
     ScreenshotHandler screenshotHandler;
     platform::Frame shownFrame;  // the last presented frame, for the screenshot handler and showsAlready
+    // F8 brought the designed view back after frames that went undrawn: the next frame shows it,
+    // and takes the screenshot pressed for meanwhile.
+    bool awaitingFrame = false;
+    bool screenshotDue = false;
 
     Overlays overlays;
     OverlayPainter overlayPainter;
@@ -331,10 +339,20 @@ void SdlHost::present(const platform::Frame& frame) {
     if (renderer == nullptr || displayLost() || frame.width <= 0 || frame.height <= 0) return;
     const std::size_t count = static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height);
     if (frame.pixels.size() < count || !prepareTexture(frame.width, frame.height)) return;
+    if (!wantsFrame()) {
+        // The program may have left it undrawn; the one kept is no longer the screen's either.
+        hasFrame = false;
+        return;
+    }
     if (showsAlready(frame)) return;
     hasFrame = true;
     shownFrame = frame;
     frameUploaded = false;
+    awaitingFrame = false;
+    if (screenshotDue) {
+        screenshotDue = false;
+        screenshotHandler(shownFrame);
+    }
     // The crisp view shows the scene, redrawn as each one comes; the frame waits for F8.
     if (showsCrisp()) return;
     redraw();
@@ -592,7 +610,10 @@ void SdlHost::handleKeyDown(const SDL_KeyboardEvent& key) {
             showingCrisp = !showingCrisp;
             // The scene kept may be old by the time the crisp view comes back: the next is awaited.
             if (!showingCrisp) hasScene = false;
-            redraw();
+            // While the crisp view showed, the frames went undrawn: the crisp picture stays until
+            // the next frame, which is drawn now, shows the designed view.
+            awaitingFrame = !showingCrisp && !hasFrame;
+            if (!awaitingFrame) redraw();
         }
         return;
     }
@@ -606,6 +627,8 @@ void SdlHost::handleKeyDown(const SDL_KeyboardEvent& key) {
             screenshotHandler(picture);
         } else if (hasFrame) {
             screenshotHandler(shownFrame);
+        } else if (awaitingFrame) {
+            screenshotDue = true;
         }
         return;
     }

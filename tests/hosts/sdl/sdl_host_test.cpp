@@ -225,25 +225,45 @@ TEST_F(SdlHostTest, ScreenshotKeysHandOverTheFrameOnScreen) {
     EXPECT_TRUE(messages().empty());
 }
 
+// The red, green and blue of the window's pixel (x, y), as 0xRRGGBB; 1 when it cannot be read.
+Uint32 shownColour(SDL_Window* window, int x, int y) {
+    SDL_Surface* shown = SDL_GetWindowSurface(window);
+    if (shown == nullptr || x >= shown->w || y >= shown->h) return 1;
+    const auto* row = static_cast<const Uint8*>(shown->pixels) + static_cast<std::ptrdiff_t>(y) * shown->pitch;
+    Uint8 red = 0, green = 0, blue = 0;
+    SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[x], shown->format, &red, &green, &blue);
+    return (Uint32{red} << 16) | (Uint32{green} << 8) | blue;
+}
+
 // The crisp view asks for scenes and shows them; F9 then hands over the crisp picture at the
 // window's pixels, in grey with anti-aliased edges. F8 switches to the designed frame, whose F9
-// is the frame itself, and back; the program never sees F8.
+// is the frame itself, and back; the program never sees F8. While the crisp view shows, the host
+// needs no frame, and one presented then (which the program may have left undrawn) is never
+// shown: after F8 the crisp picture stays until the next frame, which also takes the screenshot
+// pressed for meanwhile.
 TEST_F(SdlHostTest, F8SwitchesBetweenTheCrispViewAndTheFrameAndF9SavesEither) {
     std::vector<Frame> taken;
     Views views;
     views.crispFirst = true;
     ASSERT_NO_FATAL_FAILURE(open(false, [&taken](const Frame& frame) { taken.push_back(frame); }, {}, views));
     EXPECT_TRUE(host->wantsScene());
+    EXPECT_TRUE(host->wantsFrame()) << "the frame shows until the first scene comes";
     Scene scene;
     scene.points = {{100.3, 100.7}, {300.1, 120.2}, {200.6, 300.9}};
     scene.shapes = {SceneShape{SceneShape::Kind::triangles, false, 0, 3, 0, 0}};
     host->showScene(scene);
+    EXPECT_FALSE(host->wantsFrame());
+    Frame undrawn;
+    undrawn.width = SCREEN_WIDTH;
+    undrawn.height = SCREEN_HEIGHT;
+    undrawn.pixels.assign(SCREEN_WIDTH * SCREEN_HEIGHT, 7);
+    undrawn.palette[7] = PALETTEENTRY{255, 0, 0, 0};
+    host->present(undrawn);
     Frame frame;
     frame.width = SCREEN_WIDTH;
     frame.height = SCREEN_HEIGHT;
     frame.pixels.assign(SCREEN_WIDTH * SCREEN_HEIGHT, 255);
     frame.palette[255] = PALETTEENTRY{255, 255, 255, 0};
-    host->present(frame);
     int outputWidth = 0, outputHeight = 0;
     SDL_GetWindowSize(sdlWindow, &outputWidth, &outputHeight);
 
@@ -262,13 +282,27 @@ TEST_F(SdlHostTest, F8SwitchesBetweenTheCrispViewAndTheFrameAndF9SavesEither) {
     EXPECT_GT(black, 1000);
     EXPECT_GT(grey, 50) << "anti-aliased edges";
 
+    // A point inside the triangle, in the window's pixels: ink in the crisp view.
+    const int insideX = static_cast<int>((outputWidth - 640 * scale) / 2 + 200 * scale);
+    const int insideY = static_cast<int>((outputHeight - 480 * scale) / 2 + 170 * scale);
+    EXPECT_EQ(shownColour(sdlWindow, insideX, insideY), 0x000000u);
+
     pushKey(SDLK_F8, SDL_SCANCODE_F8, KMOD_NONE);
     pump();
     EXPECT_FALSE(host->wantsScene());
+    EXPECT_TRUE(host->wantsFrame());
+    EXPECT_EQ(shownColour(sdlWindow, insideX, insideY), 0x000000u) << "the crisp picture stays, not the undrawn frame";
     pushKey(SDLK_F9, SDL_SCANCODE_F9, KMOD_NONE);
     pump();
+    EXPECT_EQ(taken.size(), 1u) << "the designed view has no frame yet";
+    host->present(frame);
+    EXPECT_EQ(shownColour(sdlWindow, insideX, insideY), 0xFFFFFFu) << "the next frame shows the designed view";
     ASSERT_EQ(taken.size(), 2u);
     EXPECT_TRUE(taken[1].pixels == frame.pixels) << "the designed view saves the frame on screen";
+    pushKey(SDLK_F9, SDL_SCANCODE_F9, KMOD_NONE);
+    pump();
+    ASSERT_EQ(taken.size(), 3u);
+    EXPECT_TRUE(taken[2].pixels == frame.pixels);
     pushKey(SDLK_F8, SDL_SCANCODE_F8, KMOD_NONE);
     pump();
     EXPECT_TRUE(host->wantsScene());
