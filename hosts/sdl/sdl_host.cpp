@@ -12,6 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/parallel_for.h>
+
 #include "hosts/crisp/scene_painter.h"
 #include "hosts/screen_host.h"
 #include "hosts/sdl/sdl_desktop.h"
@@ -21,10 +24,14 @@
 #include "hosts/sdl/x11_loss.h"
 #include "platform/scene.h"
 #include "platform/screen.h"
+#include "platform/task_arenas.h"
 
 namespace hosts {
 
 namespace {
+
+// The fewest rows of the crisp picture a thread converts into the texture.
+constexpr int CONVERTED_ROWS_PER_TASK = 32;
 
 // Whether `renderer` draws through an OpenGL that rasterises on the processor (Mesa's llvmpipe or
 // softpipe, as on a virtual X server or a machine without a graphics driver).
@@ -179,7 +186,10 @@ private:
     platform::Scene scene;  // the last scene handed over
     bool hasScene = false;
     ScenePainter painter;                 // its picture: the scene as last painted, at crispWidth by crispHeight
-    SDL_Texture* crispTexture = nullptr;  // ARGB8888, streaming, the painted picture's size
+    SDL_Texture* crispTexture = nullptr;  // RGB888, streaming, the painted picture's size
+    // The ink of the picture the crisp texture shows, as the painter's picture holds it (empty
+    // when the texture shows none yet), so that only the rows that changed are converted again.
+    std::vector<std::uint8_t> textureInk;
     int crispWidth = 0;
     int crispHeight = 0;
     bool crispPainted = false;  // crispTexture shows `scene` at its size
@@ -412,26 +422,57 @@ bool SdlHost::paintCrisp(const SDL_Rect& picture) {
     if (picture.w <= 0 || picture.h <= 0) return false;
     if (crispTexture == nullptr || crispWidth != picture.w || crispHeight != picture.h) {
         if (crispTexture != nullptr) SDL_DestroyTexture(crispTexture);
-        crispTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, picture.w,
+        // Without alpha and without blending, the copy into the window is a plain copy of pixels
+        // where the window has the same format (as SDL's software renderer's mostly has).
+        crispTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, picture.w,
                                          picture.h);
         crispWidth = crispTexture != nullptr ? picture.w : 0;
         crispHeight = crispTexture != nullptr ? picture.h : 0;
+        textureInk.clear();
         if (crispTexture == nullptr) return false;
+        SDL_SetTextureBlendMode(crispTexture, SDL_BLENDMODE_NONE);
     }
     const InkPicture& ink = painter.paint(scene, picture.w, picture.h, paintThreads);
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(crispTexture, nullptr, &pixels, &pitch) != 0) return false;
-    for (int y = 0; y < ink.height; ++y) {
-        auto* row =
-            reinterpret_cast<Uint32*>(static_cast<unsigned char*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch);
-        const std::uint8_t* source = ink.ink.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(ink.stride);
-        for (int x = 0; x < ink.width; ++x) {
-            const Uint32 grey = 255u - source[x];
-            row[x] = 0xFF000000u | (grey << 16) | (grey << 8) | grey;
-        }
+    const auto stride = static_cast<std::size_t>(ink.stride);
+    const auto width = static_cast<std::size_t>(ink.width);
+    const auto rowInk = [&ink, stride](int y) { return ink.ink.data() + static_cast<std::size_t>(y) * stride; };
+    const auto shownInk = [this, stride](int y) { return textureInk.data() + static_cast<std::size_t>(y) * stride; };
+    // Rows [first, end) differ from what the texture shows; the rest are left as they are.
+    int first = 0;
+    int end = ink.height;
+    if (textureInk.size() == ink.ink.size()) {
+        while (first < end && std::memcmp(rowInk(first), shownInk(first), width) == 0) ++first;
+        while (end > first && std::memcmp(rowInk(end - 1), shownInk(end - 1), width) == 0) --end;
+    } else {
+        textureInk.assign(ink.ink.size(), 0);
     }
-    SDL_UnlockTexture(crispTexture);
+    if (first < end) {
+        const SDL_Rect rows{0, first, ink.width, end - first};
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(crispTexture, &rows, &pixels, &pitch) != 0) {
+            textureInk.clear();
+            return false;
+        }
+        const auto convert = [&](int from, int to) {
+            for (int y = from; y < to; ++y) {
+                auto* out = reinterpret_cast<Uint32*>(static_cast<unsigned char*>(pixels) +
+                                                      static_cast<std::ptrdiff_t>(y - first) * pitch);
+                const std::uint8_t* source = rowInk(y);
+                for (std::size_t x = 0; x < width; ++x) out[x] = (255u - source[x]) * 0x010101u;
+                std::memcpy(shownInk(y), source, width);
+            }
+        };
+        if (paintThreads == 1 || end - first <= CONVERTED_ROWS_PER_TASK) {
+            convert(first, end);
+        } else {
+            platform::taskArena(paintThreads).execute([&] {
+                tbb::parallel_for(tbb::blocked_range<int>(first, end, CONVERTED_ROWS_PER_TASK),
+                                  [&](const tbb::blocked_range<int>& range) { convert(range.begin(), range.end()); });
+            });
+        }
+        SDL_UnlockTexture(crispTexture);
+    }
     crispPainted = true;
     return true;
 }
@@ -447,19 +488,34 @@ bool SdlHost::showsAlready(const platform::Frame& frame) const {
 void SdlHost::redraw() {
     if (renderer == nullptr || displayLost()) return;
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
-    SDL_RenderClear(renderer);
     const SDL_Rect picture = showsCrisp() ? pictureRect() : SDL_Rect{};
     if (showsCrisp() && ((crispPainted && picture.w == crispWidth && picture.h == crispHeight) || paintCrisp(picture))) {
-        // Copied pixel for pixel, in the output's own pixels; the logical size, which maps the
-        // mouse into the screen's pixels, is back before anything else happens.
+        // Copied pixel for pixel, in the output's own pixels, over which only the bars around it
+        // need black; the logical size, which maps the mouse into the screen's pixels, is back
+        // before anything else happens.
         SDL_RenderSetLogicalSize(renderer, 0, 0);
+        int outputWidth = 0;
+        int outputHeight = 0;
+        SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+        const int below = picture.y + picture.h;
+        const int right = picture.x + picture.w;
+        const SDL_Rect bars[4] = {{0, 0, outputWidth, picture.y},
+                                  {0, below, outputWidth, outputHeight - below},
+                                  {0, picture.y, picture.x, picture.h},
+                                  {right, picture.y, outputWidth - right, picture.h}};
+        for (const SDL_Rect& bar : bars) {
+            if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer, &bar);
+        }
         SDL_RenderCopy(renderer, crispTexture, nullptr, &picture);
         SDL_RenderSetLogicalSize(renderer, textureWidth, textureHeight);
         drawOverlays();
-    } else if (hasFrame) {
-        uploadFrame();
-        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-        drawOverlays();
+    } else {
+        SDL_RenderClear(renderer);
+        if (hasFrame) {
+            uploadFrame();
+            SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+            drawOverlays();
+        }
     }
     SDL_RenderPresent(renderer);
 }

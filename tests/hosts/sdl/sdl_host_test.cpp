@@ -285,13 +285,18 @@ TEST_F(SdlHostTest, F8SwitchesBetweenTheCrispViewAndTheFrameAndF9SavesEither) {
     // A point inside the triangle, in the window's pixels: ink in the crisp view.
     const int insideX = static_cast<int>((outputWidth - 640 * scale) / 2 + 200 * scale);
     const int insideY = static_cast<int>((outputHeight - 480 * scale) / 2 + 170 * scale);
+    // And one on paper, outside it.
+    const int paperX = static_cast<int>((outputWidth - 640 * scale) / 2 + 500 * scale);
+    const int paperY = static_cast<int>((outputHeight - 480 * scale) / 2 + 400 * scale);
     EXPECT_EQ(shownColour(sdlWindow, insideX, insideY), 0x000000u);
+    EXPECT_EQ(shownColour(sdlWindow, paperX, paperY), 0xFFFFFFu);
 
     pushKey(SDLK_F8, SDL_SCANCODE_F8, KMOD_NONE);
     pump();
     EXPECT_FALSE(host->wantsScene());
     EXPECT_TRUE(host->wantsFrame());
-    EXPECT_EQ(shownColour(sdlWindow, insideX, insideY), 0x000000u) << "the crisp picture stays, not the undrawn frame";
+    EXPECT_EQ(shownColour(sdlWindow, insideX, insideY), 0x000000u) << "the crisp picture stays";
+    EXPECT_EQ(shownColour(sdlWindow, paperX, paperY), 0xFFFFFFu) << "the crisp picture stays, not the undrawn frame";
     pushKey(SDLK_F9, SDL_SCANCODE_F9, KMOD_NONE);
     pump();
     EXPECT_EQ(taken.size(), 1u) << "the designed view has no frame yet";
@@ -308,6 +313,59 @@ TEST_F(SdlHostTest, F8SwitchesBetweenTheCrispViewAndTheFrameAndF9SavesEither) {
     EXPECT_TRUE(host->wantsScene());
     EXPECT_TRUE(received.empty());
     EXPECT_TRUE(messages().empty());
+}
+
+// Each scene the crisp view shows is the whole picture, however little of it changed since the
+// last (the host converts only the rows that did): ink comes and goes where the scenes say, and
+// the bars beside the picture stay black, also over a frame shown before.
+TEST_F(SdlHostTest, TheCrispViewShowsEachSceneWholeBetweenBlackBars) {
+    Views views;
+    views.crispFirst = true;
+    ASSERT_NO_FATAL_FAILURE(open(false, {}, {}, views));
+    // 800 by 480 shows the picture at 640 by 480 between bars 80 wide.
+    SDL_SetWindowSize(sdlWindow, 800, SCREEN_HEIGHT);
+    pump();
+    Frame frame;
+    frame.width = SCREEN_WIDTH;
+    frame.height = SCREEN_HEIGHT;
+    frame.pixels.assign(SCREEN_WIDTH * SCREEN_HEIGHT, 255);
+    frame.palette[255] = PALETTEENTRY{255, 255, 255, 0};
+    host->present(frame);
+    ASSERT_EQ(shownColour(sdlWindow, 400, 240), 0xFFFFFFu) << "the frame shows until the first scene";
+
+    // Triangles near the top and near the bottom of the world, and a point inside each, in the
+    // window's pixels.
+    const std::vector<ScenePoint> top = {{100, 20}, {300, 20}, {200, 120}};
+    const std::vector<ScenePoint> bottom = {{300, 360}, {500, 360}, {400, 460}};
+    const int topX = 80 + 200, topY = 50, bottomX = 80 + 400, bottomY = 390;
+    const auto sceneOf = [](const std::vector<std::vector<ScenePoint>>& triangles) {
+        Scene scene;
+        for (const std::vector<ScenePoint>& triangle : triangles) {
+            scene.shapes.push_back(SceneShape{SceneShape::Kind::triangles, false,
+                                              static_cast<std::uint32_t>(scene.points.size()), 3, 0, 0});
+            scene.points.insert(scene.points.end(), triangle.begin(), triangle.end());
+        }
+        return scene;
+    };
+    struct Step {
+        const char* what;
+        std::vector<std::vector<ScenePoint>> triangles;
+        Uint32 atTop, atBottom;
+    };
+    const Step steps[] = {
+        {"the top triangle", {top}, 0x000000u, 0xFFFFFFu},
+        {"a bottom triangle added", {top, bottom}, 0x000000u, 0x000000u},
+        {"the top triangle gone", {bottom}, 0xFFFFFFu, 0x000000u},
+        {"no triangle", {}, 0xFFFFFFu, 0xFFFFFFu},
+    };
+    for (const Step& step : steps) {
+        host->showScene(sceneOf(step.triangles));
+        EXPECT_EQ(shownColour(sdlWindow, topX, topY), step.atTop) << step.what;
+        EXPECT_EQ(shownColour(sdlWindow, bottomX, bottomY), step.atBottom) << step.what;
+        EXPECT_EQ(shownColour(sdlWindow, 40, 240), 0x000000u) << step.what << ": the left bar";
+        EXPECT_EQ(shownColour(sdlWindow, 760, 100), 0x000000u) << step.what << ": the right bar";
+        EXPECT_EQ(shownColour(sdlWindow, 600, 240), 0xFFFFFFu) << step.what << ": paper";
+    }
 }
 
 TEST_F(SdlHostTest, WithoutAScreenshotHandlerF9IsAKeyOfTheProgram) {
