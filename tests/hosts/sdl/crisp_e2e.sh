@@ -61,6 +61,8 @@ designed_saved() { [[ "$(newest_shot)" != "$crisp_shot" ]]; }
 wait_until 10 "the designed screenshot" designed_saved
 file "$(newest_shot)" | grep -q "640 x 480" || fail "the designed screenshot is not 640 x 480: $(file "$(newest_shot)")"
 
+designed_shot=$(newest_shot)
+
 # F8 again: the crisp view is back.
 xdotool key F8
 wait_until 10 "the crisp view after a second F8" crisp_greys
@@ -70,4 +72,37 @@ e2e_escape_ends_it
 if grep -qi "f8\|f9\|keycode 119\|keycode 120" "$work/run.script"; then
   fail "the recording holds a view key: $(grep -i 'f8\|f9\|keycode 119\|keycode 120' "$work/run.script")"
 fi
+
+# ticks SCRIPT: the timer ticks a recording holds.
+ticks() { awk '$1 == "tick" { n += (NF > 1 ? $2 : 1) } END { print n + 0 }' "$1"; }
+
+# The frames the crisp view left undrawn come back with F8: the designed screenshot is the frame
+# that the recording, replayed without a display, ends on (the motion was paused before anything
+# was typed, so every frame after the last letter is the same).
+cd "$work"
+"$program" --headless --frames "$(ticks run.script)" --words words.txt --script run.script --png replay.png \
+  >/dev/null 2>&1 || fail "the replay of the recording failed"
+cmp -s "$designed_shot" replay.png || fail "the designed view after F8 is not the frame of the replayed run"
+
+# With an output of the frames the crisp view leaves none undrawn: a run whose letters move, with
+# the crisp view shown and F8 pressed twice, traces the same frames (their ink counted) as the
+# replay of its recording.
+rm -f run.script
+e2e_start "$program" --windowed --words words.txt --trace run.jsonl --record run.script
+e2e_place_window 960 600
+timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window" || true
+xdotool mousemove 480 300
+wait_until 30 "a white screen" screen_is_white
+xdotool mousemove 300 150 click 1
+wait_until 20 "ink of the clicked word" crisp_greys
+xdotool key F8
+wait_until 10 "the designed picture after F8" designed
+xdotool key F8
+wait_until 10 "the crisp view after a second F8" crisp_greys
+e2e_escape_ends_it
+grep -q '"ink":[1-9]' run.jsonl || fail "no frame of the trace holds ink"
+"$program" --headless --frames "$(ticks run.script)" --words words.txt --script run.script --trace replay.jsonl \
+  >/dev/null 2>&1 || fail "the replay of the traced run failed"
+cmp -s run.jsonl replay.jsonl ||
+  fail "the trace is not the replayed run's: $(diff run.jsonl replay.jsonl | head -n 4)"
 echo "crisp_e2e: passed"
