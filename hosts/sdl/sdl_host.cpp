@@ -74,8 +74,8 @@ SDL_Renderer* makeRenderer(SDL_Window* window) {
 // moved and sized by the host itself. F9 and Print Screen hand the frame on screen to the
 // screenshot handler, when there is one, and never reach the program. Over the picture, in the
 // window's own pixels, go the overlays; F1 shows and hides their keys table. In the crisp view
-// the picture is the program's scene painted at the window's pixels instead of the frame; F8
-// switches views and never reaches the program either.
+// the picture is the program's scene painted at the window's pixels instead of the frame, which
+// the host then asks not to be drawn; F8 switches views and never reaches the program either.
 class SdlHost final : public ScreenHost {
 public:
     SdlHost(ScreenshotHandler screenshot, Overlays overlays, Views views)
@@ -666,10 +666,11 @@ void SdlHost::handleKeyDown(const SDL_KeyboardEvent& key) {
             showingCrisp = !showingCrisp;
             // The scene kept may be old by the time the crisp view comes back: the next is awaited.
             if (!showingCrisp) hasScene = false;
-            // While the crisp view showed, the frames went undrawn: the crisp picture stays until
-            // the next frame, which is drawn now, shows the designed view.
+            // While the crisp view showed, the frames went undrawn. Without a picture of the view
+            // switched to, what is on screen stays until the next frame brings one: the designed
+            // view's frame is drawn again, the crisp view's scene comes with it.
             awaitingFrame = !showingCrisp && !hasFrame;
-            if (!awaitingFrame) redraw();
+            if (showsCrisp() || hasFrame) redraw();
         }
         return;
     }
