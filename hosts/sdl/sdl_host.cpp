@@ -391,14 +391,25 @@ void SdlHost::uploadFrame() {
 
 void SdlHost::showScene(const platform::Scene& newScene) {
     if (!wantsScene() || displayLost()) return;
-    // An unchanged scene at an unchanged size with the same overlays would change no pixel.
+    // The points kept are the new ones up to the first that differs, so only the rest is copied,
+    // and the search for it tells an unchanged scene, which at an unchanged size with the same
+    // overlays would change no pixel.
+    const std::size_t kept = static_cast<std::size_t>(
+        std::mismatch(scene.points.begin(), scene.points.end(), newScene.points.begin(), newScene.points.end()).first -
+        scene.points.begin());
+    const bool samePoints = kept == scene.points.size() && kept == newScene.points.size();
     const SDL_Rect picture = pictureRect();
     const OverlayShown due = overlaysDue();
     if (hasScene && crispPainted && picture.w == crispWidth && picture.h == crispHeight && due.hint == drawnOverlays.hint &&
-        due.paused == drawnOverlays.paused && due.keys == drawnOverlays.keys && newScene == scene) {
+        due.paused == drawnOverlays.paused && due.keys == drawnOverlays.keys && samePoints &&
+        newScene.shapes == scene.shapes && newScene.contourSizes == scene.contourSizes) {
         return;
     }
-    scene = newScene;
+    scene.points.resize(newScene.points.size());
+    std::copy(newScene.points.begin() + static_cast<std::ptrdiff_t>(kept), newScene.points.end(),
+              scene.points.begin() + static_cast<std::ptrdiff_t>(kept));
+    scene.shapes = newScene.shapes;
+    scene.contourSizes = newScene.contourSizes;
     hasScene = true;
     crispPainted = false;
     redraw();
