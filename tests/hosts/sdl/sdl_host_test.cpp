@@ -315,6 +315,36 @@ TEST_F(SdlHostTest, F8SwitchesBetweenTheCrispViewAndTheFrameAndF9SavesEither) {
     EXPECT_TRUE(messages().empty());
 }
 
+// F8 and F8 again before any frame came: neither view has a picture of its own (the frames went
+// undrawn, the crisp view awaits its next scene), so the crisp picture stays on screen.
+TEST_F(SdlHostTest, TwoF8sBetweenFramesKeepTheCrispPicture) {
+    Views views;
+    views.crispFirst = true;
+    ASSERT_NO_FATAL_FAILURE(open(false, {}, {}, views));
+    Scene scene;
+    scene.points = {{100, 100}, {300, 100}, {200, 300}};
+    scene.shapes = {SceneShape{SceneShape::Kind::triangles, false, 0, 3, 0, 0}};
+    host->showScene(scene);
+    Frame undrawn;
+    undrawn.width = SCREEN_WIDTH;
+    undrawn.height = SCREEN_HEIGHT;
+    undrawn.pixels.assign(SCREEN_WIDTH * SCREEN_HEIGHT, 7);
+    undrawn.palette[7] = PALETTEENTRY{255, 0, 0, 0};
+    host->present(undrawn);
+    ASSERT_EQ(shownColour(sdlWindow, 200, 200), 0x000000u);
+    ASSERT_EQ(shownColour(sdlWindow, 500, 400), 0xFFFFFFu);
+    pushKey(SDLK_F8, SDL_SCANCODE_F8, KMOD_NONE);
+    pushKey(SDLK_F8, SDL_SCANCODE_F8, KMOD_NONE);
+    pump();
+    EXPECT_TRUE(host->wantsScene());
+    EXPECT_TRUE(host->wantsFrame()) << "until the next scene";
+    EXPECT_EQ(shownColour(sdlWindow, 200, 200), 0x000000u);
+    EXPECT_EQ(shownColour(sdlWindow, 500, 400), 0xFFFFFFu);
+    host->showScene(scene);
+    EXPECT_FALSE(host->wantsFrame());
+    EXPECT_EQ(shownColour(sdlWindow, 200, 200), 0x000000u);
+}
+
 // Each scene the crisp view shows is the whole picture, however little of it changed since the
 // last (the host converts only the rows that did): ink comes and goes where the scenes say, and
 // the bars beside the picture stay black, also over a frame shown before.
