@@ -73,13 +73,19 @@ private:
     struct Box {
         double left, top, right, bottom;  // in the picture's pixels
     };
+    // A point in 1/CoverageFill::SUB of the picture's pixels.
+    struct SubPoint {
+        std::int32_t x, y;
+    };
     void prepareBands();
-    void paintBand(const platform::Scene& scene, Band& band);
+    void paintBands(const platform::Scene& scene, std::size_t first, std::size_t end);
+    void strokeInBand(const platform::Scene& scene, const platform::SceneShape& shape, const Box& box, Band& band);
 
     InkPicture painted;
     std::vector<Band> bands;
     std::vector<Box> boxes;  // one per shape of the scene being painted
     std::vector<platform::ScenePoint> placed;  // the scene's points in the picture's pixels, held
+    std::vector<SubPoint> subPlaced;           // the same rounded to 1/CoverageFill::SUB
     double scaleX = 1.0;
     double scaleY = 1.0;
 };
