@@ -145,6 +145,19 @@ void CoverageFill::walkEdge(std::int32_t x0, std::int32_t y0, std::int32_t x1, s
             const std::int32_t spill = (height * (left + right - 2 * cellLeft)) >> SPILL_SHIFT;
             line[cell] += static_cast<std::uint32_t>(direction * (height * HEIGHT_UNITS - spill));
             line[cell + 1] += static_cast<std::uint32_t>(direction * spill);
+        } else if (right - cellLeft <= 2 * SUB) {
+            // Or across one pixel's right side, at `side`: cut there as addAcrossPixels cuts.
+            mark(words, cell);
+            mark(words, cell + 1);
+            const std::int32_t side = cellLeft + SUB;
+            const std::int32_t h = nearest(static_cast<double>(height) / static_cast<double>(right - left) *
+                                           static_cast<double>(side - left));
+            const std::int32_t firstSpill = (h * (left - cellLeft + SUB)) >> SPILL_SHIFT;
+            const std::int32_t rest = height - h;
+            const std::int32_t lastSpill = (rest * (right - side)) >> SPILL_SHIFT;
+            line[cell] += static_cast<std::uint32_t>(direction * (h * HEIGHT_UNITS - firstSpill));
+            line[cell + 1] += static_cast<std::uint32_t>(direction * (firstSpill + rest * HEIGHT_UNITS - lastSpill));
+            line[cell + 2] += static_cast<std::uint32_t>(direction * lastSpill);
         } else {
             addAcrossPixels(words, line, left, right, height, direction);
         }
@@ -216,9 +229,12 @@ void inkRun(std::uint8_t* out, int from, int to, std::uint32_t sum) {
 
 }  // namespace
 
-// A row's touched cells are summed one by one, each pixel inked by its own running sum. Between
-// them the pixels share the running sum from before, which inks them all alike (full ink inside a
-// shape, none between its pieces).
+// A row's touched cells are summed one by one, each pixel inked by its own running sum. A touched
+// cell's spill into the next is taken into the sum at once: the next pixel's sum is the one after
+// both, whether that pixel is touched itself (and inked by that sum when its own turn comes, its
+// cell then 0) or the first of the run that follows. Between touched cells the pixels share the
+// running sum from before them, which inks them all alike (full ink inside a shape, none between
+// its pieces).
 void CoverageFill::fill(std::uint8_t* ink, int stride) {
     if (boxWidth <= 0) return;
     for (int row = boxTop; row < boxBottom; ++row) {
@@ -228,21 +244,20 @@ void CoverageFill::fill(std::uint8_t* ink, int stride) {
         std::uint32_t sum = 0;
         int first = -1;  // the row's first touched cell
         int done = 0;    // cells before this are summed, their pixels inked
-        std::uint64_t carried = 0;  // the next word's first bit, for the last cell of a word
         for (int w = 0; w < boxWords; ++w) {
-            const std::uint64_t marked = words[w];
-            std::uint64_t bits = marked | (marked << 1) | carried;
-            carried = marked >> 63;
+            std::uint64_t bits = words[w];
             if (bits == 0) continue;
             words[w] = 0;
+            if (first < 0) first = w * 64 + __builtin_ctzll(bits);
             for (; bits != 0; bits &= bits - 1) {
                 const int x = w * 64 + __builtin_ctzll(bits);
-                if (first < 0) first = x;
                 if (x > done) inkRun(out, done, std::min(x, boxWidth), sum);
                 sum += line[x];
-                line[x] = 0;
                 // Pixels past the box are not the band's, though an edge's spill reaches their cells.
                 if (x < boxWidth) out[x] = inked(out[x], coverageOf(sum));
+                sum += line[x + 1];
+                line[x] = 0;
+                line[x + 1] = 0;
                 done = x + 1;
             }
         }

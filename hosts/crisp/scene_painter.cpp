@@ -61,6 +61,7 @@ void ScenePainter::prepareBands() {
         cairo_surface_destroy(band.surface);
     }
     bands.clear();
+    bandTops.clear();
     const int rows = bandRows(painted.height);
     for (int top = 0; top < painted.height; top += rows) {
         Band band;
@@ -74,6 +75,7 @@ void ScenePainter::prepareBands() {
         cairo_set_line_join(band.context, CAIRO_LINE_JOIN_ROUND);
         band.fill.reset(painted.width, band.rows);
         bands.push_back(std::move(band));
+        bandTops.push_back(top * CoverageFill::SUB);
     }
 }
 
@@ -177,13 +179,15 @@ void ScenePainter::paintBands(const platform::Scene& scene, std::size_t first, s
             bands[b].fill.begin(box.left, box.top - bandTop, box.right, box.bottom - bandTop);
         }
         const SubPoint* points = subPlaced.data() + shape.pointStart;
+        // The band of the edge before: an edge mostly starts in the band where the one before ended.
+        std::size_t near = firstBand;
         const auto edge = [&](const SubPoint& p, const SubPoint& q) {
             const std::int32_t highest = std::min(p.y, q.y);
             const std::int32_t lowest = std::max(p.y, q.y);
-            std::size_t b = std::max(firstBand, bandAt(static_cast<double>(highest >> CoverageFill::SUB_BITS)));
-            for (; b <= lastBand && bands[b].top * CoverageFill::SUB < lowest; ++b) {
-                const std::int32_t bandTop = bands[b].top * CoverageFill::SUB;
-                bands[b].fill.addSubEdge(p.x, p.y - bandTop, q.x, q.y - bandTop);
+            while (near > firstBand && bandTops[near] > highest) --near;
+            while (near < lastBand && bandTops[near + 1] <= highest) ++near;
+            for (std::size_t b = near; b <= lastBand && bandTops[b] < lowest; ++b) {
+                bands[b].fill.addSubEdge(p.x, p.y - bandTops[b], q.x, q.y - bandTops[b]);
             }
         };
         if (shape.kind == platform::SceneShape::Kind::triangles) {

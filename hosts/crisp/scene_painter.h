@@ -83,6 +83,7 @@ private:
 
     InkPicture painted;
     std::vector<Band> bands;
+    std::vector<std::int32_t> bandTops;  // each band's top row in 1/CoverageFill::SUB of a pixel
     std::vector<Box> boxes;  // one per shape of the scene being painted
     std::vector<platform::ScenePoint> placed;  // the scene's points in the picture's pixels, held
     std::vector<SubPoint> subPlaced;           // the same rounded to 1/CoverageFill::SUB
