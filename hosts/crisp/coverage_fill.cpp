@@ -118,6 +118,15 @@ void mark(std::uint64_t* words, std::uint32_t cell) { words[cell >> 6] |= std::u
 // pixel right of the edge.
 void CoverageFill::walkEdge(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, int direction) {
     if (y0 >= y1) return;
+    if (direction > 0) {
+        walkRows<1>(x0, y0, x1, y1);
+    } else {
+        walkRows<-1>(x0, y0, x1, y1);
+    }
+}
+
+template <int DIRECTION>
+void CoverageFill::walkRows(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
     // Shifting floors, for y below the band's top too.
     const int firstRow = std::max(boxTop, static_cast<int>(y0 >> SUB_BITS));
     const int endRow = std::min(boxBottom, static_cast<int>((y1 + SUB - 1) >> SUB_BITS));
@@ -128,9 +137,11 @@ void CoverageFill::walkEdge(std::int32_t x0, std::int32_t y0, std::int32_t x1, s
     const auto xAt = [&](std::int32_t y) { return x0 + nearest(slope * (static_cast<double>(y) - top)); };
     std::int32_t yTop = std::max(y0, firstRow * SUB);
     std::int32_t xTop = yTop == y0 ? x0 : xAt(yTop);
-    std::uint32_t* line = cells.data() + static_cast<std::size_t>(firstRow - boxTop) * static_cast<std::size_t>(cellStride);
-    std::uint64_t* words = touched.data() + static_cast<std::size_t>(firstRow) * static_cast<std::size_t>(touchedWords);
-    for (int row = firstRow; row < endRow; ++row, line += cellStride, words += touchedWords) {
+    const auto cellsPerRow = static_cast<std::size_t>(cellStride);
+    const auto wordsPerRow = static_cast<std::size_t>(touchedWords);
+    std::uint32_t* line = cells.data() + static_cast<std::size_t>(firstRow - boxTop) * cellsPerRow;
+    std::uint64_t* words = touched.data() + static_cast<std::size_t>(firstRow) * wordsPerRow;
+    for (int row = firstRow; row < endRow; ++row, line += cellsPerRow, words += wordsPerRow) {
         const std::int32_t yBottom = std::min(y1, (row + 1) * SUB);
         const std::int32_t xBottom = yBottom == y1 ? x1 : xAt(yBottom);
         const std::int32_t height = yBottom - yTop;
@@ -143,8 +154,8 @@ void CoverageFill::walkEdge(std::int32_t x0, std::int32_t y0, std::int32_t x1, s
             // Mostly the piece lies within one pixel.
             mark(words, cell);
             const std::int32_t spill = (height * (left + right - 2 * cellLeft)) >> SPILL_SHIFT;
-            line[cell] += static_cast<std::uint32_t>(direction * (height * HEIGHT_UNITS - spill));
-            line[cell + 1] += static_cast<std::uint32_t>(direction * spill);
+            line[cell] += static_cast<std::uint32_t>(DIRECTION * (height * HEIGHT_UNITS - spill));
+            line[cell + 1] += static_cast<std::uint32_t>(DIRECTION * spill);
         } else if (right - cellLeft <= 2 * SUB) {
             // Or across one pixel's right side, at `side`: cut there as addAcrossPixels cuts.
             mark(words, cell);
@@ -155,11 +166,11 @@ void CoverageFill::walkEdge(std::int32_t x0, std::int32_t y0, std::int32_t x1, s
             const std::int32_t firstSpill = (h * (left - cellLeft + SUB)) >> SPILL_SHIFT;
             const std::int32_t rest = height - h;
             const std::int32_t lastSpill = (rest * (right - side)) >> SPILL_SHIFT;
-            line[cell] += static_cast<std::uint32_t>(direction * (h * HEIGHT_UNITS - firstSpill));
-            line[cell + 1] += static_cast<std::uint32_t>(direction * (firstSpill + rest * HEIGHT_UNITS - lastSpill));
-            line[cell + 2] += static_cast<std::uint32_t>(direction * lastSpill);
+            line[cell] += static_cast<std::uint32_t>(DIRECTION * (h * HEIGHT_UNITS - firstSpill));
+            line[cell + 1] += static_cast<std::uint32_t>(DIRECTION * (firstSpill + rest * HEIGHT_UNITS - lastSpill));
+            line[cell + 2] += static_cast<std::uint32_t>(DIRECTION * lastSpill);
         } else {
-            addAcrossPixels(words, line, left, right, height, direction);
+            addAcrossPixels(words, line, left, right, height, DIRECTION);
         }
         xTop = xBottom;
         yTop = yBottom;
@@ -236,25 +247,30 @@ void inkRun(std::uint8_t* out, int from, int to, std::uint32_t sum) {
 // running sum from before them, which inks them all alike (full ink inside a shape, none between
 // its pieces).
 void CoverageFill::fill(std::uint8_t* ink, int stride) {
-    if (boxWidth <= 0) return;
-    for (int row = boxTop; row < boxBottom; ++row) {
-        std::uint64_t* words = touched.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(touchedWords);
-        std::uint32_t* line = cells.data() + static_cast<std::size_t>(row - boxTop) * static_cast<std::size_t>(cellStride);
-        std::uint8_t* out = ink + static_cast<std::size_t>(row) * static_cast<std::size_t>(stride) + boxLeft;
+    // Held here: the pixels' stores may alias any member.
+    const int width = boxWidth;
+    const int words = boxWords;
+    if (width <= 0) return;
+    const auto wordsPerRow = static_cast<std::size_t>(touchedWords);
+    const auto cellsPerRow = static_cast<std::size_t>(cellStride);
+    std::uint64_t* rowWords = touched.data() + static_cast<std::size_t>(boxTop) * wordsPerRow;
+    std::uint32_t* line = cells.data();
+    std::uint8_t* out = ink + static_cast<std::size_t>(boxTop) * static_cast<std::size_t>(stride) + boxLeft;
+    for (int row = boxTop; row < boxBottom; ++row, rowWords += wordsPerRow, line += cellsPerRow, out += stride) {
         std::uint32_t sum = 0;
         int first = -1;  // the row's first touched cell
         int done = 0;    // cells before this are summed, their pixels inked
-        for (int w = 0; w < boxWords; ++w) {
-            std::uint64_t bits = words[w];
+        for (int w = 0; w < words; ++w) {
+            std::uint64_t bits = rowWords[w];
             if (bits == 0) continue;
-            words[w] = 0;
+            rowWords[w] = 0;
             if (first < 0) first = w * 64 + __builtin_ctzll(bits);
             for (; bits != 0; bits &= bits - 1) {
                 const int x = w * 64 + __builtin_ctzll(bits);
-                if (x > done) inkRun(out, done, std::min(x, boxWidth), sum);
+                if (x > done) inkRun(out, done, std::min(x, width), sum);
                 sum += line[x];
                 // Pixels past the box are not the band's, though an edge's spill reaches their cells.
-                if (x < boxWidth) out[x] = inked(out[x], coverageOf(sum));
+                if (x < width) out[x] = inked(out[x], coverageOf(sum));
                 sum += line[x + 1];
                 line[x] = 0;
                 line[x + 1] = 0;
@@ -263,7 +279,7 @@ void CoverageFill::fill(std::uint8_t* ink, int stride) {
         }
         if (first < 0) continue;
         // Past the last touched cell the sum is the whole row's: 0 for a closed shape.
-        const int last = sum == 0u ? std::min(done, boxWidth) : boxWidth;
+        const int last = sum == 0u ? std::min(done, width) : width;
         inkRun(out, done, last, sum);
         markInked(row, boxLeft + first, boxLeft + std::max(first, last));
     }

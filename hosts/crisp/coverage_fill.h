@@ -89,6 +89,9 @@ private:
     void addEdgeInBoxRows(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, int direction);
     // The same within the box's columns, row by row.
     void walkEdge(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, int direction);
+    // The rows, the direction fixed.
+    template <int DIRECTION>
+    void walkRows(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
     // A part of it within one row between left and right, over `height`, that crosses more than one
     // pixel: into the row's cells from `line` on, marked in its touched words from `words` on.
     void addAcrossPixels(std::uint64_t* words, std::uint32_t* line, std::int32_t left, std::int32_t right,
