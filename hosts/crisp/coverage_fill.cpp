@@ -50,48 +50,6 @@ void CoverageFill::begin(double left, double top, double right, double bottom) {
     boxWords = (boxWidth + SPILL) / 64 + 1;
 }
 
-void CoverageFill::addEdgeInBoxRows(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
-                                    int direction) {
-    const std::int32_t right = boxWidth * SUB;
-    // Mostly the edge lies within the box's columns, which hold the shape whole.
-    if (x0 >= 0 && x0 <= right && x1 >= 0 && x1 <= right) {
-        walkEdge(x0, y0, x1, y1, direction);
-        return;
-    }
-    // A piece left of the box covers every pixel of its rows in the box, as its left edge would,
-    // and a piece right of it none: both go along the box's sides, so the edge is cut where it
-    // crosses them (at most twice).
-    // Differences may pass 2^31: they are taken as doubles, exactly.
-    const double width = static_cast<double>(x1) - static_cast<double>(x0);
-    const double height = static_cast<double>(y1) - static_cast<double>(y0);
-    double cuts[4] = {0.0, 1.0, 1.0, 1.0};
-    int cutCount = 1;
-    for (const std::int32_t side : {0, right}) {
-        if ((x0 < side && x1 > side) || (x0 > side && x1 < side)) {
-            cuts[cutCount++] = (static_cast<double>(side) - static_cast<double>(x0)) / width;
-        }
-    }
-    if (cutCount == 3 && cuts[2] < cuts[1]) std::swap(cuts[1], cuts[2]);
-    cuts[cutCount] = 1.0;
-    std::int32_t xa = x0;
-    std::int32_t ya = y0;
-    for (int k = 1; k <= cutCount; ++k) {
-        const bool last = k == cutCount;
-        const std::int32_t xb = last ? x1 : nearest(static_cast<double>(x0) + cuts[k] * width);
-        const std::int32_t yb = last ? y1 : std::clamp(nearest(static_cast<double>(y0) + cuts[k] * height), ya, y1);
-        const double middle = 0.5 * (static_cast<double>(xa) + static_cast<double>(xb));
-        if (middle <= 0.0) {
-            walkEdge(0, ya, 0, yb, direction);
-        } else if (middle >= right) {
-            walkEdge(right, ya, right, yb, direction);
-        } else {
-            walkEdge(std::clamp(xa, 0, right), ya, std::clamp(xb, 0, right), yb, direction);
-        }
-        xa = xb;
-        ya = yb;
-    }
-}
-
 namespace {
 
 // The cells' units against the coordinates'. A part of an edge of height h (1/SUB) in a row gives
@@ -174,6 +132,52 @@ void CoverageFill::walkRows(std::int32_t x0, std::int32_t y0, std::int32_t x1, s
         }
         xTop = xBottom;
         yTop = yBottom;
+    }
+}
+
+void CoverageFill::addEdgeInBoxRows(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                                    int direction) {
+    const std::int32_t right = boxWidth * SUB;
+    // Mostly the edge lies within the box's columns, which hold the shape whole.
+    if (x0 >= 0 && x0 <= right && x1 >= 0 && x1 <= right) {
+        if (direction > 0) {
+            walkRows<1>(x0, y0, x1, y1);
+        } else {
+            walkRows<-1>(x0, y0, x1, y1);
+        }
+        return;
+    }
+    // A piece left of the box covers every pixel of its rows in the box, as its left edge would,
+    // and a piece right of it none: both go along the box's sides, so the edge is cut where it
+    // crosses them (at most twice).
+    // Differences may pass 2^31: they are taken as doubles, exactly.
+    const double width = static_cast<double>(x1) - static_cast<double>(x0);
+    const double height = static_cast<double>(y1) - static_cast<double>(y0);
+    double cuts[4] = {0.0, 1.0, 1.0, 1.0};
+    int cutCount = 1;
+    for (const std::int32_t side : {0, right}) {
+        if ((x0 < side && x1 > side) || (x0 > side && x1 < side)) {
+            cuts[cutCount++] = (static_cast<double>(side) - static_cast<double>(x0)) / width;
+        }
+    }
+    if (cutCount == 3 && cuts[2] < cuts[1]) std::swap(cuts[1], cuts[2]);
+    cuts[cutCount] = 1.0;
+    std::int32_t xa = x0;
+    std::int32_t ya = y0;
+    for (int k = 1; k <= cutCount; ++k) {
+        const bool last = k == cutCount;
+        const std::int32_t xb = last ? x1 : nearest(static_cast<double>(x0) + cuts[k] * width);
+        const std::int32_t yb = last ? y1 : std::clamp(nearest(static_cast<double>(y0) + cuts[k] * height), ya, y1);
+        const double middle = 0.5 * (static_cast<double>(xa) + static_cast<double>(xb));
+        if (middle <= 0.0) {
+            walkEdge(0, ya, 0, yb, direction);
+        } else if (middle >= right) {
+            walkEdge(right, ya, right, yb, direction);
+        } else {
+            walkEdge(std::clamp(xa, 0, right), ya, std::clamp(xb, 0, right), yb, direction);
+        }
+        xa = xb;
+        ya = yb;
     }
 }
 

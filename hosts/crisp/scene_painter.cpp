@@ -98,7 +98,6 @@ const InkPicture& ScenePainter::paint(const platform::Scene& scene, int width, i
     // Every point in the picture's pixels, and the box of every shape, so that a band paints
     // only the shapes that reach it.
     boxes.resize(scene.shapes.size());
-    placed.resize(scene.points.size());
     subPlaced.resize(scene.points.size());
     const auto boxShapes = [&](std::size_t begin, std::size_t end) {
         for (std::size_t s = begin; s < end; ++s) {
@@ -108,7 +107,6 @@ const InkPicture& ScenePainter::paint(const platform::Scene& scene, int width, i
                 const platform::ScenePoint& point = scene.points[shape.pointStart + j];
                 const double x = held(point.x * scaleX);
                 const double y = held(point.y * scaleY);
-                placed[shape.pointStart + j] = platform::ScenePoint{x, y};
                 subPlaced[shape.pointStart + j] = SubPoint{CoverageFill::toSub(x), CoverageFill::toSub(y)};
                 if (j == 0) {
                     box = Box{x, y, x, y};
@@ -228,15 +226,18 @@ void ScenePainter::paintBands(const platform::Scene& scene, std::size_t first, s
 void ScenePainter::strokeInBand(const platform::Scene& scene, const platform::SceneShape& shape, const Box& box,
                                 Band& band) {
     const double top = band.top;
-    const platform::ScenePoint* points = placed.data() + shape.pointStart;
+    const platform::ScenePoint* scenePoints = scene.points.data() + shape.pointStart;
+    const auto at = [&](std::uint32_t j) {
+        return platform::ScenePoint{held(scenePoints[j].x * scaleX), held(scenePoints[j].y * scaleY)};
+    };
     cairo_t* cr = band.context;
     cairo_surface_mark_dirty(band.surface);
     cairo_new_path(cr);
     if (shape.kind == platform::SceneShape::Kind::triangles) {
         for (std::uint32_t j = 0; j + 3 <= shape.pointCount; j += 3) {
-            const platform::ScenePoint& p = points[j];
-            platform::ScenePoint q = points[j + 1];
-            platform::ScenePoint r = points[j + 2];
+            const platform::ScenePoint p = at(j);
+            platform::ScenePoint q = at(j + 1);
+            platform::ScenePoint r = at(j + 2);
             // Turned as the filled triangles are.
             if ((q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y) < 0) std::swap(q, r);
             cairo_move_to(cr, p.x, p.y - top);
@@ -249,10 +250,11 @@ void ScenePainter::strokeInBand(const platform::Scene& scene, const platform::Sc
         for (std::uint32_t c = 0; c < shape.contourCount; ++c) {
             const std::uint32_t size = scene.contourSizes[shape.contourStart + c];
             for (std::uint32_t k = 0; k < size && j < shape.pointCount; ++k, ++j) {
+                const platform::ScenePoint point = at(j);
                 if (k == 0) {
-                    cairo_move_to(cr, points[j].x, points[j].y - top);
+                    cairo_move_to(cr, point.x, point.y - top);
                 } else {
-                    cairo_line_to(cr, points[j].x, points[j].y - top);
+                    cairo_line_to(cr, point.x, point.y - top);
                 }
             }
             if (size > 0) cairo_close_path(cr);

@@ -85,8 +85,7 @@ private:
     std::vector<Band> bands;
     std::vector<std::int32_t> bandTops;  // each band's top row in 1/CoverageFill::SUB of a pixel
     std::vector<Box> boxes;  // one per shape of the scene being painted
-    std::vector<platform::ScenePoint> placed;  // the scene's points in the picture's pixels, held
-    std::vector<SubPoint> subPlaced;           // the same rounded to 1/CoverageFill::SUB
+    std::vector<SubPoint> subPlaced;  // the scene's points in the picture, held, in 1/CoverageFill::SUB
     double scaleX = 1.0;
     double scaleY = 1.0;
 };
