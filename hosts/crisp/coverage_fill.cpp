@@ -10,19 +10,10 @@ namespace hosts {
 
 namespace {
 
-// ceil of a value at least 0, within the coordinates' limits, from the value cut to an integer
-// (its floor), in a few instructions where the machine has no rounding instruction of its own.
-int ceilOf(double value) {
-    const auto cut = static_cast<int>(value);
-    return cut < value ? cut + 1 : cut;
-}
-
-// y rounded to the nearest multiple of 1/ONE: adding and taking away 1.5 * 2^52 leaves a double
-// with no bits below its units, rounded to the nearest, for any |y * ONE| below 2^51.
-double onGrid(double y) {
+// The integer nearest a value within int32's range, as CoverageFill::toSub rounds.
+std::int32_t nearest(double value) {
     constexpr double ROUNDER = 6755399441055744.0;
-    constexpr double ONE = CoverageFill::ONE;
-    return ((y * ONE + ROUNDER) - ROUNDER) * (1.0 / ONE);
+    return static_cast<std::int32_t>((value + ROUNDER) - ROUNDER);
 }
 
 }  // namespace
@@ -30,10 +21,9 @@ double onGrid(double y) {
 void CoverageFill::reset(int width, int rows) {
     bandWidth = width;
     bandRows = rows;
-    cells.assign(static_cast<std::size_t>(width + SPILL + BLOCK) * static_cast<std::size_t>(rows), 0);
-    touchedWords = (width + SPILL) / BLOCK / 64 + 1;
+    cells.assign(static_cast<std::size_t>(width + SPILL) * static_cast<std::size_t>(rows), 0);
+    touchedWords = (width + SPILL) / 64 + 1;
     touched.assign(static_cast<std::size_t>(touchedWords) * static_cast<std::size_t>(rows), 0);
-    sums.assign(static_cast<std::size_t>(width + SPILL + BLOCK), 0);
     inkedFrom.assign(static_cast<std::size_t>(rows), std::numeric_limits<int>::max());
     inkedTo.assign(static_cast<std::size_t>(rows), 0);
 }
@@ -56,136 +46,167 @@ void CoverageFill::begin(double left, double top, double right, double bottom) {
     boxWidth = std::max(0, static_cast<int>(clampedRight) - boxLeft);
     boxTop = static_cast<int>(std::clamp(std::floor(top), 0.0, static_cast<double>(bandRows)));
     boxBottom = static_cast<int>(std::clamp(std::ceil(bottom), 0.0, static_cast<double>(bandRows)));
-    cellStride = boxWidth + SPILL + BLOCK;
-    boxWords = (boxWidth + SPILL) / BLOCK / 64 + 1;
+    cellStride = boxWidth + SPILL;
+    boxWords = (boxWidth + SPILL) / 64 + 1;
 }
 
-void CoverageFill::addEdgeInBoxRows(double x0, double y0, double x1, double y1) {
-    y0 = onGrid(y0);
-    y1 = onGrid(y1);
-    if (y0 == y1) return;
-    const double top = boxTop;
-    const double bottom = boxBottom;
-    const double right = boxWidth;
-    x0 -= boxLeft;
-    x1 -= boxLeft;
-    // Mostly the edge lies within the box, which holds the shape whole, and needs no cutting.
-    if (y0 >= top && y0 <= bottom && y1 >= top && y1 <= bottom && x0 >= 0.0 && x0 <= right && x1 >= 0.0 &&
-        x1 <= right) {
-        addClippedEdge(x0, y0, x1, y1);
+namespace {
+
+// The cells' units against the coordinates'. A part of an edge of height h (1/SUB) in a row gives
+// h ONE / SUB = h HEIGHT_UNITS over the whole width. Between fractions fa and fb (1/SUB) of its
+// cell, the share of the cell right of it is 1 - (fa + fb) / 2 / SUB: the cell gets that share of
+// h HEIGHT_UNITS and the next cell the rest, h (fa + fb) ONE / (2 SUB^2) units, cut to whole
+// units (under 2^25 before the cut), so that a part's cells sum to exactly h HEIGHT_UNITS.
+constexpr std::int32_t HEIGHT_UNITS = CoverageFill::ONE / CoverageFill::SUB;
+constexpr int SPILL_SHIFT = 2 * CoverageFill::SUB_BITS + 1 - 16;
+static_assert(CoverageFill::ONE == 1 << 16 && SPILL_SHIFT >= 0, "the cells' units against the coordinates'");
+
+// Marks a cell of a row as touched (it and the next).
+void mark(std::uint64_t* words, std::uint32_t cell) { words[cell >> 6] |= std::uint64_t{1} << (cell & 63); }
+
+}  // namespace
+
+// Row by row from the top: where the edge crosses each row's top and bottom is worked out from
+// its start (x0 + (y - y0) dx / dy, to the nearest 1/SUB), not stepped from row to row, so that
+// every row comes out the same whichever band walks it and from whichever row it starts.
+//
+// In each row, the piece of the edge between the two crossings puts its height times the share of
+// each pixel right of it into the row's cells, as differences from the cell before: the row's
+// running sum from the left then gives, at each pixel, the signed height times the share of the
+// pixel right of the edge.
+void CoverageFill::walkEdge(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, int direction) {
+    if (y0 >= y1) return;
+    if (direction > 0) {
+        walkRows<1>(x0, y0, x1, y1);
+    } else {
+        walkRows<-1>(x0, y0, x1, y1);
+    }
+}
+
+template <int DIRECTION>
+void CoverageFill::walkRows(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+    // Shifting floors, for y below the band's top too.
+    const int firstRow = std::max(boxTop, static_cast<int>(y0 >> SUB_BITS));
+    const int endRow = std::min(boxBottom, static_cast<int>((y1 + SUB - 1) >> SUB_BITS));
+    if (firstRow >= endRow) return;
+    // Differences of y may pass 2^31: they are taken as doubles, exactly.
+    const double top = y0;
+    const double slope = static_cast<double>(x1 - x0) / (static_cast<double>(y1) - top);
+    const auto xAt = [&](std::int32_t y) { return x0 + nearest(slope * (static_cast<double>(y) - top)); };
+    std::int32_t yTop = std::max(y0, firstRow * SUB);
+    std::int32_t xTop = yTop == y0 ? x0 : xAt(yTop);
+    const auto cellsPerRow = static_cast<std::size_t>(cellStride);
+    const auto wordsPerRow = static_cast<std::size_t>(touchedWords);
+    std::uint32_t* line = cells.data() + static_cast<std::size_t>(firstRow - boxTop) * cellsPerRow;
+    std::uint64_t* words = touched.data() + static_cast<std::size_t>(firstRow) * wordsPerRow;
+    for (int row = firstRow; row < endRow; ++row, line += cellsPerRow, words += wordsPerRow) {
+        const std::int32_t yBottom = std::min(y1, (row + 1) * SUB);
+        const std::int32_t xBottom = yBottom == y1 ? x1 : xAt(yBottom);
+        const std::int32_t height = yBottom - yTop;
+        const std::int32_t left = std::min(xTop, xBottom);
+        const std::int32_t right = std::max(xTop, xBottom);
+        // At least 0: within the box's columns.
+        const auto cell = static_cast<std::uint32_t>(left) >> SUB_BITS;
+        const auto cellLeft = static_cast<std::int32_t>(cell << SUB_BITS);
+        if (right - cellLeft <= SUB) {
+            // Mostly the piece lies within one pixel.
+            mark(words, cell);
+            const std::int32_t spill = (height * (left + right - 2 * cellLeft)) >> SPILL_SHIFT;
+            line[cell] += static_cast<std::uint32_t>(DIRECTION * (height * HEIGHT_UNITS - spill));
+            line[cell + 1] += static_cast<std::uint32_t>(DIRECTION * spill);
+        } else if (right - cellLeft <= 2 * SUB) {
+            // Or across one pixel's right side, at `side`: cut there as addAcrossPixels cuts.
+            mark(words, cell);
+            mark(words, cell + 1);
+            const std::int32_t side = cellLeft + SUB;
+            const std::int32_t h = nearest(static_cast<double>(height) / static_cast<double>(right - left) *
+                                           static_cast<double>(side - left));
+            const std::int32_t firstSpill = (h * (left - cellLeft + SUB)) >> SPILL_SHIFT;
+            const std::int32_t rest = height - h;
+            const std::int32_t lastSpill = (rest * (right - side)) >> SPILL_SHIFT;
+            line[cell] += static_cast<std::uint32_t>(DIRECTION * (h * HEIGHT_UNITS - firstSpill));
+            line[cell + 1] += static_cast<std::uint32_t>(DIRECTION * (firstSpill + rest * HEIGHT_UNITS - lastSpill));
+            line[cell + 2] += static_cast<std::uint32_t>(DIRECTION * lastSpill);
+        } else {
+            addAcrossPixels(words, line, left, right, height, DIRECTION);
+        }
+        xTop = xBottom;
+        yTop = yBottom;
+    }
+}
+
+void CoverageFill::addEdgeInBoxRows(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                                    int direction) {
+    const std::int32_t right = boxWidth * SUB;
+    // Mostly the edge lies within the box's columns, which hold the shape whole.
+    if (x0 >= 0 && x0 <= right && x1 >= 0 && x1 <= right) {
+        if (direction > 0) {
+            walkRows<1>(x0, y0, x1, y1);
+        } else {
+            walkRows<-1>(x0, y0, x1, y1);
+        }
         return;
-    }
-    const double dxdy = (x1 - x0) / (y1 - y0);
-    if (y0 < top) {
-        x0 += (top - y0) * dxdy;
-        y0 = top;
-    } else if (y0 > bottom) {
-        x0 += (bottom - y0) * dxdy;
-        y0 = bottom;
-    }
-    if (y1 < top) {
-        x1 += (top - y1) * dxdy;
-        y1 = top;
-    } else if (y1 > bottom) {
-        x1 += (bottom - y1) * dxdy;
-        y1 = bottom;
     }
     // A piece left of the box covers every pixel of its rows in the box, as its left edge would,
     // and a piece right of it none: both go along the box's sides, so the edge is cut where it
     // crosses them (at most twice).
+    // Differences may pass 2^31: they are taken as doubles, exactly.
+    const double width = static_cast<double>(x1) - static_cast<double>(x0);
+    const double height = static_cast<double>(y1) - static_cast<double>(y0);
     double cuts[4] = {0.0, 1.0, 1.0, 1.0};
     int cutCount = 1;
-    for (const double side : {0.0, right}) {
-        if ((x0 < side && x1 > side) || (x0 > side && x1 < side)) cuts[cutCount++] = (side - x0) / (x1 - x0);
+    for (const std::int32_t side : {0, right}) {
+        if ((x0 < side && x1 > side) || (x0 > side && x1 < side)) {
+            cuts[cutCount++] = (static_cast<double>(side) - static_cast<double>(x0)) / width;
+        }
     }
     if (cutCount == 3 && cuts[2] < cuts[1]) std::swap(cuts[1], cuts[2]);
     cuts[cutCount] = 1.0;
-    double xa = x0;
-    double ya = y0;
+    std::int32_t xa = x0;
+    std::int32_t ya = y0;
     for (int k = 1; k <= cutCount; ++k) {
         const bool last = k == cutCount;
-        const double xb = last ? x1 : x0 + cuts[k] * (x1 - x0);
-        const double yb = last ? y1 : onGrid(y0 + cuts[k] * (y1 - y0));
-        const double middle = 0.5 * (xa + xb);
+        const std::int32_t xb = last ? x1 : nearest(static_cast<double>(x0) + cuts[k] * width);
+        const std::int32_t yb = last ? y1 : std::clamp(nearest(static_cast<double>(y0) + cuts[k] * height), ya, y1);
+        const double middle = 0.5 * (static_cast<double>(xa) + static_cast<double>(xb));
         if (middle <= 0.0) {
-            addClippedEdge(0.0, ya, 0.0, yb);
+            walkEdge(0, ya, 0, yb, direction);
         } else if (middle >= right) {
-            addClippedEdge(right, ya, right, yb);
+            walkEdge(right, ya, right, yb, direction);
         } else {
-            addClippedEdge(std::clamp(xa, 0.0, right), ya, std::clamp(xb, 0.0, right), yb);
+            walkEdge(std::clamp(xa, 0, right), ya, std::clamp(xb, 0, right), yb, direction);
         }
         xa = xb;
         ya = yb;
     }
 }
 
-// For each row the edge crosses, between x and xNext over a height dy (signed by the edge's
-// direction, d, in units): the cell under the edge gets the part of d to the right of the edge
-// within the cell, and the cells after it the rest, so that the row's running sum from the left
-// gives, at each pixel, d times the share of the pixel's width that lies right of the edge. The
-// shares are cut to whole units and the last of them takes what is left of d, so that the cells
-// sum to d exactly.
-void CoverageFill::addClippedEdge(double x0, double y0, double x1, double y1) {
-    if (y0 == y1) return;
-    int direction = 1;
-    if (y0 > y1) {
-        std::swap(x0, x1);
-        std::swap(y0, y1);
-        direction = -1;
+// A piece across several pixels is cut where it crosses each pixel's right side, its height shared
+// out in proportion to the widths (rounded, the last part taking what is left), and each part
+// goes into its pixel's cells as a piece within one pixel would.
+void CoverageFill::addAcrossPixels(std::uint64_t* words, std::uint32_t* line, std::int32_t left, std::int32_t right,
+                                   std::int32_t height, int direction) {
+    const auto cell = static_cast<std::uint32_t>(left) >> SUB_BITS;
+    const auto lastCell = static_cast<std::uint32_t>(right - 1) >> SUB_BITS;
+    for (std::uint32_t c = cell; c <= lastCell; ++c) mark(words, c);
+    const double rise = static_cast<double>(height) / static_cast<double>(right - left);
+    std::int32_t below = 0;    // the height of the parts before
+    std::int32_t from = left;  // where the part in `c` starts
+    std::int32_t carry = 0;    // what the part before puts into `c`
+    for (std::uint32_t c = cell; c < lastCell; ++c) {
+        const auto side = static_cast<std::int32_t>((c + 1) << SUB_BITS);
+        const std::int32_t upTo = nearest(rise * static_cast<double>(side - left));
+        const std::int32_t h = upTo - below;
+        const std::int32_t spill = (h * (from - side + 2 * SUB)) >> SPILL_SHIFT;
+        line[c] += static_cast<std::uint32_t>(direction * (carry + h * HEIGHT_UNITS - spill));
+        carry = spill;
+        below = upTo;
+        from = side;
     }
-    const double dxdy = (x1 - x0) / (y1 - y0);
-    double x = x0;
-    // Every coordinate here is at least 0, and cut to an integer it is its floor.
-    const int firstRow = std::max(boxTop, static_cast<int>(y0));
-    const int endRow = std::min(boxBottom, ceilOf(y1));
-    for (int row = firstRow; row < endRow; ++row) {
-        std::uint32_t* line = cells.data() + static_cast<std::size_t>(row - boxTop) * static_cast<std::size_t>(cellStride);
-        const double rowTop = std::max(static_cast<double>(row), y0);
-        const double rowBottom = std::min(static_cast<double>(row + 1), y1);
-        const double dy = rowBottom - rowTop;
-        // x where the edge leaves the row, from where it entered it; held within the box's
-        // columns, which the rounding of the steps could otherwise leave by a hair.
-        const double xNext = row + 1 < y1 ? std::clamp(x + dxdy * dy, 0.0, static_cast<double>(boxWidth)) : x1;
-        // Whole units: both ends of dy are multiples of 1/ONE.
-        const int d = direction * static_cast<int>(dy * ONE);
-        const double left = std::min(x, xNext);
-        const double right = std::max(x, xNext);
-        const int leftCell = static_cast<int>(left);
-        const auto leftFloor = static_cast<double>(leftCell);
-        const int rightCell = ceilOf(right);
-        const auto rightCeil = static_cast<double>(rightCell);
-        touch(row, leftCell, std::max(rightCell, leftCell + 1));
-        if (rightCell <= leftCell + 1) {
-            // Within one pixel: the share right of the edge is 1 minus its mean x in the pixel.
-            const double mean = 0.5 * (x + xNext) - leftFloor;
-            const auto spill = static_cast<std::int32_t>(d * mean);
-            line[leftCell] += static_cast<std::uint32_t>(d - spill);
-            line[leftCell + 1] += static_cast<std::uint32_t>(spill);
-        } else {
-            // Across several pixels: the area right of the edge grows linearly in between, and
-            // as a square at either end.
-            const double slope = 1.0 / (right - left);
-            const double leftFraction = left - leftFloor;
-            const double firstArea = 0.5 * slope * (1.0 - leftFraction) * (1.0 - leftFraction);
-            const double rightFraction = right - rightCeil + 1.0;
-            const double lastArea = 0.5 * slope * rightFraction * rightFraction;
-            const auto first = static_cast<std::int32_t>(d * firstArea);
-            const auto last = static_cast<std::int32_t>(d * lastArea);
-            line[leftCell] += static_cast<std::uint32_t>(first);
-            line[rightCell] += static_cast<std::uint32_t>(last);
-            if (rightCell == leftCell + 2) {
-                line[leftCell + 1] += static_cast<std::uint32_t>(d - first - last);
-            } else {
-                const double secondArea = slope * (1.5 - leftFraction);
-                const auto second = static_cast<std::int32_t>(d * (secondArea - firstArea));
-                const auto step = static_cast<std::int32_t>(d * slope);
-                line[leftCell + 1] += static_cast<std::uint32_t>(second);
-                for (int cell = leftCell + 2; cell < rightCell - 1; ++cell) line[cell] += static_cast<std::uint32_t>(step);
-                line[rightCell - 1] += static_cast<std::uint32_t>(d - first - second - step * (rightCell - leftCell - 3) - last);
-            }
-        }
-        x = xNext;
-    }
+    const std::int32_t h = height - below;
+    const std::int32_t spill = (h * (right - from)) >> SPILL_SHIFT;
+    line[lastCell] += static_cast<std::uint32_t>(direction * (carry + h * HEIGHT_UNITS - spill));
+    line[lastCell + 1] += static_cast<std::uint32_t>(direction * spill);
 }
 
 namespace {
@@ -197,40 +218,25 @@ namespace {
 constexpr std::int32_t NO_INK = 128;
 constexpr std::int32_t FULL_INK = CoverageFill::ONE - 128;
 
-// A pixel inked by `coverage` units (0 to ONE) over what is there, rounded.
-std::uint8_t inked(std::uint8_t ink, std::int32_t coverage) {
-    const std::int32_t paper = 255 - ink;
-    return static_cast<std::uint8_t>(ink + ((coverage * paper + CoverageFill::ONE / 2) >> 16));
-}
-
-// The same for a pixel whose running sum is `sum`, in floats, which the compiler works out for
-// several pixels at once, to the same level: a coverage c of at most ONE times a paper under 2^8
-// is under 2^24, so c / ONE * paper + 0.5 is exact as a float and cut to (c * paper + ONE / 2) / ONE.
-std::uint8_t inkedBySum(std::uint8_t ink, std::int32_t sum) {
-    const float coverage = std::min(std::fabs(static_cast<float>(sum)) * (1.0f / CoverageFill::ONE), 1.0f);
-    const float paper = 255.0f - static_cast<float>(ink);
-    return static_cast<std::uint8_t>(ink + static_cast<std::int32_t>(coverage * paper + 0.5f));
-}
-
-// `count` pixels inked by their running sums. The pointers never overlap, and are marked so,
-// which lets the compiler do several pixels at once.
-void inkBySums(std::uint8_t* __restrict out, const std::int32_t* __restrict sums, int count) {
-    for (int k = 0; k < count; ++k) out[k] = inkedBySum(out[k], sums[k]);
-}
-
 // The coverage, 0 to ONE, of a running sum (a 32-bit two's complement value, as the cells wrap).
-std::int32_t coverageOf(std::uint32_t sum) {
+std::uint32_t coverageOf(std::uint32_t sum) {
     const std::uint32_t magnitude = sum >> 31 != 0 ? 0u - sum : sum;
-    return static_cast<std::int32_t>(std::min<std::uint32_t>(magnitude, CoverageFill::ONE));
+    return std::min<std::uint32_t>(magnitude, CoverageFill::ONE);
+}
+
+// A pixel inked by `coverage` units (0 to ONE) over what is there, rounded: under 2^24 in between.
+std::uint8_t inked(std::uint8_t ink, std::uint32_t coverage) {
+    const std::uint32_t paper = 255u - ink;
+    return static_cast<std::uint8_t>(ink + ((coverage * paper + CoverageFill::ONE / 2) >> 16));
 }
 
 // Inks pixels [from, to) of a row, which all have the running sum `sum`.
 void inkRun(std::uint8_t* out, int from, int to, std::uint32_t sum) {
     if (from >= to) return;
-    const std::int32_t coverage = coverageOf(sum);
-    if (coverage <= NO_INK) return;
-    if (coverage >= FULL_INK) {
-        std::fill(out + from, out + to, std::uint8_t{255});
+    const std::uint32_t coverage = coverageOf(sum);
+    if (coverage <= static_cast<std::uint32_t>(NO_INK)) return;
+    if (coverage >= static_cast<std::uint32_t>(FULL_INK)) {
+        std::memset(out + from, 255, static_cast<std::size_t>(to - from));
     } else {
         for (int x = from; x < to; ++x) out[x] = inked(out[x], coverage);
     }
@@ -238,53 +244,47 @@ void inkRun(std::uint8_t* out, int from, int to, std::uint32_t sum) {
 
 }  // namespace
 
-// A row is read by blocks of BLOCK cells. Between the blocks that edges touched, the pixels share
-// the running sum from before them, which inks them all alike (full ink inside a shape, none
-// between its pieces); in touched blocks the running sums are taken one by one into `sums`, and
-// each run of touched blocks side by side is then inked pixel by pixel.
+// A row's touched cells are summed one by one, each pixel inked by its own running sum. A touched
+// cell's spill into the next is taken into the sum at once: the next pixel's sum is the one after
+// both, whether that pixel is touched itself (and inked by that sum when its own turn comes, its
+// cell then 0) or the first of the run that follows. Between touched cells the pixels share the
+// running sum from before them, which inks them all alike (full ink inside a shape, none between
+// its pieces).
 void CoverageFill::fill(std::uint8_t* ink, int stride) {
-    if (boxWidth <= 0) return;
-    std::int32_t* rowSums = sums.data();
-    for (int row = boxTop; row < boxBottom; ++row) {
-        std::uint64_t* words = touched.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(touchedWords);
-        std::uint32_t* line = cells.data() + static_cast<std::size_t>(row - boxTop) * static_cast<std::size_t>(cellStride);
-        std::uint8_t* out = ink + static_cast<std::size_t>(row) * static_cast<std::size_t>(stride) + boxLeft;
+    // Held here: the pixels' stores may alias any member.
+    const int width = boxWidth;
+    const int words = boxWords;
+    if (width <= 0) return;
+    const auto wordsPerRow = static_cast<std::size_t>(touchedWords);
+    const auto cellsPerRow = static_cast<std::size_t>(cellStride);
+    std::uint64_t* rowWords = touched.data() + static_cast<std::size_t>(boxTop) * wordsPerRow;
+    std::uint32_t* line = cells.data();
+    std::uint8_t* out = ink + static_cast<std::size_t>(boxTop) * static_cast<std::size_t>(stride) + boxLeft;
+    for (int row = boxTop; row < boxBottom; ++row, rowWords += wordsPerRow, line += cellsPerRow, out += stride) {
         std::uint32_t sum = 0;
         int first = -1;  // the row's first touched cell
-        // Cells [runFrom, runTo) are a run of touched blocks whose sums are taken, not yet inked.
-        int runFrom = 0;
-        int runTo = 0;
-        const auto inkTouchedRun = [&] {
-            // Pixels past the box are not the band's, though an edge's spill reaches their cells.
-            const int pixels = std::min(runTo, boxWidth) - runFrom;
-            if (pixels > 0) inkBySums(out + runFrom, rowSums + runFrom, pixels);
-        };
-        for (int w = 0; w < boxWords; ++w) {
-            std::uint64_t bits = words[w];
+        int done = 0;    // cells before this are summed, their pixels inked
+        for (int w = 0; w < words; ++w) {
+            std::uint64_t bits = rowWords[w];
             if (bits == 0) continue;
-            words[w] = 0;
+            rowWords[w] = 0;
+            if (first < 0) first = w * 64 + __builtin_ctzll(bits);
             for (; bits != 0; bits &= bits - 1) {
-                const int x = (w * 64 + __builtin_ctzll(bits)) * BLOCK;
-                if (first < 0) first = x;
-                if (x != runTo) {
-                    inkTouchedRun();
-                    inkRun(out, runTo, std::min(x, boxWidth), sum);
-                    runFrom = x;
-                }
-                std::uint32_t* block = line + x;
-                for (int k = 0; k < BLOCK; ++k) {
-                    sum += block[k];
-                    rowSums[x + k] = static_cast<std::int32_t>(sum);
-                    block[k] = 0;
-                }
-                runTo = x + BLOCK;
+                const int x = w * 64 + __builtin_ctzll(bits);
+                if (x > done) inkRun(out, done, std::min(x, width), sum);
+                sum += line[x];
+                // Pixels past the box are not the band's, though an edge's spill reaches their cells.
+                if (x < width) out[x] = inked(out[x], coverageOf(sum));
+                sum += line[x + 1];
+                line[x] = 0;
+                line[x + 1] = 0;
+                done = x + 1;
             }
         }
         if (first < 0) continue;
-        inkTouchedRun();
-        // Past the last touched block the sum is the whole row's: 0 for a closed shape.
-        const int last = sum == 0u ? std::min(runTo, boxWidth) : boxWidth;
-        inkRun(out, runTo, last, sum);
+        // Past the last touched cell the sum is the whole row's: 0 for a closed shape.
+        const int last = sum == 0u ? std::min(done, width) : width;
+        inkRun(out, done, last, sum);
         markInked(row, boxLeft + first, boxLeft + std::max(first, last));
     }
 }

@@ -17,10 +17,10 @@ namespace {
 
 constexpr double WORLD_WIDTH = 640.0;
 constexpr double WORLD_HEIGHT = 480.0;
-// Coordinates are held within this many pixels of the picture: cairo keeps them in 24.8 fixed
-// point, which holds about 8 million pixels either way, and the filler's float cells stay exact
-// enough. A shape that reaches further is off the picture there anyway.
-constexpr double COORDINATE_LIMIT = 1.0e6;
+// Coordinates are held within this many pixels of the picture, so that they stay within the
+// filler's reach of every band (and well within cairo's 24.8 fixed point). A shape that reaches
+// further is off the picture there anyway.
+constexpr double COORDINATE_LIMIT = CoverageFill::REACH - ScenePainter::MAX_SIDE;
 // The fewest shapes a thread boxes.
 constexpr std::size_t SHAPES_PER_BOX_TASK = 256;
 
@@ -61,6 +61,7 @@ void ScenePainter::prepareBands() {
         cairo_surface_destroy(band.surface);
     }
     bands.clear();
+    bandTops.clear();
     const int rows = bandRows(painted.height);
     for (int top = 0; top < painted.height; top += rows) {
         Band band;
@@ -74,6 +75,7 @@ void ScenePainter::prepareBands() {
         cairo_set_line_join(band.context, CAIRO_LINE_JOIN_ROUND);
         band.fill.reset(painted.width, band.rows);
         bands.push_back(std::move(band));
+        bandTops.push_back(top * CoverageFill::SUB);
     }
 }
 
@@ -96,7 +98,7 @@ const InkPicture& ScenePainter::paint(const platform::Scene& scene, int width, i
     // Every point in the picture's pixels, and the box of every shape, so that a band paints
     // only the shapes that reach it.
     boxes.resize(scene.shapes.size());
-    placed.resize(scene.points.size());
+    subPlaced.resize(scene.points.size());
     const auto boxShapes = [&](std::size_t begin, std::size_t end) {
         for (std::size_t s = begin; s < end; ++s) {
             const platform::SceneShape& shape = scene.shapes[s];
@@ -105,7 +107,7 @@ const InkPicture& ScenePainter::paint(const platform::Scene& scene, int width, i
                 const platform::ScenePoint& point = scene.points[shape.pointStart + j];
                 const double x = held(point.x * scaleX);
                 const double y = held(point.y * scaleY);
-                placed[shape.pointStart + j] = platform::ScenePoint{x, y};
+                subPlaced[shape.pointStart + j] = SubPoint{CoverageFill::toSub(x), CoverageFill::toSub(y)};
                 if (j == 0) {
                     box = Box{x, y, x, y};
                 } else {
@@ -130,110 +132,143 @@ const InkPicture& ScenePainter::paint(const platform::Scene& scene, int width, i
     }
 
     if (most == 1 || bands.size() == 1) {
-        for (Band& band : bands) paintBand(scene, band);
+        paintBands(scene, 0, bands.size());
     } else {
         platform::taskArena(most).execute([&] {
-            tbb::parallel_for(std::size_t{0}, bands.size(), [&](std::size_t b) { paintBand(scene, bands[b]); });
+            tbb::parallel_for(tbb::blocked_range<std::size_t>(0, bands.size(), 1),
+                              [&](const tbb::blocked_range<std::size_t>& range) { paintBands(scene, range.begin(), range.end()); });
         });
     }
     return painted;
 }
 
-void ScenePainter::paintBand(const platform::Scene& scene, Band& band) {
+// Each shape that reaches bands [first, end) is walked once for all of them: each edge goes to the
+// bands whose rows it crosses, in their own y, and each band then inks the shape's pixels in its
+// rows. A band's bytes are the same whichever bands are walked with it.
+void ScenePainter::paintBands(const platform::Scene& scene, std::size_t first, std::size_t end) {
     const auto stride = static_cast<std::size_t>(painted.stride);
-    std::uint8_t* rows = painted.ink.data() + static_cast<std::size_t>(band.top) * stride;
-    band.fill.clearInked(rows, painted.stride);
-    const double top = band.top;
-    const double bottom = band.top + band.rows;
+    for (std::size_t b = first; b < end; ++b) {
+        bands[b].fill.clearInked(painted.ink.data() + static_cast<std::size_t>(bands[b].top) * stride, painted.stride);
+    }
+    const double top = bands[first].top;
+    const double bottom = bands[end - 1].top + bands[end - 1].rows;
+    const int rowsPerBand = bands[first].rows;  // every band's but the last's
     for (std::size_t s = 0; s < scene.shapes.size(); ++s) {
         const Box& box = boxes[s];
         if (!(box.left <= box.right) || box.bottom < top || box.top > bottom || box.right < 0 || box.left > painted.width) {
             continue;
         }
         const platform::SceneShape& shape = scene.shapes[s];
-        const platform::ScenePoint* points = placed.data() + shape.pointStart;
-        const auto at = [&](std::uint32_t j, double* x, double* y) {
-            *x = points[j].x;
-            *y = points[j].y - top;
+        // The bands the box reaches: a band's rows [top, top + rows] are reached by a box that
+        // overlaps them or touches them.
+        const auto bandAt = [&](double y) {
+            const double band = std::floor(y / rowsPerBand);
+            return static_cast<std::size_t>(std::clamp(band, static_cast<double>(first), static_cast<double>(end - 1)));
         };
-        // A path's edges, to the filler or to cairo.
-        cairo_t* cr = band.context;
-        const bool stroked = shape.outlined;
-        double firstX = 0, firstY = 0, lastX = 0, lastY = 0;
-        const auto moveTo = [&](double x, double y) {
-            if (stroked) cairo_move_to(cr, x, y);
-            firstX = lastX = x;
-            firstY = lastY = y;
-        };
-        const auto lineTo = [&](double x, double y) {
-            if (stroked) {
-                cairo_line_to(cr, x, y);
-            } else {
-                band.fill.addEdge(lastX, lastY, x, y);
-            }
-            lastX = x;
-            lastY = y;
-        };
-        const auto close = [&] {
-            if (stroked) {
-                cairo_close_path(cr);
-            } else {
-                band.fill.addEdge(lastX, lastY, firstX, firstY);
-            }
-        };
-        if (stroked) {
-            cairo_surface_mark_dirty(band.surface);
-            cairo_new_path(cr);
-        } else {
-            band.fill.begin(box.left, box.top - top, box.right, box.bottom - top);
+        std::size_t firstBand = bandAt(box.top);
+        if (firstBand > first && box.top <= bands[firstBand].top) --firstBand;
+        const std::size_t lastBand = bandAt(box.bottom);
+        if (shape.outlined) {
+            for (std::size_t b = firstBand; b <= lastBand; ++b) strokeInBand(scene, shape, box, bands[b]);
+            continue;
         }
+        for (std::size_t b = firstBand; b <= lastBand; ++b) {
+            const double bandTop = bands[b].top;
+            bands[b].fill.begin(box.left, box.top - bandTop, box.right, box.bottom - bandTop);
+        }
+        const SubPoint* points = subPlaced.data() + shape.pointStart;
+        // The band of the edge before: an edge mostly starts in the band where the one before ended.
+        std::size_t near = firstBand;
+        const auto edge = [&](const SubPoint& p, const SubPoint& q) {
+            const std::int32_t highest = std::min(p.y, q.y);
+            const std::int32_t lowest = std::max(p.y, q.y);
+            while (near > firstBand && bandTops[near] > highest) --near;
+            while (near < lastBand && bandTops[near + 1] <= highest) ++near;
+            for (std::size_t b = near; b <= lastBand && bandTops[b] < lowest; ++b) {
+                bands[b].fill.addSubEdge(p.x, p.y - bandTops[b], q.x, q.y - bandTops[b]);
+            }
+        };
         if (shape.kind == platform::SceneShape::Kind::triangles) {
             for (std::uint32_t j = 0; j + 3 <= shape.pointCount; j += 3) {
-                double px, py, qx, qy, rx, ry;
-                at(j, &px, &py);
-                at(j + 1, &qx, &qy);
-                at(j + 2, &rx, &ry);
+                const SubPoint& p = points[j];
+                SubPoint q = points[j + 1];
+                SubPoint r = points[j + 2];
                 // Every triangle turns the same way, so that where two overlap the winding adds
                 // up instead of cancelling, and a shared edge cancels out: no crack between them.
-                if ((qx - px) * (ry - py) - (rx - px) * (qy - py) < 0) {
-                    std::swap(qx, rx);
-                    std::swap(qy, ry);
+                const std::int64_t qx = std::int64_t{q.x} - p.x, qy = std::int64_t{q.y} - p.y;
+                const std::int64_t rx = std::int64_t{r.x} - p.x, ry = std::int64_t{r.y} - p.y;
+                if (static_cast<double>(qx) * static_cast<double>(ry) < static_cast<double>(rx) * static_cast<double>(qy)) {
+                    std::swap(q, r);
                 }
-                moveTo(px, py);
-                lineTo(qx, qy);
-                lineTo(rx, ry);
-                close();
+                edge(p, q);
+                edge(q, r);
+                edge(r, p);
             }
         } else {
             std::uint32_t j = 0;
             for (std::uint32_t c = 0; c < shape.contourCount; ++c) {
                 const std::uint32_t size = scene.contourSizes[shape.contourStart + c];
-                for (std::uint32_t k = 0; k < size && j < shape.pointCount; ++k, ++j) {
-                    double x, y;
-                    at(j, &x, &y);
-                    if (k == 0) {
-                        moveTo(x, y);
-                    } else {
-                        lineTo(x, y);
-                    }
+                const std::uint32_t start = j;
+                for (std::uint32_t k = 1; k < size && j + 1 < shape.pointCount; ++k, ++j) edge(points[j], points[j + 1]);
+                if (size > 0 && j < shape.pointCount) {
+                    edge(points[j], points[start]);
+                    ++j;
                 }
-                if (size > 0) close();
             }
         }
-        if (stroked) {
-            cairo_set_line_width(cr, std::max(scaleX, scaleY));
-            cairo_stroke(cr);
-            cairo_surface_flush(band.surface);
-            // The stroke stays within the box, which reaches half a line and a pixel past the points.
-            const int from = static_cast<int>(std::clamp(std::floor(box.left), 0.0, static_cast<double>(painted.width)));
-            const int to = static_cast<int>(std::clamp(std::ceil(box.right) + 1.0, 0.0, static_cast<double>(painted.width)));
-            const int firstRow = static_cast<int>(std::clamp(std::floor(box.top - top), 0.0, static_cast<double>(band.rows)));
-            const int endRow = static_cast<int>(std::clamp(std::ceil(box.bottom - top) + 1.0, 0.0, static_cast<double>(band.rows)));
-            for (int row = firstRow; row < endRow; ++row) band.fill.markInked(row, from, to);
-        } else {
-            band.fill.fill(rows, static_cast<int>(stride));
+        for (std::size_t b = firstBand; b <= lastBand; ++b) {
+            bands[b].fill.fill(painted.ink.data() + static_cast<std::size_t>(bands[b].top) * stride, painted.stride);
         }
     }
+}
+
+// An outlined shape's edges stroked by cairo in one band, as lines a world pixel wide.
+void ScenePainter::strokeInBand(const platform::Scene& scene, const platform::SceneShape& shape, const Box& box,
+                                Band& band) {
+    const double top = band.top;
+    const platform::ScenePoint* scenePoints = scene.points.data() + shape.pointStart;
+    const auto at = [&](std::uint32_t j) {
+        return platform::ScenePoint{held(scenePoints[j].x * scaleX), held(scenePoints[j].y * scaleY)};
+    };
+    cairo_t* cr = band.context;
+    cairo_surface_mark_dirty(band.surface);
+    cairo_new_path(cr);
+    if (shape.kind == platform::SceneShape::Kind::triangles) {
+        for (std::uint32_t j = 0; j + 3 <= shape.pointCount; j += 3) {
+            const platform::ScenePoint p = at(j);
+            platform::ScenePoint q = at(j + 1);
+            platform::ScenePoint r = at(j + 2);
+            // Turned as the filled triangles are.
+            if ((q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y) < 0) std::swap(q, r);
+            cairo_move_to(cr, p.x, p.y - top);
+            cairo_line_to(cr, q.x, q.y - top);
+            cairo_line_to(cr, r.x, r.y - top);
+            cairo_close_path(cr);
+        }
+    } else {
+        std::uint32_t j = 0;
+        for (std::uint32_t c = 0; c < shape.contourCount; ++c) {
+            const std::uint32_t size = scene.contourSizes[shape.contourStart + c];
+            for (std::uint32_t k = 0; k < size && j < shape.pointCount; ++k, ++j) {
+                const platform::ScenePoint point = at(j);
+                if (k == 0) {
+                    cairo_move_to(cr, point.x, point.y - top);
+                } else {
+                    cairo_line_to(cr, point.x, point.y - top);
+                }
+            }
+            if (size > 0) cairo_close_path(cr);
+        }
+    }
+    cairo_set_line_width(cr, std::max(scaleX, scaleY));
+    cairo_stroke(cr);
+    cairo_surface_flush(band.surface);
+    // The stroke stays within the box, which reaches half a line and a pixel past the points.
+    const int from = static_cast<int>(std::clamp(std::floor(box.left), 0.0, static_cast<double>(painted.width)));
+    const int to = static_cast<int>(std::clamp(std::ceil(box.right) + 1.0, 0.0, static_cast<double>(painted.width)));
+    const int firstRow = static_cast<int>(std::clamp(std::floor(box.top - top), 0.0, static_cast<double>(band.rows)));
+    const int endRow = static_cast<int>(std::clamp(std::ceil(box.bottom - top) + 1.0, 0.0, static_cast<double>(band.rows)));
+    for (int row = firstRow; row < endRow; ++row) band.fill.markInked(row, from, to);
 }
 
 }  // namespace hosts

@@ -34,9 +34,11 @@ void toGreyFrame(const InkPicture& picture, platform::Frame* frame);
 // Paints scenes onto a picture of its own that the world's 640 by 480 fills (x scaled by width /
 // 640, y by height / 480; a caller that letterboxes picks a 4:3 size). Each filled shape is one
 // path inked by the area of each pixel it covers (CoverageFill); an outlined one is stroked by
-// cairo. Shapes go over paper in scene order. The picture is cut into bands of rows, each painted
-// on its own, as many as the picture's height alone decides (bandRows), so that the bytes are the
-// same for any number of threads.
+// cairo. Shapes go over paper in scene order. The picture is cut into bands of rows, each with a
+// filler of its own, as many as the picture's height alone decides (bandRows). A thread paints a
+// run of bands side by side, walking each shape that reaches them once and handing each edge to
+// the bands whose rows it crosses; a band's bytes depend on its shapes alone, so they are the same
+// for any number of threads.
 //
 // Nothing but the painter writes its picture (callers see it read-only), so each band knows which
 // of its pixels the last scene inked, and makes paper again of those alone before the next.
@@ -44,7 +46,7 @@ class ScenePainter {
 public:
     // About BANDS bands of 8 to 64 rows: enough for the threads to share the work out evenly
     // even where most of it lies in a few rows (letters heaped on the floor), few enough that a
-    // shape is walked by few bands (each walks all the edges of the shapes that reach it).
+    // shape reaches few of them (each starts and inks every shape that reaches it).
     static constexpr int BANDS = 48;
     static int bandRows(int height) { return std::clamp((height + BANDS - 1) / BANDS, 8, 64); }
     // The largest width or height painted, in pixels.
@@ -73,13 +75,19 @@ private:
     struct Box {
         double left, top, right, bottom;  // in the picture's pixels
     };
+    // A point in 1/CoverageFill::SUB of the picture's pixels.
+    struct SubPoint {
+        std::int32_t x, y;
+    };
     void prepareBands();
-    void paintBand(const platform::Scene& scene, Band& band);
+    void paintBands(const platform::Scene& scene, std::size_t first, std::size_t end);
+    void strokeInBand(const platform::Scene& scene, const platform::SceneShape& shape, const Box& box, Band& band);
 
     InkPicture painted;
     std::vector<Band> bands;
+    std::vector<std::int32_t> bandTops;  // each band's top row in 1/CoverageFill::SUB of a pixel
     std::vector<Box> boxes;  // one per shape of the scene being painted
-    std::vector<platform::ScenePoint> placed;  // the scene's points in the picture's pixels, held
+    std::vector<SubPoint> subPlaced;  // the scene's points in the picture, held, in 1/CoverageFill::SUB
     double scaleX = 1.0;
     double scaleY = 1.0;
 };

@@ -83,34 +83,45 @@ TEST(CoverageFillTest, ARectangleInksEachPixelByTheShareItCovers) {
     }
 }
 
-// A slanted triangle: its ink adds up to its area, and each pixel stays within rounding of the
-// exact share (checked against a fine grid of samples).
-TEST(CoverageFillTest, ASlantedTriangleInksItsArea) {
-    const std::vector<Point> triangle{{1.3, 0.2}, {14.6, 3.1}, {4.2, 7.7}};
-    const std::vector<std::uint8_t> ink = filled({triangle});
-    double total = 0;
-    for (std::uint8_t level : ink) total += level / 255.0;
-    const double area = 0.5 * std::fabs((14.6 - 1.3) * (7.7 - 0.2) - (4.2 - 1.3) * (3.1 - 0.2));
-    EXPECT_NEAR(total, area, WIDTH * ROWS * 0.5 / 255.0);
-    const auto inside = [&](double x, double y) {
-        bool in = true;
-        for (std::size_t k = 0; k < 3; ++k) {
-            const Point& a = triangle[k];
-            const Point& b = triangle[(k + 1) % 3];
-            in = in && (b.x - a.x) * (y - a.y) - (x - a.x) * (b.y - a.y) >= 0;
-        }
-        return in;
+// A slanted triangle, within the band or reaching past its left or right side (its edges cut
+// there): each pixel stays within rounding of the exact share (checked against a fine grid of
+// samples), and within the band its ink adds up to its area.
+TEST(CoverageFillTest, ASlantedTriangleInksEachPixelByTheShareItCovers) {
+    struct Case {
+        std::string name;
+        double shift;  // added to every x
     };
-    constexpr int SAMPLES = 64;
-    for (int y = 0; y < ROWS; ++y) {
-        for (int x = 0; x < WIDTH; ++x) {
-            int hits = 0;
-            for (int sy = 0; sy < SAMPLES; ++sy) {
-                for (int sx = 0; sx < SAMPLES; ++sx) {
-                    hits += inside(x + (sx + 0.5) / SAMPLES, y + (sy + 0.5) / SAMPLES) ? 1 : 0;
-                }
+    const Case cases[] = {{"inside", 0.0}, {"past the left side", -6.3}, {"past the right side", 5.8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Point> triangle{{1.3 + c.shift, 0.2}, {14.6 + c.shift, 3.1}, {4.2 + c.shift, 7.7}};
+        const std::vector<std::uint8_t> ink = filled({triangle});
+        if (c.shift == 0.0) {
+            double total = 0;
+            for (std::uint8_t level : ink) total += level / 255.0;
+            const double area = 0.5 * std::fabs((14.6 - 1.3) * (7.7 - 0.2) - (4.2 - 1.3) * (3.1 - 0.2));
+            EXPECT_NEAR(total, area, WIDTH * ROWS * 0.5 / 255.0);
+        }
+        const auto inside = [&](double x, double y) {
+            bool in = true;
+            for (std::size_t k = 0; k < 3; ++k) {
+                const Point& a = triangle[k];
+                const Point& b = triangle[(k + 1) % 3];
+                in = in && (b.x - a.x) * (y - a.y) - (x - a.x) * (b.y - a.y) >= 0;
             }
-            EXPECT_NEAR(ink[y * WIDTH + x] / 255.0, hits / double(SAMPLES * SAMPLES), 0.02) << x << ", " << y;
+            return in;
+        };
+        constexpr int SAMPLES = 64;
+        for (int y = 0; y < ROWS; ++y) {
+            for (int x = 0; x < WIDTH; ++x) {
+                int hits = 0;
+                for (int sy = 0; sy < SAMPLES; ++sy) {
+                    for (int sx = 0; sx < SAMPLES; ++sx) {
+                        hits += inside(x + (sx + 0.5) / SAMPLES, y + (sy + 0.5) / SAMPLES) ? 1 : 0;
+                    }
+                }
+                EXPECT_NEAR(ink[y * WIDTH + x] / 255.0, hits / double(SAMPLES * SAMPLES), 0.02) << x << ", " << y;
+            }
         }
     }
 }

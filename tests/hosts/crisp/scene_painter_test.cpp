@@ -87,6 +87,20 @@ TEST(ScenePainterTest, APictureOverAnotherIsThePicturePaintedAfresh) {
     }
 }
 
+// Each thread paints a run of bands, walking each shape once for all of them: however the bands
+// are dealt out, the picture is the same, at a size of many bands and at one of a few.
+TEST(ScenePainterTest, EveryThreadCountPaintsTheSameBytes) {
+    for (const int height : {1440, 200}) {
+        SCOPED_TRACE(height);
+        ScenePainter alone;
+        const std::vector<std::uint8_t> oneThread = alone.paint(crowded(), height * 4 / 3, height, 1).ink;
+        for (const int threads : {2, 3, 8}) {
+            ScenePainter painter;
+            EXPECT_TRUE(painter.paint(crowded(), height * 4 / 3, height, threads).ink == oneThread) << threads;
+        }
+    }
+}
+
 // Painted at one size and then another, the picture is that of the second size alone.
 TEST(ScenePainterTest, APictureAtANewSizeIsThePicturePaintedAfresh) {
     ScenePainter fresh;
