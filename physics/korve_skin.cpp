@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -79,23 +80,42 @@ void KORVEskin::follow(const KORVErigidBody& frame, KORVEvec2 gravity, double dt
     const KORVEvec2 linearKick = rotateBack(frame.rotation, frame.velocity - velocityBefore - dt * gravity);
     const double turnKick = frame.angularVelocity - angularVelocityBefore;
     const Propagator& p = propagator;
+    // A bend u reaches along a touch's unit normal by at most |u|, so it passes no touch whose
+    // gap is at least |u|; only touches nearer than the reach can hold it (holdAtTouches). A bend
+    // shorter than the nearest of those by more than the rounding of turning it onto the screen
+    // and projecting it (a relative 1e-14) is left as it is without looking at them.
+    bool anyHolds = false;
+    double nearest = HUGE_VAL;
+    for (const KORVEtouch& touch : touches) {
+        const double most = std::max(touch.separation, 0.0);
+        if (most >= reach) continue;
+        anyHolds = true;
+        nearest = std::min(nearest, most);
+    }
+    const double freeSquared = anyHolds ? (1 - 1e-9) * nearest * nearest : 0;
+    // The particles' arrays written directly: the list names each particle's entry of its store.
+    KORVEparticleStore& store = *particles.store();
+    double* x = store.x.data();
+    double* y = store.y.data();
+    double* vx = store.vx.data();
+    double* vy = store.vy.data();
     for (std::size_t i = 0; i < particles.size(); ++i) {
         const KORVEvec2 q = rest[i];
         const KORVEvec2 e0 = limited(drift[i] - linearKick - cross(turnKick, q), reachSpeed);
         const KORVEvec2 u0 = displacement[i];
         KORVEvec2 u1 = limited(p.uu * u0 + p.ue * e0, reach);
         KORVEvec2 e1 = p.eu * u0 + p.ee * e0;
-        if (touches.begin() != touches.end()) holdAtTouches(frame.rotation, touches, u1, e1);
+        if (anyHolds && !(dot(u1, u1) <= freeSquared)) holdAtTouches(frame.rotation, touches, u1, e1);
         displacement[i] = u1;
         drift[i] = e1;
         const KORVEvec2 offset = rotate(frame.rotation, q + u1);
         const KORVEvec2 at = frame.position + offset;
         const KORVEvec2 velocity = frame.velocity + cross(frame.angularVelocity, offset) + rotate(frame.rotation, e1);
-        const KORVEparticle particle = particles[i];
-        particle.position().x = at.x;
-        particle.position().y = at.y;
-        particle.velocity().x = velocity.x;
-        particle.velocity().y = velocity.y;
+        const std::uint32_t k = particles[i].index;
+        x[k] = at.x;
+        y[k] = at.y;
+        vx[k] = velocity.x;
+        vy[k] = velocity.y;
     }
     placedFirst = position(particles.front());
 }
