@@ -79,7 +79,6 @@ void KORVEskin::follow(const KORVErigidBody& frame, KORVEvec2 gravity, double dt
     // The kick in the frame's own coordinates: R^T (dv - g dt) + dw x q_i.
     const KORVEvec2 linearKick = rotateBack(frame.rotation, frame.velocity - velocityBefore - dt * gravity);
     const double turnKick = frame.angularVelocity - angularVelocityBefore;
-    const Propagator& p = propagator;
     // A bend u reaches along a touch's unit normal by at most |u|, so it passes no touch whose
     // gap is at least |u|; only touches nearer than the reach can hold it (holdAtTouches). A bend
     // shorter than the nearest of those by more than the rounding of turning it onto the screen
@@ -94,23 +93,36 @@ void KORVEskin::follow(const KORVErigidBody& frame, KORVEvec2 gravity, double dt
     }
     const double freeSquared = anyHolds ? (1 - 1e-9) * nearest * nearest : 0;
     // The particles' arrays written directly: the list names each particle's entry of its store.
+    // What the loop reads of the skin and the frame is copied out first, so that its stores,
+    // which the compiler must assume may reach any double, do not make it read them again.
     KORVEparticleStore& store = *particles.store();
     double* x = store.x.data();
     double* y = store.y.data();
     double* vx = store.vx.data();
     double* vy = store.vy.data();
-    for (std::size_t i = 0; i < particles.size(); ++i) {
-        const KORVEvec2 q = rest[i];
-        const KORVEvec2 e0 = limited(drift[i] - linearKick - cross(turnKick, q), reachSpeed);
-        const KORVEvec2 u0 = displacement[i];
-        KORVEvec2 u1 = limited(p.uu * u0 + p.ue * e0, reach);
+    const KORVEvec2* rests = rest.data();
+    KORVEvec2* bends = displacement.data();
+    KORVEvec2* bendSpeeds = drift.data();
+    const Propagator p = propagator;
+    const double bendReach = reach;
+    const double speedReach = reachSpeed;
+    const KORVErot rotation = frame.rotation;
+    const KORVEvec2 centre = frame.position;
+    const KORVEvec2 centreVelocity = frame.velocity;
+    const double turning = frame.angularVelocity;
+    const std::size_t count = particles.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const KORVEvec2 q = rests[i];
+        const KORVEvec2 e0 = limited(bendSpeeds[i] - linearKick - cross(turnKick, q), speedReach);
+        const KORVEvec2 u0 = bends[i];
+        KORVEvec2 u1 = limited(p.uu * u0 + p.ue * e0, bendReach);
         KORVEvec2 e1 = p.eu * u0 + p.ee * e0;
-        if (anyHolds && !(dot(u1, u1) <= freeSquared)) holdAtTouches(frame.rotation, touches, u1, e1);
-        displacement[i] = u1;
-        drift[i] = e1;
-        const KORVEvec2 offset = rotate(frame.rotation, q + u1);
-        const KORVEvec2 at = frame.position + offset;
-        const KORVEvec2 velocity = frame.velocity + cross(frame.angularVelocity, offset) + rotate(frame.rotation, e1);
+        if (anyHolds && !(dot(u1, u1) <= freeSquared)) holdAtTouches(rotation, touches, u1, e1);
+        bends[i] = u1;
+        bendSpeeds[i] = e1;
+        const KORVEvec2 offset = rotate(rotation, q + u1);
+        const KORVEvec2 at = centre + offset;
+        const KORVEvec2 velocity = centreVelocity + cross(turning, offset) + rotate(rotation, e1);
         const std::uint32_t k = particles[i].index;
         x[k] = at.x;
         y[k] = at.y;
