@@ -354,10 +354,11 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
         info.pose = {body.position, body.rotation};
         info.firstPiece = static_cast<int>(s.pieceBoxes.size());
         KORVEbox box{1e300, 1e300, -1e300, -1e300};
-        for (const KORVEconvex& piece : body.shape.pieces) {
+        const KORVEvec2* vertex = body.shape.packedVertices.data();
+        for (const int vertices : body.shape.packedCounts) {
             KORVEbox placed{1e300, 1e300, -1e300, -1e300};
-            for (int k = 0; k < piece.count; ++k) {
-                const KORVEvec2 v = body.toScreen(piece.vertices[k]);
+            for (int k = 0; k < vertices; ++k) {
+                const KORVEvec2 v = body.toScreen(*vertex++);
                 placed = {std::min(placed.minX, v.x), std::min(placed.minY, v.y), std::max(placed.maxX, v.x),
                           std::max(placed.maxY, v.y)};
             }
