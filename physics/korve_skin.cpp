@@ -33,18 +33,16 @@ KORVEvec2 limited(KORVEvec2 v, double most) {
 
 KORVEskin::KORVEskin(const KORVEparticleList& corners, const KORVErigidBody& frame, double stiffness, double damping)
     : particles(corners), stiffness(stiffness), damping(damping) {
-    rest.reserve(particles.size());
+    points.reserve(particles.size());
     double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
     for (const KORVEparticle particle : particles) {
         const KORVEvec2 at = position(particle);
-        rest.push_back(frame.toLocal(at));
+        points.push_back({frame.toLocal(at), {}, {}});
         minX = std::min(minX, at.x);
         maxX = std::max(maxX, at.x);
         minY = std::min(minY, at.y);
         maxY = std::max(maxY, at.y);
     }
-    displacement.assign(particles.size(), KORVEvec2{});
-    drift.assign(particles.size(), KORVEvec2{});
     diagonal = particles.empty() ? 0 : std::hypot(maxX - minX, maxY - minY);
     reach = std::min(REACH_SHARE * diagonal, REACH_PIXELS);
     reachSpeed = std::sqrt(stiffness) * reach;
@@ -100,9 +98,7 @@ void KORVEskin::follow(const KORVErigidBody& frame, KORVEvec2 gravity, double dt
     double* y = store.y.data();
     double* vx = store.vx.data();
     double* vy = store.vy.data();
-    const KORVEvec2* rests = rest.data();
-    KORVEvec2* bends = displacement.data();
-    KORVEvec2* bendSpeeds = drift.data();
+    Point* skin = points.data();
     const Propagator p = propagator;
     const double bendReach = reach;
     const double speedReach = reachSpeed;
@@ -112,14 +108,15 @@ void KORVEskin::follow(const KORVErigidBody& frame, KORVEvec2 gravity, double dt
     const double turning = frame.angularVelocity;
     const std::size_t count = particles.size();
     for (std::size_t i = 0; i < count; ++i) {
-        const KORVEvec2 q = rests[i];
-        const KORVEvec2 e0 = limited(bendSpeeds[i] - linearKick - cross(turnKick, q), speedReach);
-        const KORVEvec2 u0 = bends[i];
+        Point& point = skin[i];
+        const KORVEvec2 q = point.rest;
+        const KORVEvec2 e0 = limited(point.drift - linearKick - cross(turnKick, q), speedReach);
+        const KORVEvec2 u0 = point.displacement;
         KORVEvec2 u1 = limited(p.uu * u0 + p.ue * e0, bendReach);
         KORVEvec2 e1 = p.eu * u0 + p.ee * e0;
         if (anyHolds && !(dot(u1, u1) <= freeSquared)) holdAtTouches(rotation, touches, u1, e1);
-        bends[i] = u1;
-        bendSpeeds[i] = e1;
+        point.displacement = u1;
+        point.drift = e1;
         const KORVEvec2 offset = rotate(rotation, q + u1);
         const KORVEvec2 at = centre + offset;
         const KORVEvec2 velocity = centreVelocity + cross(turning, offset) + rotate(rotation, e1);
@@ -157,7 +154,7 @@ double KORVEskin::deviation(const KORVErigidBody& frame) const {
     if (particles.empty()) return 0;
     double squares = 0;
     for (std::size_t i = 0; i < particles.size(); ++i) {
-        const KORVEvec2 off = position(particles[i]) - frame.toScreen(rest[i]);
+        const KORVEvec2 off = position(particles[i]) - frame.toScreen(points[i].rest);
         squares += dot(off, off);
     }
     return std::sqrt(squares / static_cast<double>(particles.size()));
