@@ -80,16 +80,19 @@ void KORVEskin::follow(const KORVErigidBody& frame, KORVEvec2 gravity, double dt
     // A bend u reaches along a touch's unit normal by at most |u|, so it passes no touch whose
     // gap is at least |u|; only touches nearer than the reach can hold it (holdAtTouches). A bend
     // shorter than the nearest of those by more than the rounding of turning it onto the screen
-    // and projecting it (a relative 1e-14) is left as it is without looking at them.
+    // and projecting it (a relative 1e-14) is left as it is without looking at them. A gap that is
+    // not a number bounds nothing: then every bend is held at the touches.
     bool anyHolds = false;
+    bool unbounded = false;
     double nearest = HUGE_VAL;
     for (const KORVEtouch& touch : touches) {
         const double most = std::max(touch.separation, 0.0);
         if (most >= reach) continue;
         anyHolds = true;
+        if (std::isnan(most)) unbounded = true;
         nearest = std::min(nearest, most);
     }
-    const double freeSquared = anyHolds ? (1 - 1e-9) * nearest * nearest : 0;
+    const double freeSquared = anyHolds && !unbounded ? (1 - 1e-9) * nearest * nearest : -1;
     // The particles' arrays written directly: the list names each particle's entry of its store.
     // What the loop reads of the skin and the frame is copied out first, so that its stores,
     // which the compiler must assume may reach any double, do not make it read them again.
