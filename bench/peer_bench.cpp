@@ -3,7 +3,7 @@
 // in quillMote's rigid world with the skins, side by side, with the time per step while the
 // letters rain and once they have settled, a throw into the settled pile, the same quality
 // figures for both (deepest overlap, largest move, letters asleep), and the classic step of the
-// same letters for scale.
+// same letters for scale; and the program's frames alone while the letters rain.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -223,15 +223,58 @@ double classicStepMs(int size) {
         corners.push_back(std::move(list));
         bodies.push_back(std::move(body));
     }
-    constexpr int FRAMES = 50;
-    const auto start = Clock::now();
-    for (int f = 0; f < FRAMES; ++f) {
-        for (auto& body : bodies) {
-            body->step(DT);
-            body->bounceFloor(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
+    // The median of several short runs, so that a burst of load on the machine in one of them
+    // does not set the scale.
+    constexpr int RUNS = 7;
+    constexpr int FRAMES = 20;
+    std::vector<double> runs;
+    for (int r = 0; r < RUNS; ++r) {
+        const auto start = Clock::now();
+        for (int f = 0; f < FRAMES; ++f) {
+            for (auto& body : bodies) {
+                body->step(DT);
+                body->bounceFloor(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
+            }
         }
+        runs.push_back(milliseconds(Clock::now() - start) / FRAMES);
     }
-    return milliseconds(Clock::now() - start) / FRAMES;
+    std::nth_element(runs.begin(), runs.begin() + RUNS / 2, runs.end());
+    return runs[RUNS / 2];
+}
+
+// The program's firm frames alone while the letters rain, without the peer: the figure of the
+// side-by-side run, quicker to take. args: letters, points.
+void BM_FirmRain(benchmark::State& state) {
+    const auto letters = static_cast<std::size_t>(state.range(0));
+    const int size = static_cast<int>(state.range(1));
+    for (auto _ : state) {
+        FirmScene ours(size);
+        if (!ours.ok()) {
+            state.SkipWithError("the test font is not installed");
+            return;
+        }
+        Clock::duration rain{};
+        int rainFrames = 0;
+        std::size_t left = letters;
+        while (left > 0) {
+            const std::size_t made = ours.drop(left);
+            if (made == 0) break;
+            left -= made;
+            for (int f = 0; f < WAVE_FRAMES; ++f, ++rainFrames) {
+                const auto t0 = Clock::now();
+                ours.frame();
+                rain += Clock::now() - t0;
+            }
+        }
+        const double rainMs = milliseconds(rain) / rainFrames;
+        const double classicMs = classicStepMs(size);
+        state.counters["letters"] = static_cast<double>(ours.letters());
+        state.counters["ours_rain_ms"] = rainMs;
+        state.counters["classic_step_ms"] = classicMs;
+        state.counters["ours_rain/classic"] = rainMs / classicMs;
+        state.counters["ours_overlap_px"] = deepestOverlap(oursPlaced());
+        state.counters["ours_asleep"] = static_cast<double>(oursAsleep());
+    }
 }
 
 // args: letters, points.
@@ -335,6 +378,13 @@ void BM_PileAgainstBox2D(benchmark::State& state) {
         state.counters["box2d_throw_depth_px"] = peerNow.back().position.y - peerTop;
     }
 }
+
+BENCHMARK(BM_FirmRain)
+    ->ArgNames({"letters", "points"})
+    ->Args({500, 24})
+    ->Args({2000, 12})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 BENCHMARK(BM_PileAgainstBox2D)
     ->ArgNames({"letters", "points"})

@@ -23,8 +23,11 @@ inline bool overlap(const KORVEbox& a, const KORVEbox& b) {
 
 // The sweep's working lists, kept by the caller to reuse their memory.
 struct KORVEsweepScratch {
-    std::vector<int> order;
+    std::vector<int> order;  // the boxes by left edge, kept from step to step
     std::vector<int> open;
+    std::vector<int> starts;  // for ordering the pairs
+    std::vector<int> fill;
+    std::vector<std::pair<int, int>> placed;
 };
 
 // The index pairs (i < j) of the boxes that overlap where box i or box j is moving (the pairs of

@@ -6,11 +6,12 @@
 
 namespace {
 
-// A piece's vertices and normals placed in another frame.
+// A piece's vertices and normals in one frame: A's own, where they are A's piece's as they
+// stand, or B's placed in A's.
 struct Placed {
     int count = 0;
-    KORVEvec2 vertices[KORVEconvex::MAX_VERTICES];
-    KORVEvec2 normals[KORVEconvex::MAX_VERTICES];
+    const KORVEvec2* vertices = nullptr;
+    const KORVEvec2* normals = nullptr;
 };
 
 // The edge of `reference` along whose outward normal `other` lies farthest out, and how far: the
@@ -61,23 +62,19 @@ KORVEmanifold collidePieces(const KORVEconvex& a, const KORVEpose& poseA, const 
                             double margin) {
     KORVEmanifold manifold;
     // Everything in A's own frame, where A's piece needs no placing.
-    Placed placedA;
-    placedA.count = a.count;
-    for (int i = 0; i < a.count; ++i) {
-        placedA.vertices[i] = a.vertices[i];
-        placedA.normals[i] = a.normals[i];
-    }
+    const Placed placedA{a.count, a.vertices, a.normals};
     // B's frame seen from A's: the rotation qA^-1 qB and B's centre rotated back by qA.
     const KORVErot qA = poseA.rotation;
     const KORVErot qB = poseB.rotation;
     const KORVErot relative{qA.c * qB.c + qA.s * qB.s, qA.c * qB.s - qA.s * qB.c};
     const KORVEvec2 offset = rotateBack(qA, poseB.position - poseA.position);
-    Placed placedB;
-    placedB.count = b.count;
+    KORVEvec2 verticesB[KORVEconvex::MAX_VERTICES];
+    KORVEvec2 normalsB[KORVEconvex::MAX_VERTICES];
     for (int i = 0; i < b.count; ++i) {
-        placedB.vertices[i] = offset + rotate(relative, b.vertices[i]);
-        placedB.normals[i] = rotate(relative, b.normals[i]);
+        verticesB[i] = offset + rotate(relative, b.vertices[i]);
+        normalsB[i] = rotate(relative, b.normals[i]);
     }
+    const Placed placedB{b.count, verticesB, normalsB};
     int edgeA = 0;
     const double separationA = maxSeparation(placedA, placedB, edgeA);
     if (separationA > margin) return manifold;

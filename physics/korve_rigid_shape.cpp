@@ -152,6 +152,8 @@ KORVErigidShape makeRigidShape(const KORVEparticleList& corners, KORVEvec2& cent
     }
     for (const KORVEconvex& piece : shape.pieces) {
         for (int i = 0; i < piece.count; ++i) shape.radius = std::max(shape.radius, length(piece.vertices[i]));
+        shape.packedVertices.insert(shape.packedVertices.end(), piece.vertices, piece.vertices + piece.count);
+        shape.packedCounts.push_back(piece.count);
     }
     return shape;
 }

@@ -24,6 +24,10 @@ struct KORVEconvex {
 struct KORVErigidShape {
     // The convex pieces that the contacts meet; together they cover the triangles below.
     std::vector<KORVEconvex> pieces;
+    // The pieces' vertices again, piece after piece, with each piece's count: packed, so that a
+    // step placing every body's pieces reads a body's in a few cache lines.
+    std::vector<KORVEvec2> packedVertices;
+    std::vector<int> packedCounts;
     // The rest triangles, one per three corners of the corner list, in the body's own
     // coordinates and in corner-list order (triangles of no area included).
     std::vector<std::array<KORVEvec2, 3>> triangles;

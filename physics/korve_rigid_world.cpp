@@ -165,8 +165,17 @@ bool piecesOverlap(const KORVErigidBody& a, const KORVEpose& poseA, const KORVEr
 }
 
 struct Group {
-    int begin = 0;  // constraints [begin, end) between the same bodies
+    int begin = 0;  // contacts [begin, end) between the same bodies
     int end = 0;
+};
+
+// An awake contact before its constraint is made: its bodies' solver indices (B's -1 for the
+// floor and walls), its manifold and the gap its surfaces are held at (pixels).
+struct PendingContact {
+    int bodyA = 0;
+    int bodyB = -1;
+    KORVEmanifold* manifold = nullptr;
+    double gap = 0;
 };
 
 }  // namespace
@@ -200,6 +209,7 @@ struct KORVErigidWorld::State {
     // The step's working lists, kept to reuse their memory.
     std::vector<std::uint64_t> stepSerials;  // this step's, swapped into `serials` at its end
     std::vector<int> placeNow;
+    std::vector<char> tookPart;
     std::vector<char> awakeIsland;
     std::vector<double> islandSleep;
     KORVEsweepScratch sweep;
@@ -208,7 +218,6 @@ struct KORVErigidWorld::State {
     std::vector<KORVEbox> pieceBoxes;
     std::vector<std::pair<int, int>> candidates;
     std::vector<char> moving;
-    std::vector<Record> fresh;
     std::vector<std::vector<Record>> chunkRecords;
     std::vector<Record> carried;
     std::vector<Record> newPairs;
@@ -216,11 +225,11 @@ struct KORVErigidWorld::State {
     KORVEislands islands;
     std::vector<KORVEsolverBody> solverBodies;
     std::vector<int> solverToBody;
+    std::vector<PendingContact> pending;
     std::vector<KORVEcontactConstraint> constraints;
     std::vector<std::pair<int, int>> partingPairs;  // places in this step's list
     std::vector<KORVEpartingConstraint> partings;
     std::vector<Group> groups;
-    std::vector<KORVEcontactConstraint> ordered;
     std::vector<Group> orderedGroups;
     std::vector<std::vector<int>> colours;  // groups of each colour, the overflow last
     std::vector<std::uint32_t> colourMasks;
@@ -306,8 +315,12 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
     // places map to this step's by a merge of the two ascending serial lists.
     std::vector<int>& placeNow = s.placeNow;
     placeNow.assign(s.serials.size(), -1);
+    // Whether the body at each place now took part in the last step: cleared, it is new.
+    std::vector<char>& tookPart = s.tookPart;
+    tookPart.assign(serials.size(), 0);
     for (std::size_t was = 0, now = 0; was < s.serials.size() && now < serials.size();) {
         if (s.serials[was] == serials[now]) {
+            tookPart[now] = 1;
             placeNow[was++] = static_cast<int>(now++);
         } else if (s.serials[was] < serials[now]) {
             ++was;
@@ -341,10 +354,11 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
         info.pose = {body.position, body.rotation};
         info.firstPiece = static_cast<int>(s.pieceBoxes.size());
         KORVEbox box{1e300, 1e300, -1e300, -1e300};
-        for (const KORVEconvex& piece : body.shape.pieces) {
+        const KORVEvec2* vertex = body.shape.packedVertices.data();
+        for (const int vertices : body.shape.packedCounts) {
             KORVEbox placed{1e300, 1e300, -1e300, -1e300};
-            for (int k = 0; k < piece.count; ++k) {
-                const KORVEvec2 v = body.toScreen(piece.vertices[k]);
+            for (int k = 0; k < vertices; ++k) {
+                const KORVEvec2 v = body.toScreen(*vertex++);
                 placed = {std::min(placed.minX, v.x), std::min(placed.minY, v.y), std::max(placed.maxX, v.x),
                           std::max(placed.maxY, v.y)};
             }
@@ -382,9 +396,6 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
         s.carried.back().indexA = a;
         s.carried.back().indexB = b;
     }
-    const auto isNew = [&s](std::uint64_t serial) {
-        return !std::binary_search(s.serials.begin(), s.serials.end(), serial);
-    };
     // The pair (i, j) met: its kept or new manifolds appended to `out`, or the pair to `passes`
     // while its bodies pass through each other.
     const auto meet = [&](int i, int j, OldRecords& old, std::vector<Record>& out,
@@ -394,7 +405,8 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
         const BodyInfo& infoA = s.infos[static_cast<std::size_t>(i)];
         const BodyInfo& infoB = s.infos[static_cast<std::size_t>(j)];
         const std::pair<std::uint64_t, std::uint64_t> serialPair{a.serial, b.serial};
-        if ((isNew(a.serial) || isNew(b.serial) || std::binary_search(s.passing.begin(), s.passing.end(), serialPair)) &&
+        if ((!tookPart[static_cast<std::size_t>(i)] || !tookPart[static_cast<std::size_t>(j)] ||
+             std::binary_search(s.passing.begin(), s.passing.end(), serialPair)) &&
             piecesOverlap(a, infoA.pose, b, infoB.pose)) {
             passes.push_back(serialPair);
             return;
@@ -482,15 +494,13 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
             for (std::size_t c = first; c < last; ++c) meet(s.candidates[c].first, s.candidates[c].second, old, out, passes);
         }
     }, 2);
-    s.fresh.clear();
     s.newPassing.clear();
-    for (auto* list : {&s.fresh, &s.carried, &s.newPairs, &s.newStatics}) {
+    for (auto* list : {&s.carried, &s.newPairs, &s.newStatics}) {
         if (list->capacity() < CONTACTS_A_BODY * static_cast<std::size_t>(count)) {
             list->reserve(CONTACTS_A_BODY * static_cast<std::size_t>(count));
         }
     }
     for (std::size_t k = 0; k < chunks; ++k) {
-        s.fresh.insert(s.fresh.end(), s.chunkRecords[k].begin(), s.chunkRecords[k].end());
         s.newPassing.insert(s.newPassing.end(), s.chunkPassing[k].begin(), s.chunkPassing[k].end());
     }
     // Bodies passing through each other are pushed apart by the solver (see the parting
@@ -504,9 +514,22 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
         s.partingPairs.emplace_back(static_cast<int>(a), static_cast<int>(b));
     }
 
-    s.newPairs.resize(s.fresh.size() + s.carried.size());
-    std::merge(s.fresh.begin(), s.fresh.end(), s.carried.begin(), s.carried.end(), s.newPairs.begin(),
-               [](const Record& x, const Record& y) { return keyLess(x, y.serialA, y.serialB, y.pieceA, y.pieceB); });
+    // The chunks' lists, in order, are the met pairs' records in key order: merged with the
+    // carried ones straight from them.
+    s.newPairs.clear();
+    {
+        std::size_t next = 0;
+        for (std::size_t k = 0; k < chunks; ++k) {
+            for (const Record& r : s.chunkRecords[k]) {
+                for (; next < s.carried.size() && keyLess(s.carried[next], r.serialA, r.serialB, r.pieceA, r.pieceB);
+                     ++next) {
+                    s.newPairs.push_back(s.carried[next]);
+                }
+                s.newPairs.push_back(r);
+            }
+        }
+        s.newPairs.insert(s.newPairs.end(), s.carried.begin() + static_cast<std::ptrdiff_t>(next), s.carried.end());
+    }
 
     // Contacts with the floor and the walls.
     s.newStatics.clear();
@@ -610,8 +633,9 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
     }
 
     // Constraints of the awake contacts, grouped by their bodies; the groups coloured greedily
-    // in order so that no colour meets a body twice.
-    s.constraints.clear();
+    // in order so that no colour meets a body twice. The contacts are noted first (their bodies
+    // and manifold), and the constraints made from them in colour order, each once in its place.
+    s.pending.clear();
     s.groups.clear();
     // The lists of contacts and their colours are given room for many contacts a body at once, so
     // that a pile which keeps gathering contacts as it settles does not grow them step by step.
@@ -619,27 +643,25 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
         if (list.capacity() < count) list.reserve(count);
     };
     const std::size_t contactRoom = CONTACTS_A_BODY * static_cast<std::size_t>(count);
-    for (auto* list : {&s.constraints, &s.ordered}) roomFor(*list, contactRoom);
+    roomFor(s.pending, contactRoom);
+    roomFor(s.constraints, contactRoom);
     for (auto* list : {&s.groups, &s.orderedGroups}) roomFor(*list, contactRoom);
-    const auto addConstraints = [&](std::vector<Record>& records, bool isStatic) {
+    const auto addContacts = [&](std::vector<Record>& records, bool isStatic) {
         for (std::size_t r = 0; r < records.size(); ++r) {
             Record& record = records[r];
             const int a = solverIndexOf(record.indexA);
             if (a < 0) continue;
-            KORVEcontactConstraint c;
-            c.bodyA = a;
-            c.bodyB = isStatic ? -1 : solverIndexOf(record.indexB);
-            c.manifold = &record.manifold;
-            c.gap = isStatic ? 0 : REST_GAP;
-            const bool sameBodies = !s.constraints.empty() && s.constraints.back().bodyA == c.bodyA &&
-                                    s.constraints.back().bodyB == c.bodyB && s.groups.back().end == static_cast<int>(s.constraints.size());
-            if (!sameBodies) s.groups.push_back({static_cast<int>(s.constraints.size()), static_cast<int>(s.constraints.size())});
-            s.constraints.push_back(c);
-            s.groups.back().end = static_cast<int>(s.constraints.size());
+            const PendingContact c{a, isStatic ? -1 : solverIndexOf(record.indexB), &record.manifold,
+                                   isStatic ? 0 : REST_GAP};
+            const bool sameBodies = !s.pending.empty() && s.pending.back().bodyA == c.bodyA &&
+                                    s.pending.back().bodyB == c.bodyB && s.groups.back().end == static_cast<int>(s.pending.size());
+            if (!sameBodies) s.groups.push_back({static_cast<int>(s.pending.size()), static_cast<int>(s.pending.size())});
+            s.pending.push_back(c);
+            s.groups.back().end = static_cast<int>(s.pending.size());
         }
     };
-    addConstraints(s.newPairs, false);
-    addConstraints(s.newStatics, true);
+    addContacts(s.newPairs, false);
+    addContacts(s.newStatics, true);
     // Emptied, not replaced, so that each colour keeps its memory from step to step.
     s.colours.resize(COLOURS + 1);
     for (std::vector<int>& list : s.colours) {
@@ -648,7 +670,7 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
     }
     s.colourMasks.assign(s.solverBodies.size(), 0);
     for (int g = 0; g < static_cast<int>(s.groups.size()); ++g) {
-        const KORVEcontactConstraint& c = s.constraints[static_cast<std::size_t>(s.groups[static_cast<std::size_t>(g)].begin)];
+        const PendingContact& c = s.pending[static_cast<std::size_t>(s.groups[static_cast<std::size_t>(g)].begin)];
         int colour = COLOURS;
         for (int k = 0; k < COLOURS; ++k) {
             const std::uint32_t bit = 1u << k;
@@ -662,17 +684,24 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
         s.colours[static_cast<std::size_t>(colour)].push_back(g);
     }
     // Stored colour by colour, so that each pass runs through memory in order.
-    s.ordered.clear();
+    s.constraints.clear();
     s.orderedGroups.clear();
     for (std::vector<int>& list : s.colours) {
         for (int& g : list) {
             const Group group = s.groups[static_cast<std::size_t>(g)];
             g = static_cast<int>(s.orderedGroups.size());
-            s.orderedGroups.push_back({static_cast<int>(s.ordered.size()), static_cast<int>(s.ordered.size()) + group.end - group.begin});
-            s.ordered.insert(s.ordered.end(), s.constraints.begin() + group.begin, s.constraints.begin() + group.end);
+            s.orderedGroups.push_back({static_cast<int>(s.constraints.size()), static_cast<int>(s.constraints.size()) + group.end - group.begin});
+            for (int k = group.begin; k < group.end; ++k) {
+                const PendingContact& p = s.pending[static_cast<std::size_t>(k)];
+                KORVEcontactConstraint c;
+                c.bodyA = p.bodyA;
+                c.bodyB = p.bodyB;
+                c.manifold = p.manifold;
+                c.gap = p.gap;
+                s.constraints.push_back(c);
+            }
         }
     }
-    s.constraints.swap(s.ordered);
     s.groups.swap(s.orderedGroups);
 
     KORVEsolverBody* solverBodies = s.solverBodies.data();

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -32,18 +33,16 @@ KORVEvec2 limited(KORVEvec2 v, double most) {
 
 KORVEskin::KORVEskin(const KORVEparticleList& corners, const KORVErigidBody& frame, double stiffness, double damping)
     : particles(corners), stiffness(stiffness), damping(damping) {
-    rest.reserve(particles.size());
+    points.reserve(particles.size());
     double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
     for (const KORVEparticle particle : particles) {
         const KORVEvec2 at = position(particle);
-        rest.push_back(frame.toLocal(at));
+        points.push_back({frame.toLocal(at), {}, {}});
         minX = std::min(minX, at.x);
         maxX = std::max(maxX, at.x);
         minY = std::min(minY, at.y);
         maxY = std::max(maxY, at.y);
     }
-    displacement.assign(particles.size(), KORVEvec2{});
-    drift.assign(particles.size(), KORVEvec2{});
     diagonal = particles.empty() ? 0 : std::hypot(maxX - minX, maxY - minY);
     reach = std::min(REACH_SHARE * diagonal, REACH_PIXELS);
     reachSpeed = std::sqrt(stiffness) * reach;
@@ -78,24 +77,57 @@ void KORVEskin::follow(const KORVErigidBody& frame, KORVEvec2 gravity, double dt
     // The kick in the frame's own coordinates: R^T (dv - g dt) + dw x q_i.
     const KORVEvec2 linearKick = rotateBack(frame.rotation, frame.velocity - velocityBefore - dt * gravity);
     const double turnKick = frame.angularVelocity - angularVelocityBefore;
-    const Propagator& p = propagator;
-    for (std::size_t i = 0; i < particles.size(); ++i) {
-        const KORVEvec2 q = rest[i];
-        const KORVEvec2 e0 = limited(drift[i] - linearKick - cross(turnKick, q), reachSpeed);
-        const KORVEvec2 u0 = displacement[i];
-        KORVEvec2 u1 = limited(p.uu * u0 + p.ue * e0, reach);
+    // A bend u reaches along a touch's unit normal by at most |u|, so it passes no touch whose
+    // gap is at least |u|; only touches nearer than the reach can hold it (holdAtTouches). A bend
+    // shorter than the nearest of those by more than the rounding of turning it onto the screen
+    // and projecting it (a relative 1e-14) is left as it is without looking at them. A gap that is
+    // not a number bounds nothing: then every bend is held at the touches.
+    bool anyHolds = false;
+    bool unbounded = false;
+    double nearest = HUGE_VAL;
+    for (const KORVEtouch& touch : touches) {
+        const double most = std::max(touch.separation, 0.0);
+        if (most >= reach) continue;
+        anyHolds = true;
+        if (std::isnan(most)) unbounded = true;
+        nearest = std::min(nearest, most);
+    }
+    const double freeSquared = anyHolds && !unbounded ? (1 - 1e-9) * nearest * nearest : -1;
+    // The particles' arrays written directly: the list names each particle's entry of its store.
+    // What the loop reads of the skin and the frame is copied out first, so that its stores,
+    // which the compiler must assume may reach any double, do not make it read them again.
+    KORVEparticleStore& store = *particles.store();
+    double* x = store.x.data();
+    double* y = store.y.data();
+    double* vx = store.vx.data();
+    double* vy = store.vy.data();
+    Point* skin = points.data();
+    const Propagator p = propagator;
+    const double bendReach = reach;
+    const double speedReach = reachSpeed;
+    const KORVErot rotation = frame.rotation;
+    const KORVEvec2 centre = frame.position;
+    const KORVEvec2 centreVelocity = frame.velocity;
+    const double turning = frame.angularVelocity;
+    const std::size_t count = particles.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Point& point = skin[i];
+        const KORVEvec2 q = point.rest;
+        const KORVEvec2 e0 = limited(point.drift - linearKick - cross(turnKick, q), speedReach);
+        const KORVEvec2 u0 = point.displacement;
+        KORVEvec2 u1 = limited(p.uu * u0 + p.ue * e0, bendReach);
         KORVEvec2 e1 = p.eu * u0 + p.ee * e0;
-        if (touches.begin() != touches.end()) holdAtTouches(frame.rotation, touches, u1, e1);
-        displacement[i] = u1;
-        drift[i] = e1;
-        const KORVEvec2 offset = rotate(frame.rotation, q + u1);
-        const KORVEvec2 at = frame.position + offset;
-        const KORVEvec2 velocity = frame.velocity + cross(frame.angularVelocity, offset) + rotate(frame.rotation, e1);
-        const KORVEparticle particle = particles[i];
-        particle.position().x = at.x;
-        particle.position().y = at.y;
-        particle.velocity().x = velocity.x;
-        particle.velocity().y = velocity.y;
+        if (anyHolds && !(dot(u1, u1) <= freeSquared)) holdAtTouches(rotation, touches, u1, e1);
+        point.displacement = u1;
+        point.drift = e1;
+        const KORVEvec2 offset = rotate(rotation, q + u1);
+        const KORVEvec2 at = centre + offset;
+        const KORVEvec2 velocity = centreVelocity + cross(turning, offset) + rotate(rotation, e1);
+        const std::uint32_t k = particles[i].index;
+        x[k] = at.x;
+        y[k] = at.y;
+        vx[k] = velocity.x;
+        vy[k] = velocity.y;
     }
     placedFirst = position(particles.front());
 }
@@ -125,7 +157,7 @@ double KORVEskin::deviation(const KORVErigidBody& frame) const {
     if (particles.empty()) return 0;
     double squares = 0;
     for (std::size_t i = 0; i < particles.size(); ++i) {
-        const KORVEvec2 off = position(particles[i]) - frame.toScreen(rest[i]);
+        const KORVEvec2 off = position(particles[i]) - frame.toScreen(points[i].rest);
         squares += dot(off, off);
     }
     return std::sqrt(squares / static_cast<double>(particles.size()));

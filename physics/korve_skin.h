@@ -61,9 +61,13 @@ private:
     void holdAtTouches(KORVErot rotation, KORVEtouches touches, KORVEvec2& bend, KORVEvec2& bendSpeed) const;
 
     KORVEparticleList particles;
-    std::vector<KORVEvec2> rest;          // q_i, pixels
-    std::vector<KORVEvec2> displacement;  // u_i, pixels
-    std::vector<KORVEvec2> drift;         // e_i, pixels per second
+    // Particle i's offsets side by side, so that a step reads them in one stream.
+    struct Point {
+        KORVEvec2 rest;          // q_i, pixels
+        KORVEvec2 displacement;  // u_i, pixels
+        KORVEvec2 drift;         // e_i, pixels per second
+    };
+    std::vector<Point> points;
     double stiffness = 0;                 // k, per second squared
     double damping = 0;                   // d, per second
     double diagonal = 0;

@@ -50,6 +50,46 @@ TEST(BroadPhaseTest, TheSweepFindsTheBruteForcePairsOverRandomBoxes) {
     EXPECT_GT(pairs, 1000u);
 }
 
+// The sweep keeps its order of boxes from call to call: boxes that creep, boxes that all jump
+// elsewhere (past what insertion would fix quickly) and a changed count still give the brute
+// force's pairs.
+TEST(BroadPhaseTest, TheSweepsKeptOrderFollowsBoxesThatMoveJumpOrChangeInCount) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> at(0, 600);
+    std::uniform_real_distribution<double> creep(-3, 3);
+    std::uniform_real_distribution<double> extent(0.5, 40);
+    std::vector<KORVEbox> boxes;
+    const auto addBox = [&] {
+        const double x = at(random);
+        const double y = at(random);
+        boxes.push_back({x, y, x + extent(random), y + extent(random)});
+    };
+    for (int i = 0; i < 300; ++i) addBox();
+    KORVEsweepScratch scratch;
+    for (int call = 0; call < 60; ++call) {
+        if (call % 20 == 10) {
+            for (KORVEbox& box : boxes) {
+                const double x = at(random);
+                box = {x, box.minY, x + (box.maxX - box.minX), box.maxY};
+            }
+        } else if (call % 20 == 15) {
+            addBox();
+        } else {
+            for (KORVEbox& box : boxes) {
+                const double dx = creep(random);
+                box = {box.minX + dx, box.minY, box.maxX + dx, box.maxY};
+            }
+        }
+        const std::vector<char> moving(boxes.size(), 1);
+        std::vector<std::pair<int, int>> swept;
+        std::vector<std::pair<int, int>> every;
+        findPairs(boxes, moving, KORVEbroadPhase::sweep, swept, scratch);
+        KORVEsweepScratch fresh;
+        findPairs(boxes, moving, KORVEbroadPhase::bruteForce, every, fresh);
+        ASSERT_EQ(swept, every) << call;
+    }
+}
+
 
 // The bytes of every body's pose and motion.
 std::vector<unsigned char> stateOf(const std::vector<KORVErigidBody*>& bodies) {

@@ -40,8 +40,21 @@ double pieceArea(const KORVEconvex& piece) {
 double triangleArea(const std::array<KORVEvec2, 3>& t) { return 0.5 * std::fabs(cross(t[1] - t[0], t[2] - t[0])); }
 
 // Every piece strictly convex in KORVEconvex's order, at most MAX_VERTICES, with unit outward
-// normals, a centroid inside and a radius reaching its farthest vertex.
+// normals, a centroid inside and a radius reaching its farthest vertex; the packed vertices the
+// pieces' own, piece after piece.
 void expectWellFormed(const KORVErigidShape& shape) {
+    ASSERT_EQ(shape.packedCounts.size(), shape.pieces.size());
+    std::size_t packed = 0;
+    for (std::size_t p = 0; p < shape.pieces.size(); ++p) {
+        const KORVEconvex& piece = shape.pieces[p];
+        ASSERT_EQ(shape.packedCounts[p], piece.count) << "piece " << p;
+        for (int i = 0; i < piece.count; ++i, ++packed) {
+            ASSERT_LT(packed, shape.packedVertices.size());
+            EXPECT_EQ(shape.packedVertices[packed].x, piece.vertices[i].x) << "piece " << p << " vertex " << i;
+            EXPECT_EQ(shape.packedVertices[packed].y, piece.vertices[i].y) << "piece " << p << " vertex " << i;
+        }
+    }
+    EXPECT_EQ(packed, shape.packedVertices.size());
     for (const KORVEconvex& piece : shape.pieces) {
         ASSERT_GE(piece.count, 3);
         ASSERT_LE(piece.count, KORVEconvex::MAX_VERTICES);

@@ -95,7 +95,8 @@ TEST(SkinTest, AnImpactBendsTheSkinWithinItsReachAndTheWobbleDiesAway) {
 
 // The bar stopped from 300 px/s while it touches a letter below it: towards that letter the skin
 // bends no further than the gap between them, none when they overlap, and a touch at its side
-// leaves the bend downwards free.
+// leaves the bend downwards free. A farther touch along the same normal, met first, does not
+// loosen the nearer one's bound.
 TEST(SkinTest, BendsTowardsATouchedLetterNoFurtherThanTheGap) {
     struct Case {
         KORVEvec2 normal;  // from the bar towards the letter it touches
@@ -107,8 +108,8 @@ TEST(SkinTest, BendsTowardsATouchedLetterNoFurtherThanTheGap) {
         Bar bar(100, 100);
         std::vector<KORVEvec2> rest;
         for (const KORVEparticle p : bar.corners) rest.push_back(bar.frame.toLocal({p.position().x, p.position().y}));
-        const KORVEtouch touch{c.normal, c.separation};
-        const KORVEtouches touches{&touch, &touch + 1};
+        const KORVEtouch both[2] = {{c.normal, 0.8}, {c.normal, c.separation}};
+        const KORVEtouches touches{both, both + 2};
         bar.frame.velocity = {0, 300};
         double down = 0;
         double side = 0;
