@@ -435,6 +435,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RandomFillCase{"flatTopTriangles", from(mixed), 3, 20, [](auto& p) { p[1].y = p[0].y; }},
                       RandomFillCase{"flatBottomTriangles", letterSized, 3, 200, [](auto& p) { p[2].y = p[1].y; }},
                       RandomFillCase{"verticalEdgeTriangles", from(mixed), 3, 20, [](auto& p) { p[1].x = p[0].x; }},
+                      // Slivers, as the letters' triangulations make: rows of one to twenty pixels.
+                      RandomFillCase{"sliverTriangles", letterSized, 3, 600,
+                                     [](auto& p) { p[1].x = p[0].x + (p[1].x - p[0].x) % 20; }},
                       RandomFillCase{"letterSizedQuads", letterSized, 4, 300, nullptr},
                       RandomFillCase{"tangledOctagons", letterSized, 8, 300, nullptr},
                       RandomFillCase{"mixedHexagons", from(mixed), 6, 20, nullptr}),
@@ -725,18 +728,22 @@ INSTANTIATE_TEST_SUITE_P(Scenes, BandedDrawingTest,
                                            BandedScene{"mixedCoordinates", from(mixed), 400, BLACK_PEN, BLACK_BRUSH}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// With the call log on, drawTriangles logs one Polygon line per triangle, as those calls would.
+// With the call log on, drawTriangles logs one Polygon line per triangle, as those calls would,
+// whether it draws them at once or in bands.
 TEST_F(GdiTest, DrawTrianglesLogsAPolygonPerTriangle) {
     platform::testing::setCallLogEnabled(true);
     HDC dc = nullptr;
     ASSERT_EQ(surface->GetDC(&dc), DD_OK);
-    platform::setDrawingThreads(dc, 8);
     const POINT points[] = {{1, 2}, {30, 4}, {5, 60}, {7, 8}, {90, 10}, {11, 120}, {0, 0}};
-    platform::testing::clearCallLog();
-    EXPECT_TRUE(platform::drawTriangles(dc, points, 7));
-    EXPECT_EQ(
-        platform::testing::callsNamed("Polygon"),
-        (std::vector<std::string>{"Polygon count=3 points=1,2 30,4 5,60", "Polygon count=3 points=7,8 90,10 11,120"}));
+    for (const int threads : {1, 8}) {
+        platform::setDrawingThreads(dc, threads);
+        platform::testing::clearCallLog();
+        EXPECT_TRUE(platform::drawTriangles(dc, points, 7));
+        EXPECT_EQ(platform::testing::callsNamed("Polygon"),
+                  (std::vector<std::string>{"Polygon count=3 points=1,2 30,4 5,60",
+                                            "Polygon count=3 points=7,8 90,10 11,120"}))
+            << threads << " drawing threads";
+    }
     ASSERT_EQ(surface->ReleaseDC(dc), DD_OK);
     EXPECT_FALSE(platform::drawTriangles(dc, points, 6)) << "a released context";
     EXPECT_FALSE(platform::drawTriangles(nullptr, nullptr, 3));
