@@ -215,7 +215,7 @@ void onFrame(Blitpane*) {
     std::int32_t total = 0;
     for (std::size_t i = count; i-- > 0;) {
         starts[i] = total;
-        total += static_cast<std::int32_t>(appState.letters[i].cornerList->size());
+        total += static_cast<std::int32_t>(appState.letters[i].cornerCount);
     }
     stepAndRefreshLetters();
     if (std::find(leaving.begin(), leaving.end(), 1) != leaving.end()) removeLetters(leaving);

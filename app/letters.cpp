@@ -188,7 +188,7 @@ void removeLetter(std::size_t index) {
         return;
     }
     const Letter& letter = appState.letters[index];
-    appState.cornerTotal -= letter.cornerList->size();
+    appState.cornerTotal -= letter.cornerCount;
     appState.scroll.forget(letter.system.get());
     playLetterLeaving(index);
     appState.letters.erase(appState.letters.begin() + static_cast<std::ptrdiff_t>(index));
@@ -201,7 +201,7 @@ void removeLetters(const std::vector<unsigned char>& leaving) {
     for (std::size_t i = 0; i < appState.letters.size(); ++i) {
         if (i < count && leaving[i] != 0) {
             Letter& letter = appState.letters[i];
-            appState.cornerTotal -= letter.cornerList->size();
+            appState.cornerTotal -= letter.cornerCount;
             appState.scroll.forget(letter.system.get());
             letter = Letter();
             continue;
