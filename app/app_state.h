@@ -127,6 +127,9 @@ struct AppState {
     // The total length of the letters' corner lists, kept as letters come and go (a corner list
     // does not change length once its letter is in the list).
     std::size_t cornerTotal = 0;
+    // How many of the letters are firm, kept as letters come and go: with none, a frame does not
+    // look through the letters for frames to step.
+    std::size_t firmLetters = 0;
     // The index in `letters` of the letter held by the left button, none while nothing is held;
     // its grab spring pulls it towards `pointer`, which the frame moves on from `framePointer`
     // (where it was at the last frame).

@@ -91,6 +91,7 @@ void spawnLetter(std::int32_t code, double spinValue) {
     appState.cornerTotal += cornerList->size();
     // A firm letter's frame is made where the letter now is, after the scroll.
     std::unique_ptr<LetterPlay> play = firm ? makeLetterPlay(*cornerList, spinValue) : nullptr;
+    if (play != nullptr) ++appState.firmLetters;
     appState.letters.emplace_back(std::move(cornerList), std::move(system), std::move(play));
     appState.letters.back().trueOutline = std::move(trueOutline);
 }
@@ -189,6 +190,7 @@ void removeLetter(std::size_t index) {
     }
     const Letter& letter = appState.letters[index];
     appState.cornerTotal -= letter.cornerCount;
+    if (letter.isFirm()) --appState.firmLetters;
     appState.scroll.forget(letter.system.get());
     playLetterLeaving(index);
     appState.letters.erase(appState.letters.begin() + static_cast<std::ptrdiff_t>(index));
@@ -202,6 +204,7 @@ void removeLetters(const std::vector<unsigned char>& leaving) {
         if (i < count && leaving[i] != 0) {
             Letter& letter = appState.letters[i];
             appState.cornerTotal -= letter.cornerCount;
+            if (letter.isFirm()) --appState.firmLetters;
             appState.scroll.forget(letter.system.get());
             letter = Letter();
             continue;
@@ -219,5 +222,6 @@ void clearLetters() {
     appState.letters.clear();
     appState.unseen.clear();
     appState.cornerTotal = 0;
+    appState.firmLetters = 0;
     appState.advanceWidths.clear();
 }
