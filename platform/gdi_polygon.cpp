@@ -331,11 +331,15 @@ void forEachIndex(int n, const Body& body) {
 // triangles are cut into one contiguous chunk per band; a task sums each chunk's rows into the
 // estimate and then one sorts the chunk's triangles into the bands they cross, and each band draws
 // the chunks' triangles chunk after chunk, so in the order drawn, clipped to its rows. Where the
-// cuts fall changes only who writes a pixel, never what is written. Indices are 32 bits: a batch
-// holds fewer than 2^32 triangles.
+// cuts fall changes only who writes a pixel, never what is written. A colour fill of the whole
+// surface still pending is done first, each band filling its own rows before it draws on them.
+// Indices are 32 bits: a batch holds fewer than 2^32 triangles.
 template <typename TriangleAt>
 void drawInBands(SurfaceObject& surface, int threads, std::size_t count, TriangleAt triangleAt) {
     DrawingBatch& batch = surface.drawingBatch;
+    const bool fills = batch.fillPending;
+    const BYTE fillIndex = batch.fillIndex;
+    batch.fillPending = false;
     const std::int64_t height = surface.height;
     if (height <= 0) return;
     const int bands = static_cast<int>(std::clamp<std::int64_t>(threads, 1, height));
@@ -418,6 +422,10 @@ void drawInBands(SurfaceObject& surface, int threads, std::size_t count, Triangl
             const std::int64_t rowBegin = bandRows[b];
             const std::int64_t rowEnd = bandRows[b + 1];
             if (rowBegin >= rowEnd) return;
+            if (fills) {
+                std::memset(surface.pixels.data() + rowBegin * surface.width, fillIndex,
+                            static_cast<std::size_t>((rowEnd - rowBegin) * surface.width));
+            }
             for (int chunk = 0; chunk < bands; ++chunk) {
                 for (const std::uint32_t i : binned[static_cast<std::size_t>(chunk) * bands + b]) {
                     drawTriangle(surface, triangleAt(i), rowBegin, rowEnd);
@@ -448,13 +456,18 @@ namespace platform::detail {
 
 void flushDrawing(SurfaceObject& surface) {
     DrawingBatch& batch = surface.drawingBatch;
-    if (batch.triangles.empty()) return;
-    const RecordedTriangle* triangles = batch.triangles.data();
-    drawInBands(surface, batch.threads, batch.triangles.size(), [triangles](std::size_t i) {
-        const RecordedTriangle& t = triangles[i];
-        return TriangleView{t.corners, t.brushIndex, t.penIndex, t.filled, t.outlined};
-    });
-    batch.triangles.clear();
+    if (!batch.triangles.empty()) {
+        const RecordedTriangle* triangles = batch.triangles.data();
+        drawInBands(surface, batch.threads, batch.triangles.size(), [triangles](std::size_t i) {
+            const RecordedTriangle& t = triangles[i];
+            return TriangleView{t.corners, t.brushIndex, t.penIndex, t.filled, t.outlined};
+        });
+        batch.triangles.clear();
+    }
+    if (batch.fillPending) {
+        std::fill(surface.pixels.begin(), surface.pixels.end(), batch.fillIndex);
+        batch.fillPending = false;
+    }
 }
 
 }  // namespace platform::detail
@@ -464,15 +477,18 @@ int platform::setDrawingThreads(HDC dc, int threads) {
     if (context == nullptr) return 0;
     const int previous = context->drawingThreads;
     const int wanted = std::max(threads, 1);
-    // What was recorded is drawn before the count changes.
-    if (wanted != previous) platform::detail::flushDrawing(*context->surface);
+    // What was recorded is drawn before the count changes; a pending colour fill, which does not
+    // depend on it, stays pending.
+    if (wanted != previous && !context->surface->drawingBatch.triangles.empty()) {
+        platform::detail::flushDrawing(*context->surface);
+    }
     context->drawingThreads = wanted;
     return previous;
 }
 
 // Straight from `points`, after anything recorded before: with one drawing thread each triangle
 // in turn, as Polygon draws it (without finding the context again for every one); with several, in
-// bands. The call log, when on, then gets the Polygon line of each triangle in order, as the calls
+// bands, which do a pending colour fill of the whole surface in their rows first. The call log, when on, then gets the Polygon line of each triangle in order, as the calls
 // it stands for would have logged. Without a context each triangle goes to Polygon, which logs it
 // and fails.
 BOOL platform::drawTriangles(HDC dc, const POINT* points, int count) {
@@ -486,7 +502,9 @@ BOOL platform::drawTriangles(HDC dc, const POINT* points, int count) {
         return drawn;
     }
     SurfaceObject& surface = *context->surface;
-    platform::detail::flushDrawing(surface);
+    if (context->drawingThreads <= 1 || !surface.drawingBatch.triangles.empty()) {
+        platform::detail::flushDrawing(surface);
+    }
     const TriangleView style{nullptr, context->brushIndex, context->penIndex, !context->brush->isNull,
                              !context->pen->isNull};
     const auto triangles = static_cast<std::size_t>(count >= 3 ? count / 3 : 0);
