@@ -27,7 +27,9 @@ std::string rectText(const RECT* rect) {
 }  // namespace
 
 SurfaceObject::SurfaceObject(Role role, int width, int height)
-    : role(role), width(width), height(height), pixels(static_cast<std::size_t>(width) * height, 0) {}
+    : role(role), width(width), height(height), pixels(shown.pixels) {
+    pixels.assign(static_cast<std::size_t>(width) * height, 0);
+}
 
 // A back buffer belongs to its flipping chain: the front holds it, and releasing the front gives
 // it back. Releasing the back buffer itself leaves the chain's reference, so it never frees it.
@@ -199,7 +201,6 @@ const PaletteEntries& SurfaceObject::paletteInForce() const {
 const Frame& SurfaceObject::frame() const {
     shown.width = width;
     shown.height = height;
-    shown.pixels = pixels;
     shown.palette = paletteInForce();
     return shown;
 }
