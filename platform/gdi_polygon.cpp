@@ -488,9 +488,9 @@ int platform::setDrawingThreads(HDC dc, int threads) {
 
 // Straight from `points`, after anything recorded before: with one drawing thread each triangle
 // in turn, as Polygon draws it (without finding the context again for every one); with several, in
-// bands, which do a pending colour fill of the whole surface in their rows first. The call log, when on, then gets the Polygon line of each triangle in order, as the calls
-// it stands for would have logged. Without a context each triangle goes to Polygon, which logs it
-// and fails.
+// bands, which do a pending colour fill of the whole surface in their rows first. The call log,
+// when on, then gets the Polygon line of each triangle in order, as the calls it stands for would
+// have logged. Without a context each triangle goes to Polygon, which logs it and fails.
 BOOL platform::drawTriangles(HDC dc, const POINT* points, int count) {
     if (points == nullptr) return FALSE;
     DeviceContext* context = platform::detail::findDeviceContext(dc);
