@@ -39,6 +39,9 @@ struct LetterPlay {
 struct Letter {
     // Three particles per triangle, the targets of the system's global force.
     std::unique_ptr<KORVEparticleList> cornerList;
+    // The corner list's length, which does not change once the letter is made: the frame sums the
+    // letters' point starts from it without reaching every list through its pointer.
+    std::size_t cornerCount = 0;
     std::unique_ptr<KORVEsystem> system;
     // Set for a firm letter, null for a classic one.
     std::unique_ptr<LetterPlay> play;
@@ -53,12 +56,16 @@ struct Letter {
     Letter() = default;
     Letter(std::unique_ptr<KORVEparticleList> cornerList, std::unique_ptr<KORVEsystem> system,
            std::unique_ptr<LetterPlay> play)
-        : cornerList(std::move(cornerList)), system(std::move(system)), play(std::move(play)) {}
+        : cornerList(std::move(cornerList)),
+          cornerCount(this->cornerList != nullptr ? this->cornerList->size() : 0),
+          system(std::move(system)),
+          play(std::move(play)) {}
     Letter(Letter&&) noexcept = default;
     Letter& operator=(Letter&& other) noexcept {
         play = std::move(other.play);
         system = std::move(other.system);
         cornerList = std::move(other.cornerList);
+        cornerCount = other.cornerCount;
         trueOutline = std::move(other.trueOutline);
         traced = std::move(other.traced);
         tracedFrame = other.tracedFrame;
@@ -120,6 +127,9 @@ struct AppState {
     // The total length of the letters' corner lists, kept as letters come and go (a corner list
     // does not change length once its letter is in the list).
     std::size_t cornerTotal = 0;
+    // How many of the letters are firm, kept as letters come and go: with none, a frame does not
+    // look through the letters for frames to step.
+    std::size_t firmLetters = 0;
     // The index in `letters` of the letter held by the left button, none while nothing is held;
     // its grab spring pulls it towards `pointer`, which the frame moves on from `framePointer`
     // (where it was at the last frame).

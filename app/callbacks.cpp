@@ -99,10 +99,13 @@ void stepOneLetter(const Letter& letter, const KORVEstepAhead& ahead) {
     }
 }
 
-// The next letters of the run [i, runEnd) after letter i, for its step to fetch ahead.
-KORVEstepAhead aheadOf(std::ptrdiff_t i, std::ptrdiff_t runEnd) {
+// The letters after letter i, short of `end`, for its step to fetch ahead. They are fetched past
+// the end of i's run too: a thread that splits a range of letters keeps the half after the one it
+// works on and takes it next, unless another thread has taken it, so the letters after a run are
+// most often the same thread's next.
+KORVEstepAhead aheadOf(std::ptrdiff_t i, std::ptrdiff_t end) {
     KORVEstepAhead ahead;
-    for (std::ptrdiff_t k = 0, next = i + 1; k < KORVEstepAhead::COUNT && next < runEnd; ++k, ++next) {
+    for (std::ptrdiff_t k = 0, next = i + 1; k < KORVEstepAhead::COUNT && next < end; ++k, ++next) {
         ahead.systems[k] = appState.letters[static_cast<std::size_t>(next)].system.get();
     }
     return ahead;
@@ -144,8 +147,8 @@ void stepAndRefreshLetters() {
         return;
     }
     appState.stepRequested = false;
-    auto stepAndRefresh = [](std::ptrdiff_t i, std::ptrdiff_t runEnd) {
-        stepOneLetter(appState.letters[static_cast<std::size_t>(i)], aheadOf(i, runEnd));
+    auto stepAndRefresh = [letters](std::ptrdiff_t i, std::ptrdiff_t) {
+        stepOneLetter(appState.letters[static_cast<std::size_t>(i)], aheadOf(i, letters));
         refreshLetter(static_cast<std::size_t>(i));
     };
     const int threads = threadsFor(letters, LETTERS_PER_STEP_THREAD, frameThreads());
@@ -216,7 +219,7 @@ void onFrame(Blitpane*) {
     std::int32_t total = 0;
     for (std::size_t i = count; i-- > 0;) {
         starts[i] = total;
-        total += static_cast<std::int32_t>(appState.letters[i].cornerList->size());
+        total += static_cast<std::int32_t>(appState.letters[i].cornerCount);
     }
     stepAndRefreshLetters();
     if (std::find(leaving.begin(), leaving.end(), 1) != leaving.end()) removeLetters(leaving);

@@ -91,6 +91,7 @@ void spawnLetter(std::int32_t code, double spinValue) {
     appState.cornerTotal += cornerList->size();
     // A firm letter's frame is made where the letter now is, after the scroll.
     std::unique_ptr<LetterPlay> play = firm ? makeLetterPlay(*cornerList, spinValue) : nullptr;
+    if (play != nullptr) ++appState.firmLetters;
     appState.letters.emplace_back(std::move(cornerList), std::move(system), std::move(play));
     appState.letters.back().trueOutline = std::move(trueOutline);
 }
@@ -188,7 +189,8 @@ void removeLetter(std::size_t index) {
         return;
     }
     const Letter& letter = appState.letters[index];
-    appState.cornerTotal -= letter.cornerList->size();
+    appState.cornerTotal -= letter.cornerCount;
+    if (letter.isFirm()) --appState.firmLetters;
     appState.scroll.forget(letter.system.get());
     playLetterLeaving(index);
     appState.letters.erase(appState.letters.begin() + static_cast<std::ptrdiff_t>(index));
@@ -201,7 +203,8 @@ void removeLetters(const std::vector<unsigned char>& leaving) {
     for (std::size_t i = 0; i < appState.letters.size(); ++i) {
         if (i < count && leaving[i] != 0) {
             Letter& letter = appState.letters[i];
-            appState.cornerTotal -= letter.cornerList->size();
+            appState.cornerTotal -= letter.cornerCount;
+            if (letter.isFirm()) --appState.firmLetters;
             appState.scroll.forget(letter.system.get());
             letter = Letter();
             continue;
@@ -219,5 +222,6 @@ void clearLetters() {
     appState.letters.clear();
     appState.unseen.clear();
     appState.cornerTotal = 0;
+    appState.firmLetters = 0;
     appState.advanceWidths.clear();
 }

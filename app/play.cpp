@@ -147,8 +147,10 @@ void toggleFloor() {
 }
 
 void stepFrames(double dt, FrameStep stepped) {
-    for (Letter& letter : appState.letters) {
-        if (letter.isFirm()) letter.play->skin.beforeFrameStep(letter.play->frame);
+    if (appState.firmLetters > 0) {
+        for (Letter& letter : appState.letters) {
+            if (letter.isFirm()) letter.play->skin.beforeFrameStep(letter.play->frame);
+        }
     }
     if (grabbedLetter() != nullptr) {
         const KORVEvector velocity =
@@ -159,7 +161,7 @@ void stepFrames(double dt, FrameStep stepped) {
 
     std::vector<KORVErigidBody*>& bodies = appState.steppedFrames;
     bodies.clear();
-    if (stepped == FrameStep::all) {
+    if (stepped == FrameStep::all && appState.firmLetters > 0) {
         for (Letter& letter : appState.letters) {
             if (letter.isFirm()) bodies.push_back(&letter.play->frame);
         }

@@ -112,7 +112,7 @@ void UnseenLetters::dropFromFront() {
     }
     if (found == 0 || found < std::max(DROP_BATCH, letters.size() / DROP_SHARE)) return;
     for (std::size_t i = 0; i < found; ++i) {
-        const std::size_t corners = letters[i].cornerList->size();
+        const std::size_t corners = letters[i].cornerCount;
         if (!runs.empty() && runs.back().corners == corners) {
             ++runs.back().count;
         } else {

@@ -1,5 +1,5 @@
 // Benchmarks of the program at scale: whole frames (frame callback, clear, draw, flip) with 100,
-// 2,000 and 10,000 letters on one thread and on every core, classic and firm, and of the words
+// 2,000 and 10,000 letters on one thread, eight and every core, classic and firm, and of the words
 // that program_bench's command clicks onto the screen, on the same frames; the physics and the
 // drawing alone, each beside a minimal kernel doing the same work on plain arrays; and spawning a
 // letter on an empty screen and beside 10,000 letters. At the end it prints the ratios.
@@ -76,7 +76,8 @@ std::size_t particleCount() {
     return particles;
 }
 
-// A whole frame; arguments: letters, threads (0: every core), firm (0 or 1).
+// A whole frame; arguments: letters, threads (0: every core; 8 for the eight-core target), firm
+// (0 or 1).
 void BM_Frame(benchmark::State& state) {
     HeadlessProgram program;
     if (skipWithoutFont(state, program)) return;
@@ -102,7 +103,7 @@ void BM_Frame(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame)
     ->ArgNames({"letters", "threads", "firm"})
-    ->ArgsProduct({{100, 2000, 10000}, {1, 0}, {0, 1}})
+    ->ArgsProduct({{100, 2000, 10000}, {1, 8, 0}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
@@ -495,9 +496,13 @@ public:
         for (const char* letters : {"100", "2000", "10000"}) {
             for (const char* firm : {"0", "1"}) {
                 const std::string base = std::string("BM_Frame/letters:") + letters;
-                ratio(base + " firm:" + firm + ": speed-up of every core over one thread",
-                      base + "/threads:1/firm:" + firm + "/process_time/real_time",
-                      base + "/threads:0/firm:" + firm + "/process_time/real_time");
+                for (const char* threads : {"8", "0"}) {
+                    ratio(base + " firm:" + firm + ": speed-up of " +
+                              (threads[0] == '0' ? std::string("every core") : std::string(threads) + " threads") +
+                              " over one thread",
+                          base + "/threads:1/firm:" + firm + "/process_time/real_time",
+                          base + "/threads:" + threads + "/firm:" + firm + "/process_time/real_time");
+                }
             }
         }
     }

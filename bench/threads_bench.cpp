@@ -3,16 +3,21 @@
 // threads, in real time and in the whole process's CPU time, and the cost of a loop that does
 // nothing. Where a part on T threads saves less time than it adds in CPU time over fewer, its
 // letters (or triangles) per thread are below the part's break-even: the least work per thread
-// that the frame gives each part comes from these figures.
+// that the frame gives each part comes from these figures. Beside them, the parts of a frame that
+// run on one thread whatever the count, which bound what more threads can give.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/callbacks.h"
 #include "app/letter_threads.h"
 #include "app/letters.h"
+#include "app/play.h"
 #include "app/random.h"
 #include "bench/headless_program.h"
 #include "framework/blitpane.h"
@@ -116,6 +121,83 @@ void BM_WakeTeam(benchmark::State& state) {
     for (auto _ : state) forEachLetter(threads * LETTERS_PER_RUN, threads, nothing);
 }
 
+// The parts of a frame that run on the frame's own thread alone, each timed on its own beside
+// `letters` classic letters, in a frame's order and with what a frame does between them done
+// untimed on one thread (the letters' step and the drawing), which leaves the caches as a frame
+// leaves them: the colour fill that clears the back buffer (at once, as with one drawing thread;
+// with more, the drawing's bands each fill their own rows), the flip that shows it (the buffers
+// traded and the frame handed to the host), and the frame's bookkeeping (the firm letters' frames
+// looked for, the points' starts summed, the leaving flags reset and searched). Argument:
+// letters. The counters give each part's microseconds per frame.
+void BM_SerialParts(benchmark::State& state) {
+    HeadlessProgram program;
+    if (skipped(state, program)) return;
+    const int letters = static_cast<int>(state.range(0));
+    spawnScene(letters);
+    Blitpane& pane = *program.pane();
+    RECT area{0, 0, pane.getWidth(), pane.getHeight()};
+    DDBLTFX fill{};
+    fill.dwSize = sizeof fill;
+    fill.dwFillColor = pane.getBackgroundColor();
+    auto step = [](std::ptrdiff_t i, std::ptrdiff_t) {
+        KORVEsystem& system = *appState.letters[static_cast<std::size_t>(i)].system;
+        system.step(DT);
+        system.bounceFloor(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
+    };
+    std::vector<std::int32_t>& starts = appState.letterPointStarts;
+    std::vector<unsigned char>& leaving = appState.leavingLetters;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration clear{};
+    Clock::duration flip{};
+    Clock::duration bookkeeping{};
+    bool anyLeaving = false;
+    int frame = 0;
+    for (auto _ : state) {
+        if (++frame == FRAMES_PER_SCENE) {
+            spawnScene(letters);
+            frame = 0;
+        }
+        const Clock::time_point begun = Clock::now();
+        stepFrames(DT, FrameStep::all);
+        const std::size_t count = appState.letters.size();
+        starts.resize(count);
+        leaving.assign(count, 0);
+        std::int32_t total = 0;
+        for (std::size_t i = count; i-- > 0;) {
+            starts[i] = total;
+            total += static_cast<std::int32_t>(appState.letters[i].cornerCount);
+        }
+        const Clock::time_point counted = Clock::now();
+        forEachLetter(letters, 1, step);
+        const Clock::time_point searched = Clock::now();
+        anyLeaving = anyLeaving || std::find(leaving.begin(), leaving.end(), 1) != leaving.end();
+        const Clock::time_point clearing = Clock::now();
+        pane.backBuffer->Blt(&area, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fill);
+        HDC dc = nullptr;
+        // Releasing a device context does the fill, which waits for the drawing.
+        if (pane.backBuffer->GetDC(&dc) == DD_OK) pane.backBuffer->ReleaseDC(dc);
+        const Clock::time_point cleared = Clock::now();
+        if (pane.backBuffer->GetDC(&dc) == DD_OK) {
+            onDraw(&pane, dc);
+            pane.backBuffer->ReleaseDC(dc);
+        }
+        const Clock::time_point flipping = Clock::now();
+        pane.primary->Flip(nullptr, DDFLIP_WAIT);
+        const Clock::time_point flipped = Clock::now();
+        bookkeeping += (counted - begun) + (clearing - searched);
+        clear += cleared - clearing;
+        flip += flipped - flipping;
+    }
+    benchmark::DoNotOptimize(anyLeaving);
+    const auto perFrame = [](Clock::duration part) {
+        return benchmark::Counter(std::chrono::duration<double, std::micro>(part).count(),
+                                  benchmark::Counter::kAvgIterations);
+    };
+    state.counters["clear_us"] = perFrame(clear);
+    state.counters["flip_us"] = perFrame(flip);
+    state.counters["bookkeeping_us"] = perFrame(bookkeeping);
+}
+
 void partArguments(benchmark::internal::Benchmark* benchmark) {
     benchmark->ArgNames({"letters", "threads"})
         ->ArgsProduct({{25, 50, 100, 200, 400, 800, 1600}, {1, 2, 4, 8, 15}})
@@ -128,6 +210,12 @@ void partArguments(benchmark::internal::Benchmark* benchmark) {
 BENCHMARK(BM_Step)->Apply(partArguments);
 BENCHMARK(BM_Refresh)->Apply(partArguments);
 BENCHMARK(BM_Draw)->Apply(partArguments);
+BENCHMARK(BM_SerialParts)
+    ->ArgNames({"letters"})
+    ->Arg(2000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_WakeTeam)
     ->ArgNames({"threads"})
     ->Arg(2)

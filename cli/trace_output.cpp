@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "app/letter_threads.h"
 
@@ -134,9 +135,31 @@ BodySummary summaryOf(const ParticleBounds& bounds) {
     return body;
 }
 
+// Eight pixels at a time: in x = word ^ background a pixel of ink is a byte other than 0, and
+// ((x & 0x7F..) + 0x7F..) | x sets the byte's top bit exactly then (the addition carries into the
+// top bit from any lower bit, and never across bytes). Shifted down, the top bits count into eight
+// byte lanes, emptied every 255 words before any can overflow.
 std::uint64_t countInk(const platform::Frame& frame) {
-    return static_cast<std::uint64_t>(
-        std::count_if(frame.pixels.begin(), frame.pixels.end(), [](BYTE pixel) { return pixel != BACKGROUND_INDEX; }));
+    constexpr std::uint64_t lowBits = 0x7F7F7F7F7F7F7F7Full;
+    constexpr std::uint64_t background = 0x0101010101010101ull * BACKGROUND_INDEX;
+    constexpr int wordsPerLaneSum = 255;
+    const BYTE* pixels = frame.pixels.data();
+    const std::size_t size = frame.pixels.size();
+    std::uint64_t ink = 0;
+    std::size_t at = 0;
+    while (at + 8 <= size) {
+        std::uint64_t lanes = 0;
+        for (int k = 0; k < wordsPerLaneSum && at + 8 <= size; ++k, at += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, pixels + at, 8);
+            const std::uint64_t x = word ^ background;
+            lanes += ((((x & lowBits) + lowBits) | x) & ~lowBits) >> 7;
+        }
+        const std::uint64_t pairs = (lanes & 0x00FF00FF00FF00FFull) + ((lanes >> 8) & 0x00FF00FF00FF00FFull);
+        ink += (pairs * 0x0001000100010001ull) >> 48;
+    }
+    for (; at < size; ++at) ink += pixels[at] != BACKGROUND_INDEX ? 1 : 0;
+    return ink;
 }
 
 namespace {

@@ -27,7 +27,9 @@ std::string rectText(const RECT* rect) {
 }  // namespace
 
 SurfaceObject::SurfaceObject(Role role, int width, int height)
-    : role(role), width(width), height(height), pixels(static_cast<std::size_t>(width) * height, 0) {}
+    : role(role), width(width), height(height), pixels(shown.pixels) {
+    pixels.assign(static_cast<std::size_t>(width) * height, 0);
+}
 
 // A back buffer belongs to its flipping chain: the front holds it, and releasing the front gives
 // it back. Releasing the back buffer itself leaves the chain's reference, so it never frees it.
@@ -75,9 +77,16 @@ HRESULT SurfaceObject::Blt(RECT* destination, IDirectDrawSurface* /*source*/, RE
         const LONG top = destination != nullptr ? std::max<LONG>(destination->top, 0) : 0;
         const LONG right = destination != nullptr ? std::min<LONG>(destination->right, width) : width;
         const LONG bottom = destination != nullptr ? std::min<LONG>(destination->bottom, height) : height;
-        for (LONG y = top; y < bottom; ++y) {
-            BYTE* row = pixels.data() + static_cast<std::size_t>(y) * width;
-            if (left < right) std::fill(row + left, row + right, index);
+        if (left == 0 && top == 0 && right == width && bottom == height) {
+            // The whole surface, as every frame clears it: the fill waits in the drawing batch, so
+            // that drawing in bands fills each band's rows on the band's thread before it draws.
+            drawingBatch.fillPending = true;
+            drawingBatch.fillIndex = index;
+        } else {
+            for (LONG y = top; y < bottom; ++y) {
+                BYTE* row = pixels.data() + static_cast<std::size_t>(y) * width;
+                if (left < right) std::fill(row + left, row + right, index);
+            }
         }
         changedSinceShown = true;
     }
@@ -192,7 +201,6 @@ const PaletteEntries& SurfaceObject::paletteInForce() const {
 const Frame& SurfaceObject::frame() const {
     shown.width = width;
     shown.height = height;
-    shown.pixels = pixels;
     shown.palette = paletteInForce();
     return shown;
 }

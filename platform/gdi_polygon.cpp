@@ -102,19 +102,50 @@ private:
     std::int64_t stepSlack;
 };
 
+// Sets pixels [from, to) of a row to the index repeated in every byte of `pattern`, writing no
+// other. Most rows of the letters' thin triangles take a few pixels, for which a call of memset
+// costs more than the writing: up to 3 pixels take byte stores at the first, middle and last,
+// up to 16 two overlapping stores of 4 or 8 bytes.
+inline void fillSpan(BYTE* line, std::int64_t from, std::int64_t to, std::uint64_t pattern) {
+    const std::int64_t count = to - from;
+    if (count <= 0) return;
+    BYTE* start = line + from;
+    if (count < 4) {
+        const auto index = static_cast<BYTE>(pattern);
+        start[0] = index;
+        start[count >> 1] = index;
+        start[count - 1] = index;
+    } else if (count <= 8) {
+        std::memcpy(start, &pattern, 4);
+        std::memcpy(start + count - 4, &pattern, 4);
+    } else if (count <= 16) {
+        std::memcpy(start, &pattern, 8);
+        std::memcpy(start + count - 8, &pattern, 8);
+    } else {
+        std::memset(start, static_cast<int>(pattern & 0xFF), static_cast<std::size_t>(count));
+    }
+}
+
 // Fills row by row from `row` up to `endRow` between the crossings of two edges, which on every
 // such row are the only two and run in opposite directions, so either fill mode fills between them.
+// The edges are walked in copies of their own: a pixel write may alias any memory, so walkers
+// reached through references would be stored and loaded again at every row.
 void fillBetween(SurfaceObject& surface, EdgeWalker& one, EdgeWalker& other, std::int64_t row, std::int64_t endRow,
                  BYTE index) {
     const std::int64_t width = surface.width;
+    const std::uint64_t pattern = index * 0x0101010101010101ull;
     BYTE* line = surface.pixels.data() + row * width;
+    EdgeWalker first = one;
+    EdgeWalker second = other;
     for (; row < endRow; ++row, line += width) {
-        const std::int64_t from = std::max<std::int64_t>(std::min(one.pixel(), other.pixel()), 0);
-        const std::int64_t to = std::min(std::max(one.pixel(), other.pixel()), width);
-        if (from < to) std::memset(line + from, index, static_cast<std::size_t>(to - from));
-        one.nextRow();
-        other.nextRow();
+        const std::int64_t from = std::max<std::int64_t>(std::min(first.pixel(), second.pixel()), 0);
+        const std::int64_t to = std::min(std::max(first.pixel(), second.pixel()), width);
+        fillSpan(line, from, to, pattern);
+        first.nextRow();
+        second.nextRow();
     }
+    one = first;
+    other = second;
 }
 
 // A triangle's rows are crossed by its long edge, from the top corner to the bottom one, and by
@@ -300,11 +331,15 @@ void forEachIndex(int n, const Body& body) {
 // triangles are cut into one contiguous chunk per band; a task sums each chunk's rows into the
 // estimate and then one sorts the chunk's triangles into the bands they cross, and each band draws
 // the chunks' triangles chunk after chunk, so in the order drawn, clipped to its rows. Where the
-// cuts fall changes only who writes a pixel, never what is written. Indices are 32 bits: a batch
-// holds fewer than 2^32 triangles.
+// cuts fall changes only who writes a pixel, never what is written. A colour fill of the whole
+// surface still pending is done first, each band filling its own rows before it draws on them.
+// Indices are 32 bits: a batch holds fewer than 2^32 triangles.
 template <typename TriangleAt>
 void drawInBands(SurfaceObject& surface, int threads, std::size_t count, TriangleAt triangleAt) {
     DrawingBatch& batch = surface.drawingBatch;
+    const bool fills = batch.fillPending;
+    const BYTE fillIndex = batch.fillIndex;
+    batch.fillPending = false;
     const std::int64_t height = surface.height;
     if (height <= 0) return;
     const int bands = static_cast<int>(std::clamp<std::int64_t>(threads, 1, height));
@@ -387,6 +422,10 @@ void drawInBands(SurfaceObject& surface, int threads, std::size_t count, Triangl
             const std::int64_t rowBegin = bandRows[b];
             const std::int64_t rowEnd = bandRows[b + 1];
             if (rowBegin >= rowEnd) return;
+            if (fills) {
+                std::memset(surface.pixels.data() + rowBegin * surface.width, fillIndex,
+                            static_cast<std::size_t>((rowEnd - rowBegin) * surface.width));
+            }
             for (int chunk = 0; chunk < bands; ++chunk) {
                 for (const std::uint32_t i : binned[static_cast<std::size_t>(chunk) * bands + b]) {
                     drawTriangle(surface, triangleAt(i), rowBegin, rowEnd);
@@ -417,13 +456,18 @@ namespace platform::detail {
 
 void flushDrawing(SurfaceObject& surface) {
     DrawingBatch& batch = surface.drawingBatch;
-    if (batch.triangles.empty()) return;
-    const RecordedTriangle* triangles = batch.triangles.data();
-    drawInBands(surface, batch.threads, batch.triangles.size(), [triangles](std::size_t i) {
-        const RecordedTriangle& t = triangles[i];
-        return TriangleView{t.corners, t.brushIndex, t.penIndex, t.filled, t.outlined};
-    });
-    batch.triangles.clear();
+    if (!batch.triangles.empty()) {
+        const RecordedTriangle* triangles = batch.triangles.data();
+        drawInBands(surface, batch.threads, batch.triangles.size(), [triangles](std::size_t i) {
+            const RecordedTriangle& t = triangles[i];
+            return TriangleView{t.corners, t.brushIndex, t.penIndex, t.filled, t.outlined};
+        });
+        batch.triangles.clear();
+    }
+    if (batch.fillPending) {
+        std::fill(surface.pixels.begin(), surface.pixels.end(), batch.fillIndex);
+        batch.fillPending = false;
+    }
 }
 
 }  // namespace platform::detail
@@ -433,19 +477,24 @@ int platform::setDrawingThreads(HDC dc, int threads) {
     if (context == nullptr) return 0;
     const int previous = context->drawingThreads;
     const int wanted = std::max(threads, 1);
-    // What was recorded is drawn before the count changes.
-    if (wanted != previous) platform::detail::flushDrawing(*context->surface);
+    // What was recorded is drawn before the count changes; a pending colour fill, which does not
+    // depend on it, stays pending.
+    if (wanted != previous && !context->surface->drawingBatch.triangles.empty()) {
+        platform::detail::flushDrawing(*context->surface);
+    }
     context->drawingThreads = wanted;
     return previous;
 }
 
-// With one drawing thread each triangle goes through Polygon; else they are drawn at once in
-// bands, straight from `points`, after anything recorded before, and the call log, when on, then
-// gets the Polygon line of each triangle in order, as the calls it stands for would have logged.
+// Straight from `points`, after anything recorded before: with one drawing thread each triangle
+// in turn, as Polygon draws it (without finding the context again for every one); with several, in
+// bands, which do a pending colour fill of the whole surface in their rows first. The call log,
+// when on, then gets the Polygon line of each triangle in order, as the calls it stands for would
+// have logged. Without a context each triangle goes to Polygon, which logs it and fails.
 BOOL platform::drawTriangles(HDC dc, const POINT* points, int count) {
     if (points == nullptr) return FALSE;
     DeviceContext* context = platform::detail::findDeviceContext(dc);
-    if (context == nullptr || context->drawingThreads <= 1) {
+    if (context == nullptr) {
         BOOL drawn = TRUE;
         for (int k = 0; k + 2 < count; k += 3) {
             if (!Polygon(dc, points + k, 3)) drawn = FALSE;
@@ -453,16 +502,23 @@ BOOL platform::drawTriangles(HDC dc, const POINT* points, int count) {
         return drawn;
     }
     SurfaceObject& surface = *context->surface;
-    platform::detail::flushDrawing(surface);
+    if (context->drawingThreads <= 1 || !surface.drawingBatch.triangles.empty()) {
+        platform::detail::flushDrawing(surface);
+    }
     const TriangleView style{nullptr, context->brushIndex, context->penIndex, !context->brush->isNull,
                              !context->pen->isNull};
-    if (count >= 3 && (style.filled || style.outlined)) {
-        drawInBands(surface, context->drawingThreads, static_cast<std::size_t>(count / 3),
-                    [points, style](std::size_t i) {
-                        TriangleView triangle = style;
-                        triangle.corners = points + 3 * i;
-                        return triangle;
-                    });
+    const auto triangles = static_cast<std::size_t>(count >= 3 ? count / 3 : 0);
+    if (triangles > 0 && (style.filled || style.outlined)) {
+        const auto triangleAt = [points, style](std::size_t i) {
+            TriangleView triangle = style;
+            triangle.corners = points + 3 * i;
+            return triangle;
+        };
+        if (context->drawingThreads <= 1) {
+            for (std::size_t i = 0; i < triangles; ++i) drawTriangle(surface, triangleAt(i), 0, surface.height);
+        } else {
+            drawInBands(surface, context->drawingThreads, triangles, triangleAt);
+        }
     }
     platform::detail::Observer* attached = platform::detail::observer();
     if (attached != nullptr && attached->logging()) {

@@ -48,6 +48,8 @@ public:
     };
 
     SurfaceObject(Role role, int width, int height);
+    SurfaceObject(const SurfaceObject&) = delete;
+    SurfaceObject& operator=(const SurfaceObject&) = delete;
 
     ULONG Release() override;
     HRESULT GetAttachedSurface(DDSCAPS* caps, IDirectDrawSurface** attached) override;
@@ -61,14 +63,18 @@ public:
     bool isPrimary() const { return role != Role::BackBuffer; }
     // The attached palette; for a back buffer without one, its front's; else the default.
     const PaletteEntries& paletteInForce() const;
-    // The surface as the screen would show it now, in a frame the surface keeps and refills on
-    // every call (no allocation once its pixels have the surface's size); valid until the next.
+    // The surface as the screen would show it now, in a frame the surface keeps: its pixels are
+    // the surface's own, so that showing a frame copies none; valid until the surface changes.
     const Frame& frame() const;
 
+private:
+    mutable Frame shown;
+
+public:
     Role role;
     int width;
     int height;
-    std::vector<BYTE> pixels;                // width * height palette indices, row by row
+    std::vector<BYTE>& pixels;               // width * height palette indices, row by row (shown's)
     SurfaceObject* backBuffer = nullptr;     // of a flipping front
     SurfaceObject* front = nullptr;          // of a back buffer
     PaletteObject* palette = nullptr;        // holds a reference while attached
@@ -80,7 +86,6 @@ public:
 private:
     // Where every GetDC places its device context, made at the first and reused after.
     std::unique_ptr<DeviceContext> deviceContextStore;
-    mutable Frame shown;
 };
 
 class DisplayObject final : public IDirectDraw {

@@ -59,6 +59,10 @@ struct DrawingBatch {
     // band, in the order drawn; each holds room for its whole chunk, so filling it never allocates.
     std::vector<std::vector<std::uint32_t>> binned;
     int threads = 1;
+    // A colour fill of the whole surface with fillIndex, waiting for the next drawing in bands,
+    // whose bands each fill their own rows first, or for whatever else flushes the batch.
+    bool fillPending = false;
+    BYTE fillIndex = 0;
 };
 
 namespace platform::detail {
@@ -72,8 +76,9 @@ DeviceContext makeDeviceContext(SurfaceObject* surface);
 void resolveColours(DeviceContext& context);
 // The device context of a live surface, or null for anything else.
 DeviceContext* findDeviceContext(HDC dc);
-// Draws the triangles recorded on `surface`, if any, and empties its batch. Everything that reads
-// or writes the surface's pixels otherwise calls it first, so the batch is never seen.
+// Draws the triangles recorded on `surface`, if any, after the pending colour fill, if any, and
+// empties its batch. Everything that reads or writes the surface's pixels otherwise calls it
+// first, so the batch is never seen.
 void flushDrawing(SurfaceObject& surface);
 
 }  // namespace platform::detail

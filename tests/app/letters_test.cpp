@@ -256,6 +256,39 @@ TEST_F(LettersTest, PointCountCoversEveryLetterOnScreen) {
     EXPECT_EQ(appState.pointCount, size(0)) << "letters cleared count no more";
 }
 
+// What the frame reads without reaching every letter's parts: each letter's corner count, the
+// corner total and the count of firm letters stay those of the letters on the screen through every
+// way letters come and go.
+TEST_F(LettersTest, CornerCountsAndTheFirmCountFollowTheLetters) {
+    const auto expectCounted = [](const char* when) {
+        std::size_t corners = 0;
+        std::size_t firm = 0;
+        for (const Letter& letter : appState.letters) {
+            EXPECT_EQ(letter.cornerCount, letter.cornerList->size()) << when;
+            corners += letter.cornerList->size();
+            firm += letter.isFirm() ? 1 : 0;
+        }
+        EXPECT_EQ(appState.cornerTotal, corners) << when;
+        EXPECT_EQ(appState.firmLetters, firm) << when;
+    };
+    for (const char* word : {"abc", "defg", "hij"}) {
+        for (const char* c = word; *c != '\0'; ++c) {
+            appState.firmMode = (*c - 'a') % 3 == 0;
+            spawnLetter(*c, 0);
+        }
+    }
+    expectCounted("spawned");
+    removeLetter(3);
+    removeLetter(0);
+    expectCounted("removed one by one");
+    std::vector<unsigned char> leaving(appState.letters.size(), 0);
+    for (std::size_t i = 0; i < leaving.size(); i += 2) leaving[i] = 1;
+    removeLetters(leaving);
+    expectCounted("removed in one pass");
+    clearLetters();
+    expectCounted("cleared");
+}
+
 TEST(RightMarginTest, FollowsTheFontSizeWithTruncatedDivision) {
     resetAppState();
     const std::pair<std::int32_t, std::int32_t> cases[] = {{48, 628}, {50, 628}, {51, 628},        {52, 627},

@@ -2,8 +2,11 @@
 // and ink summaries they are made from.
 #include "cli/trace_output.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -152,6 +155,25 @@ TEST(InkTest, CountsEveryPixelThatIsNotTheBackground) {
     frame.height = 2;
     frame.pixels = {0xFF, 0x00, 0xFF, 0x01, 0xFE, 0xFF, 0xFF, 0x00};
     EXPECT_EQ(quillmote::countInk(frame), 4u);
+}
+
+// Whole screens, counted eight pixels at a time: every value of a pixel (0x7F and 0xFE beside the
+// background among them), all ink or none, and a size that leaves pixels past the last whole word.
+TEST(InkTest, CountsWholeScreensOfEveryPixelValue) {
+    std::mt19937 random(20261219);
+    for (const std::size_t size : {std::size_t{640 * 480}, std::size_t{640 * 480 + 5}}) {
+        for (const int inkShare : {0, 1, 50, 100}) {
+            platform::Frame frame;
+            frame.pixels.resize(size);
+            for (BYTE& pixel : frame.pixels) {
+                const std::uint32_t drawn = random();
+                pixel = static_cast<int>(drawn % 100) < inkShare ? static_cast<BYTE>((drawn >> 8) % 255) : 0xFF;
+            }
+            const auto expected = static_cast<std::uint64_t>(
+                std::count_if(frame.pixels.begin(), frame.pixels.end(), [](BYTE pixel) { return pixel != 0xFF; }));
+            EXPECT_EQ(quillmote::countInk(frame), expected) << size << " pixels, " << inkShare << "% ink";
+        }
+    }
 }
 
 }  // namespace

@@ -435,6 +435,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RandomFillCase{"flatTopTriangles", from(mixed), 3, 20, [](auto& p) { p[1].y = p[0].y; }},
                       RandomFillCase{"flatBottomTriangles", letterSized, 3, 200, [](auto& p) { p[2].y = p[1].y; }},
                       RandomFillCase{"verticalEdgeTriangles", from(mixed), 3, 20, [](auto& p) { p[1].x = p[0].x; }},
+                      // Slivers, as the letters' triangulations make: rows of one to twenty pixels.
+                      RandomFillCase{"sliverTriangles", letterSized, 3, 600,
+                                     [](auto& p) { p[1].x = p[0].x + (p[1].x - p[0].x) % 20; }},
                       RandomFillCase{"letterSizedQuads", letterSized, 4, 300, nullptr},
                       RandomFillCase{"tangledOctagons", letterSized, 8, 300, nullptr},
                       RandomFillCase{"mixedHexagons", from(mixed), 6, 20, nullptr}),
@@ -685,6 +688,12 @@ protected:
                 fx.dwFillColor = static_cast<DWORD>(n % 256);
                 EXPECT_EQ(surface->Blt(&corner, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
             }
+            // Now and then the whole surface, which waits for the next drawing in bands.
+            if (n % 401 < 8) {
+                DDBLTFX fx{};
+                fx.dwFillColor = static_cast<DWORD>(255 - n % 7);
+                EXPECT_EQ(surface->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+            }
             if (n / 8 == scene.triangles / 16) pixels[0] = platform::testing::surfacePixels(surface, nullptr, nullptr);
             // Runs of one to eight triangles; every third run through drawTriangles.
             const int length = 1 + n % 8;
@@ -725,18 +734,57 @@ INSTANTIATE_TEST_SUITE_P(Scenes, BandedDrawingTest,
                                            BandedScene{"mixedCoordinates", from(mixed), 400, BLACK_PEN, BLACK_BRUSH}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// With the call log on, drawTriangles logs one Polygon line per triangle, as those calls would.
+// A frame's order: the whole surface filled, a device context taken and its drawing threads set,
+// the triangles drawn in one call. The fill waits for the bands, which fill their own rows first;
+// the pixels are those of drawing at once, and a fill that no drawing follows is there when read.
+TEST_F(GdiTest, AWholeSurfaceFillBeforeDrawingInBandsLeavesThePixelsOfDrawingAtOnce) {
+    platform::testing::setCallLogEnabled(false);
+    std::mt19937 random(20261219);
+    std::vector<POINT> points;
+    for (int n = 0; n < 600; ++n) {
+        const std::vector<POINT> triangle = letterSized(random, 3);
+        points.insert(points.end(), triangle.begin(), triangle.end());
+    }
+    const auto frame = [&](int threads) {
+        clear(surface);
+        DDBLTFX fx{};
+        fx.dwFillColor = 7;
+        EXPECT_EQ(surface->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+        HDC dc = nullptr;
+        EXPECT_EQ(surface->GetDC(&dc), DD_OK);
+        platform::setDrawingThreads(dc, threads);
+        SelectObject(dc, GetStockObject(NULL_PEN));
+        SelectObject(dc, GetStockObject(BLACK_BRUSH));
+        EXPECT_TRUE(platform::drawTriangles(dc, points.data(), static_cast<int>(points.size())));
+        EXPECT_EQ(surface->ReleaseDC(dc), DD_OK);
+        return platform::testing::surfacePixels(surface, nullptr, nullptr);
+    };
+    const std::vector<BYTE> atOnce = frame(1);
+    EXPECT_GT(std::count(atOnce.begin(), atOnce.end(), BYTE{7}), 0) << "the fill shows between the triangles";
+    for (const int threads : {2, 8}) EXPECT_TRUE(frame(threads) == atOnce) << threads << " threads";
+    DDBLTFX fx{};
+    fx.dwFillColor = 9;
+    ASSERT_EQ(surface->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+    const std::vector<BYTE> filled = platform::testing::surfacePixels(surface, nullptr, nullptr);
+    EXPECT_EQ(std::count(filled.begin(), filled.end(), BYTE{9}), static_cast<std::ptrdiff_t>(filled.size()));
+}
+
+// With the call log on, drawTriangles logs one Polygon line per triangle, as those calls would,
+// whether it draws them at once or in bands.
 TEST_F(GdiTest, DrawTrianglesLogsAPolygonPerTriangle) {
     platform::testing::setCallLogEnabled(true);
     HDC dc = nullptr;
     ASSERT_EQ(surface->GetDC(&dc), DD_OK);
-    platform::setDrawingThreads(dc, 8);
     const POINT points[] = {{1, 2}, {30, 4}, {5, 60}, {7, 8}, {90, 10}, {11, 120}, {0, 0}};
-    platform::testing::clearCallLog();
-    EXPECT_TRUE(platform::drawTriangles(dc, points, 7));
-    EXPECT_EQ(
-        platform::testing::callsNamed("Polygon"),
-        (std::vector<std::string>{"Polygon count=3 points=1,2 30,4 5,60", "Polygon count=3 points=7,8 90,10 11,120"}));
+    for (const int threads : {1, 8}) {
+        platform::setDrawingThreads(dc, threads);
+        platform::testing::clearCallLog();
+        EXPECT_TRUE(platform::drawTriangles(dc, points, 7));
+        EXPECT_EQ(platform::testing::callsNamed("Polygon"),
+                  (std::vector<std::string>{"Polygon count=3 points=1,2 30,4 5,60",
+                                            "Polygon count=3 points=7,8 90,10 11,120"}))
+            << threads << " drawing threads";
+    }
     ASSERT_EQ(surface->ReleaseDC(dc), DD_OK);
     EXPECT_FALSE(platform::drawTriangles(dc, points, 6)) << "a released context";
     EXPECT_FALSE(platform::drawTriangles(nullptr, nullptr, 3));
