@@ -38,9 +38,9 @@ bool spawnLetters(int count, bool firm) {
 }
 
 // What a scene asks of the painter at a size, whatever it costs: the rows its shapes' edges cross
-// and the area its shapes cover, both in the picture's pixels (overlaps counted as often as they
-// are painted). Each edge's row is a part the filler walks and then inks, one pixel or more; the
-// area is the full ink it sets in runs.
+// and the area its shapes cover, both in the picture's pixels, each triangle's counted on its own
+// (where a letter's triangles overlap they are inked once, as their union). Each edge's row is a
+// part the filler walks and then inks, one pixel or more; the area is mostly full ink set in runs.
 struct SceneWork {
     double edgeRows = 0.0;
     double area = 0.0;
@@ -52,7 +52,8 @@ SceneWork workOf(const platform::Scene& scene, int width, int height) {
     SceneWork work;
     const auto edge = [&](const platform::ScenePoint& p, const platform::ScenePoint& q) {
         work.edgeRows += std::fabs(q.y - p.y) * sy;
-        // Twice the signed area under the edge, summed over a closed contour: twice what it encloses.
+        // The signed area of the triangle from the origin to the edge: summed over a closed
+        // contour, the signed area it encloses.
         work.area += 0.5 * (p.x * q.y - q.x * p.y) * sx * sy;
     };
     for (const platform::SceneShape& shape : scene.shapes) {
