@@ -99,7 +99,9 @@ public:
     // scene, show the frame.
     bool wantsFrame() const override { return !showsCrisp(); }
     void showScene(const platform::Scene& scene) override;
-    // The crisp picture letterboxed into the largest display present, whatever the view now.
+    // The crisp picture's scale full screen on the largest display present, whatever the view and
+    // the window's size now; a window stretched past every display still paints, its curves only
+    // less finely flattened than its pixels could show.
     double sceneScale() const override;
     void messageBox(const char* text, const char* caption) override;
     void setCursor(bool crosshair) override;
