@@ -17,6 +17,7 @@
 #include "glyphs/glyph_wire_font.h"
 #include "physics/korve_force.h"
 #include "physics/korve_system.h"
+#include "platform/scene.h"
 
 namespace {
 
@@ -60,9 +61,14 @@ void spawnLetter(std::int32_t code, double spinValue) {
     const bool firm = appState.firmMode;
     std::unique_ptr<KORVEsystem> system =
         makeLetterBody(appState.glyphFont.get(), character, firm, appState.gravity, cornerList.get());
-    // Bound while the corners are still the rest triangles, the glyph's origin at (0, 0).
+    // Bound while the corners are still the rest triangles, the glyph's origin at (0, 0), and
+    // flattened for the finest picture this run may draw it in. Should that scale grow later (a
+    // larger display plugged in), the letter keeps the points it was bound with: in a picture
+    // finer than they were made for its curves are a little less smooth, never wrong.
     std::unique_ptr<BoundOutline> trueOutline =
-        firm && appState.glyphFont != nullptr ? bindTrueOutline(*appState.glyphFont, *cornerList) : nullptr;
+        firm && appState.glyphFont != nullptr
+            ? bindTrueOutline(*appState.glyphFont, *cornerList, platform::sceneScale())
+            : nullptr;
     system->translate(appState.pen);
     system->spin(spinValue);
     appState.typingSpin = SPIN_AFTER_SPAWN;

@@ -80,11 +80,13 @@ constexpr double SMALLEST_ANCHOR_AREA = 1e-9;
 
 }  // namespace
 
-std::unique_ptr<BoundOutline> bindTrueOutline(const GlyphWireFont& font, const KORVEparticleList& corners) {
+std::unique_ptr<BoundOutline> bindTrueOutline(const GlyphWireFont& font, const KORVEparticleList& corners,
+                                              double scale) {
     const glyphs::OutlineGlyph* glyph = font.selectedGlyph();
     if (glyph == nullptr || corners.size() < 3) return nullptr;
     glyphs::FlatOutline flat;
-    if (!glyphs::OutlineFlattener().flattenWithin(*glyph, TRUE_OUTLINE_TOLERANCE, &flat, MAX_TRUE_OUTLINE_POINTS) ||
+    const double tolerance = TRUE_OUTLINE_TOLERANCE / std::max(scale, 1.0);
+    if (!glyphs::OutlineFlattener().flattenWithin(*glyph, tolerance, &flat, MAX_TRUE_OUTLINE_POINTS) ||
         flat.points.empty()) {
         return nullptr;
     }

@@ -29,16 +29,19 @@ struct BoundOutline {
     std::vector<std::uint32_t> contourSizes;
 };
 
-// How closely the outline follows the glyph's curves, in world pixels: a twentieth of an output
-// pixel at the largest scale of the crisp pictures (--scale 8).
-constexpr double TRUE_OUTLINE_TOLERANCE = 0.05 / 8.0;
+// How closely the outline follows the glyph's curves, in pixels of the picture it is drawn in: a
+// twentieth of one. At `scale` picture pixels per world pixel that is TRUE_OUTLINE_TOLERANCE / scale
+// world pixels; a picture at a smaller scale is only followed more closely than it needs.
+constexpr double TRUE_OUTLINE_TOLERANCE = 0.05;
 // The most points a true outline may have; a glyph that needs more is drawn as its triangles.
 constexpr std::size_t MAX_TRUE_OUTLINE_POINTS = 1 << 16;
 
-// The outline of the glyph `font` last triangulated, bound to the rest triangles in `corners`
-// (the letter's corner list as makeLetterBody leaves it, the glyph's origin at (0, 0), y
-// downward). Null when there is no glyph, no triangle, or too many points.
-std::unique_ptr<BoundOutline> bindTrueOutline(const GlyphWireFont& font, const KORVEparticleList& corners);
+// The outline of the glyph `font` last triangulated, flattened for pictures of up to `scale`
+// picture pixels per world pixel (at least 1), bound to the rest triangles in `corners` (the
+// letter's corner list as makeLetterBody leaves it, the glyph's origin at (0, 0), y downward).
+// Null when there is no glyph, no triangle, or too many points.
+std::unique_ptr<BoundOutline> bindTrueOutline(const GlyphWireFont& font, const KORVEparticleList& corners,
+                                              double scale);
 
 // Fills `scene` with the letters on the screen, oldest first, in the mode the program draws in
 // (outlineMode): a firm letter with a true outline as that outline, every other letter as its

@@ -16,6 +16,7 @@
 #include "glyphs/glyph_wire_font.h"
 #include "hosts/crisp/scene_painter.h"
 #include "platform/scene.h"
+#include "tests/support/scene_scale_host.h"
 #include "tests/support/test_font.h"
 
 namespace {
@@ -24,12 +25,17 @@ constexpr char TEXT[] = "TollivanequillMotelampsfallingletters";
 // Frames after which dropped classic letters lie shattered (about five seconds of 16 ms frames).
 constexpr int SHATTERING_FRAMES = 300;
 
-// `count` letters over the upper screen, as frame_bench spreads them; false without the font.
-bool spawnLetters(int count, bool firm) {
+// The scale of the pictures painted here, but where an argument gives it: 640x480 scaled 3 times.
+constexpr int SCALE = 3;
+
+// `count` letters over the upper screen, as frame_bench spreads them, their outlines flattened for
+// pictures at `scale`; false without the font.
+bool spawnLetters(int count, bool firm, int scale) {
     resetAppState();
     appState.glyphFont = std::make_unique<GlyphWireFont>();
     if (!appState.glyphFont->load(testFontPath().c_str(), appState.fontSize)) return false;
     appState.firmMode = firm;
+    const SceneScaleHost paintedAt(scale);
     for (int i = 0; i < count; ++i) {
         appState.pen = KORVEvector((i * 37) % 560, 60 + (i * 53) % 300, 0);
         spawnLetter(TEXT[i % (sizeof TEXT - 1)], 0.0);
@@ -93,7 +99,7 @@ int threadsOf(const benchmark::State& state) {
 
 // Arguments: letters, threads (0: every core), scale, firm (0 or 1).
 void BM_CrispPaint(benchmark::State& state) {
-    if (!spawnLetters(static_cast<int>(state.range(0)), state.range(3) != 0)) {
+    if (!spawnLetters(static_cast<int>(state.range(0)), state.range(3) != 0, static_cast<int>(state.range(2)))) {
         state.SkipWithError("Liberation Sans is not installed");
         return;
     }
@@ -164,7 +170,7 @@ BENCHMARK(BM_CrispPaintShattered)
 
 // Arguments: letters, threads (0: every core).
 void BM_CrispScene(benchmark::State& state) {
-    if (!spawnLetters(static_cast<int>(state.range(0)), true)) {
+    if (!spawnLetters(static_cast<int>(state.range(0)), true, SCALE)) {
         state.SkipWithError("Liberation Sans is not installed");
         return;
     }
@@ -203,7 +209,7 @@ void BM_BindTrueOutline(benchmark::State& state) {
         makeLetterBody(appState.glyphFont.get(), static_cast<char>(state.range(0)), true, appState.gravity, &corners);
     std::size_t points = 0;
     for (auto _ : state) {
-        std::unique_ptr<BoundOutline> outline = bindTrueOutline(*appState.glyphFont, corners);
+        std::unique_ptr<BoundOutline> outline = bindTrueOutline(*appState.glyphFont, corners, SCALE);
         points = outline != nullptr ? outline->anchors.size() : 0;
         benchmark::DoNotOptimize(outline.get());
     }

@@ -2,6 +2,7 @@
 // frame a host shows.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -55,6 +56,11 @@ public:
     }
     bool wantsFrame() const override { return listenerNeedsFrames || wrapped->wantsFrame(); }
     bool wantsScene() const override { return wrapped->wantsScene() || (sceneWanted && sceneWanted()); }
+    // The finer of the wrapped host's pictures (when it draws scenes) and the command's own.
+    double sceneScale() const override {
+        const double own = sceneWanted && sceneWanted() ? tappedScale : 1.0;
+        return std::max(wrappedDrawsScenes ? wrapped->sceneScale() : 1.0, own);
+    }
     void showScene(const platform::Scene& scene) override {
         if (wrapped->wantsScene()) wrapped->showScene(scene);
         if (sceneListener) sceneListener(scene);
@@ -68,11 +74,16 @@ public:
     // wrapped host has no need of may go undrawn.
     void setListenerNeedsFrames(bool needs) { listenerNeedsFrames = needs; }
 
-    // Scenes for the command itself: asked for while `wanted` says so, each handed to `listener`.
-    void tapScenes(std::function<bool()> wanted, std::function<void(const platform::Scene&)> listener) {
+    // Scenes for the command itself: asked for while `wanted` says so, each handed to `listener`,
+    // drawn at `scale` picture pixels per world pixel.
+    void tapScenes(std::function<bool()> wanted, std::function<void(const platform::Scene&)> listener,
+                   double scale) {
         sceneWanted = std::move(wanted);
         sceneListener = std::move(listener);
+        tappedScale = scale;
     }
+    // Whether the wrapped host may draw scenes itself (a window may; the headless host never does).
+    void setWrappedDrawsScenes(bool draws) { wrappedDrawsScenes = draws; }
 
 private:
     platform::Host* wrapped;
@@ -80,6 +91,8 @@ private:
     bool listenerNeedsFrames = true;
     std::function<bool()> sceneWanted;
     std::function<void(const platform::Scene&)> sceneListener;
+    double tappedScale = 1.0;
+    bool wrappedDrawsScenes = true;
 };
 
 }  // namespace quillmote

@@ -141,6 +141,7 @@ int main(int argc, char** argv) {
         headlessHost->setFrameListener(
             [&frameShown, inner](const platform::Frame& frame) { frameShown(inner, frame); });
         wrappedHost = std::make_unique<quillmote::SignalStopHost>(inner, nullptr);
+        wrappedHost->setWrappedDrawsScenes(false);
     } else {
         std::string reason;
         // The screenshot key's pictures go into the working directory, named by their full path.
@@ -170,7 +171,8 @@ int main(int argc, char** argv) {
         wrappedHost->setListenerNeedsFrames(anyFrameOutput);
     }
     wrappedHost->tapScenes([&outputs] { return outputs.wantsScene(); },
-                           [&outputs](const platform::Scene& scene) { outputs.sceneShown(scene); });
+                           [&outputs](const platform::Scene& scene) { outputs.sceneShown(scene); },
+                           options.smoothScale);
     platform::Host* host = wrappedHost.get();
 
     if (std::string error = outputs.open(options, quillmote::snapshotOfTheProgram); !error.empty()) {

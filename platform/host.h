@@ -66,6 +66,10 @@ public:
     // (showScene, platform/scene.h) before it draws the frame. A host that never does keeps these.
     virtual bool wantsScene() const { return false; }
     virtual void showScene(const Scene& scene) { static_cast<void>(scene); }
+    // The most picture pixels per world pixel at which this run's scenes may be drawn from now on,
+    // from 1 to MAX_SCENE_SCALE (platform/scene.h): shapes made for the scene need no finer detail
+    // than that picture shows. A host that does not know says the largest.
+    virtual double sceneScale() const { return MAX_SCENE_SCALE; }
     // Whether anything needs the frame's picture now (a host that shows only scenes may not); while
     // nothing does, the program may present a frame it left undrawn, which the host must not show.
     // The answer changes only while the host takes input (waitForInput, pollInput) or a scene

@@ -46,6 +46,9 @@ struct Scene {
     }
 };
 
+// The largest scale at which any host draws scenes, in picture pixels per world pixel.
+constexpr double MAX_SCENE_SCALE = 8.0;
+
 // An extension of the stand-in: whether the host draws scenes now (the program then builds one
 // each frame and hands it over with showScene); false without a host.
 bool sceneWanted();
@@ -53,5 +56,8 @@ bool sceneWanted();
 void showScene(const Scene& scene);
 // Whether the frame's own picture is needed; true without a host.
 bool frameWanted();
+// The host's sceneScale (platform/host.h): the finest scale this run's scenes may be drawn at from
+// now on, from 1 to MAX_SCENE_SCALE; MAX_SCENE_SCALE without a host.
+double sceneScale();
 
 }  // namespace platform

@@ -99,6 +99,10 @@ public:
     // scene, show the frame.
     bool wantsFrame() const override { return !showsCrisp(); }
     void showScene(const platform::Scene& scene) override;
+    // The crisp picture's scale full screen on the largest display present, whatever the view and
+    // the window's size now; a window stretched past every display still paints, its curves only
+    // less finely flattened than its pixels could show.
+    double sceneScale() const override;
     void messageBox(const char* text, const char* caption) override;
     void setCursor(bool crosshair) override;
     void showCursor(bool visible) override;
@@ -413,6 +417,17 @@ void SdlHost::showScene(const platform::Scene& newScene) {
     hasScene = true;
     crispPainted = false;
     redraw();
+}
+
+double SdlHost::sceneScale() const {
+    double largest = 0;
+    for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(display, &bounds) != 0) continue;
+        largest = std::max(largest, std::min(static_cast<double>(bounds.w) / SCREEN_WIDTH,
+                                             static_cast<double>(bounds.h) / SCREEN_HEIGHT));
+    }
+    return largest > 0 ? std::clamp(largest, 1.0, platform::MAX_SCENE_SCALE) : platform::MAX_SCENE_SCALE;
 }
 
 SDL_Rect SdlHost::pictureRect() const {

@@ -17,8 +17,10 @@
 #include "app/scene.h"
 #include "glyphs/glyph_wire_font.h"
 #include "glyphs/outline_face.h"
+#include "glyphs/outline_flattener.h"
 #include "hosts/crisp/scene_painter.h"
 #include "platform/scene.h"
+#include "tests/support/scene_scale_host.h"
 
 namespace {
 
@@ -40,13 +42,22 @@ protected:
     }
     void TearDown() override { resetAppState(); }
 
-    void spawn(char character, bool firm) {
+    // The letter alone in the scene, made while the host says scenes are drawn at `scale`.
+    void place(char character, bool firm, double scale) {
         appState.letters.clear();
         appState.firmMode = firm;
         appState.pen = PEN;
-        spawnLetter(static_cast<unsigned char>(character), 0.0);
+        {
+            const SceneScaleHost paintedAt(scale);
+            spawnLetter(static_cast<unsigned char>(character), 0.0);
+        }
         ASSERT_EQ(appState.letters.size(), 1u);
         buildScene(&scene, 1);
+    }
+
+    // The letter placed for pictures at SCALE, and painted at SCALE.
+    void spawn(char character, bool firm) {
+        place(character, firm, SCALE);
         painter.paint(scene, WIDTH, HEIGHT, 1);
     }
 
@@ -133,6 +144,82 @@ TEST_P(RestingLetter, AFirmLetterAtRestIsItsGlyphAsFreeTypeDrawsIt) {
         }
         ASSERT_GT(ink, 100.0) << "FreeType drew the glyph in the box";
         EXPECT_LE(difference / (columns * rows), 0.02);
+    }
+}
+
+// The distance from (x, y) to the closed polygon points[start .. start + size).
+double distanceToContour(const std::vector<platform::ScenePoint>& points, std::size_t start, std::size_t size,
+                         double x, double y) {
+    double nearest = HUGE_VAL;
+    for (std::size_t k = 0; k < size; ++k) {
+        const platform::ScenePoint& a = points[start + k];
+        const platform::ScenePoint& b = points[start + (k + 1) % size];
+        const double dx = b.x - a.x;
+        const double dy = b.y - a.y;
+        const double lengthSquared = dx * dx + dy * dy;
+        double along = lengthSquared > 0 ? ((x - a.x) * dx + (y - a.y) * dy) / lengthSquared : 0.0;
+        along = std::clamp(along, 0.0, 1.0);
+        nearest = std::min(nearest, std::hypot(a.x + along * dx - x, a.y + along * dy - y));
+    }
+    return nearest;
+}
+
+// The farthest any point of contour c of `from` (its corners and points along its edges) lies from
+// contour c of `to`; both have the same contours.
+double farthestFrom(const std::vector<platform::ScenePoint>& from, const std::vector<std::uint32_t>& fromSizes,
+                    const std::vector<platform::ScenePoint>& to, const std::vector<std::uint32_t>& toSizes) {
+    constexpr int STEPS = 4;  // points per edge
+    double farthest = 0;
+    std::size_t fromStart = 0;
+    std::size_t toStart = 0;
+    for (std::size_t c = 0; c < fromSizes.size(); ++c) {
+        for (std::uint32_t k = 0; k < fromSizes[c]; ++k) {
+            const platform::ScenePoint& a = from[fromStart + k];
+            const platform::ScenePoint& b = from[fromStart + (k + 1) % fromSizes[c]];
+            for (int step = 0; step < STEPS; ++step) {
+                const double t = static_cast<double>(step) / STEPS;
+                farthest = std::max(farthest, distanceToContour(to, toStart, toSizes[c], a.x + t * (b.x - a.x),
+                                                                a.y + t * (b.y - a.y)));
+            }
+        }
+        fromStart += fromSizes[c];
+        toStart += toSizes[c];
+    }
+    return farthest;
+}
+
+// A firm letter's outline follows its glyph's curves within a twentieth of a pixel of the finest
+// picture the host says it may be drawn in, and takes no more points than that needs: fewer for
+// a coarser picture. The curves are the glyph flattened as finely as the flattener goes.
+TEST_P(RestingLetter, AFirmOutlineIsFlattenedForTheFinestPictureItMayBeDrawnIn) {
+    for (char character : CHARACTERS) {
+        std::size_t coarserPoints = 0;
+        for (const double scale : {1.0, 3.0, 8.0}) {
+            SCOPED_TRACE(std::string(1, character) + " at scale " + std::to_string(scale));
+            place(character, true, scale);
+            ASSERT_EQ(scene.shapes.size(), 1u);
+            ASSERT_EQ(scene.shapes[0].kind, platform::SceneShape::Kind::outline);
+
+            glyphs::FlatOutline flat;
+            ASSERT_TRUE(glyphs::OutlineFlattener().flattenWithin(*appState.glyphFont->selectedGlyph(),
+                                                                 glyphs::OutlineFlattener::finestTolerance, &flat));
+            // In the world: x = pen.x + X, y = pen.y - Y.
+            std::vector<platform::ScenePoint> curve;
+            for (const glyphs::OutlinePoint& point : flat.points) curve.push_back({PEN.x + point.x, PEN.y - point.y});
+            std::vector<std::uint32_t> curveSizes;
+            std::size_t start = 0;
+            for (const std::size_t end : flat.contourEnds) {
+                curveSizes.push_back(static_cast<std::uint32_t>(end - start));
+                start = end;
+            }
+            ASSERT_EQ(scene.contourSizes.size(), curveSizes.size());
+
+            const double allowed = TRUE_OUTLINE_TOLERANCE / scale + glyphs::OutlineFlattener::finestTolerance + 1e-9;
+            EXPECT_LE(farthestFrom(scene.points, scene.contourSizes, curve, curveSizes), allowed);
+            EXPECT_LE(farthestFrom(curve, curveSizes, scene.points, scene.contourSizes), allowed);
+            EXPECT_GT(scene.points.size(), coarserPoints);
+            coarserPoints = scene.points.size();
+        }
     }
 }
 

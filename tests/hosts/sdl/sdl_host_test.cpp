@@ -315,6 +315,23 @@ TEST_F(SdlHostTest, F8SwitchesBetweenTheCrispViewAndTheFrameAndF9SavesEither) {
     EXPECT_TRUE(messages().empty());
 }
 
+// The finest crisp picture of the run is the one full screen on the largest display (the dummy
+// driver's only one is 1024x768, so 1.6 picture pixels per world pixel), in either view and at
+// any window size: a letter made while the window is small or shows the frame still looks smooth
+// after F8 or full screen.
+TEST_F(SdlHostTest, ScenesMayBeDrawnAtTheScaleOfTheLargestDisplay) {
+    ASSERT_NO_FATAL_FAILURE(open(false));
+    EXPECT_FALSE(host->wantsScene());
+    EXPECT_DOUBLE_EQ(host->sceneScale(), 1.6);
+    SDL_SetWindowSize(sdlWindow, 320, 240);
+    pump();
+    EXPECT_DOUBLE_EQ(host->sceneScale(), 1.6);
+    pushKey(SDLK_F8, SDL_SCANCODE_F8, KMOD_NONE);
+    pump();
+    EXPECT_TRUE(host->wantsScene());
+    EXPECT_DOUBLE_EQ(host->sceneScale(), 1.6);
+}
+
 // F8 and F8 again before any frame came: neither view has a picture of its own (the frames went
 // undrawn, the crisp view awaits its next scene), so the crisp picture stays on screen.
 TEST_F(SdlHostTest, TwoF8sBetweenFramesKeepTheCrispPicture) {
