@@ -1,6 +1,7 @@
 // The rigid world's step: contacts found once (broad phase, narrow phase, matched with last
-// step's for warm starting), islands woken, contacts prepared and coloured, substeps of soft
-// solving and relaxing, restitution, impulses stored, islands put to sleep.
+// step's for warm starting), islands woken, contacts coloured, then as one list of stages the
+// contacts prepared, substeps of soft solving and relaxing, restitution, impulses stored; islands
+// put to sleep.
 #include "physics/korve_rigid_world.h"
 
 #include <algorithm>

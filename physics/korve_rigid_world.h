@@ -32,7 +32,8 @@ struct KORVErigidSettings {
 enum class KORVEbroadPhase { sweep, bruteForce };
 
 // Runs work(begin, end) over the ranges of [0, count) on as many threads as the caller allows;
-// the ranges may run in any order and at once. The world's numbers do not depend on it.
+// the ranges may run in any order and at once, and `count` tells how much work there is to share.
+// The world's numbers do not depend on it.
 using KORVEparallelFor =
     std::function<void(std::ptrdiff_t count, const std::function<void(std::ptrdiff_t, std::ptrdiff_t)>& work)>;
 
