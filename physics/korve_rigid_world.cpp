@@ -1,6 +1,7 @@
 // The rigid world's step: contacts found once (broad phase, narrow phase, matched with last
-// step's for warm starting), islands woken, contacts prepared and coloured, substeps of soft
-// solving and relaxing, restitution, impulses stored, islands put to sleep.
+// step's for warm starting), islands woken, contacts coloured, then as one list of stages the
+// contacts prepared, substeps of soft solving and relaxing, restitution, impulses stored; islands
+// put to sleep.
 #include "physics/korve_rigid_world.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "physics/korve_manifold.h"
 #include "physics/korve_mouse_joint.h"
 #include "physics/korve_rigid_solver.h"
+#include "physics/korve_rigid_stages.h"
 
 namespace {
 
@@ -60,8 +62,20 @@ constexpr std::size_t CANDIDATES_A_BODY = 8;
 // Colours of the contact graph, each touching a body at most once; the rest overflow and are
 // solved one by one.
 constexpr int COLOURS = 24;
-// Ranges shorter than this run on the calling thread (of chunks of pairs, two).
-constexpr std::ptrdiff_t PARALLEL_MINIMUM = 64;
+// The stages of the solving (see the step).
+enum Stage : int {
+    PREPARE,
+    ACCELERATE,
+    WARM_START,
+    HOLD_AND_PART,
+    SOLVE,
+    MOVE,
+    RELAX_PARTING,
+    RELAX,
+    RESTITUTION,
+    STORE,
+    FINISH,
+};
 
 // The static half-planes, in the order their contacts are kept.
 enum Wall : std::uint64_t { FLOOR = 0, LEFT_WALL = 1, RIGHT_WALL = 2 };
@@ -234,6 +248,7 @@ struct KORVErigidWorld::State {
     std::vector<std::vector<int>> colours;  // groups of each colour, the overflow last
     std::vector<std::uint32_t> colourMasks;
     std::vector<char> resting;
+    KORVEstages stages;
 };
 
 KORVErigidWorld::KORVErigidWorld() : state(std::make_unique<State>()) {}
@@ -290,7 +305,7 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
     State& s = *state;
     const int count = static_cast<int>(bodies.size());
     // The work is handed to parallelFor by reference, so that a step allocates nothing for it.
-    const auto run = [this](std::ptrdiff_t n, const auto& work, std::ptrdiff_t minimum = PARALLEL_MINIMUM) {
+    const auto run = [this](std::ptrdiff_t n, const auto& work, std::ptrdiff_t minimum) {
         if (parallelFor && n >= minimum) {
             parallelFor(n, std::cref(work));
         } else if (n > 0) {
@@ -707,26 +722,6 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
     KORVEsolverBody* solverBodies = s.solverBodies.data();
     KORVEcontactConstraint* constraints = s.constraints.data();
     const Group* groups = s.groups.data();
-    run(static_cast<std::ptrdiff_t>(s.constraints.size()), [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
-        for (std::ptrdiff_t k = begin; k < end; ++k) prepareContact(constraints[k], solverBodies);
-    });
-    // Every colour in turn, its groups at once; the overflow one by one.
-    const auto eachConstraint = [&](const auto& work) {
-        for (int colour = 0; colour <= COLOURS; ++colour) {
-            const std::vector<int>& list = s.colours[static_cast<std::size_t>(colour)];
-            const auto inGroups = [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
-                for (std::ptrdiff_t k = begin; k < end; ++k) {
-                    const Group& g = groups[list[static_cast<std::size_t>(k)]];
-                    for (int c = g.begin; c < g.end; ++c) work(constraints[c]);
-                }
-            };
-            if (colour < COLOURS) {
-                run(static_cast<std::ptrdiff_t>(list.size()), inGroups);
-            } else {
-                inGroups(0, static_cast<std::ptrdiff_t>(list.size()));
-            }
-        }
-    };
 
     const int substeps = std::max(1, settings.substeps);
     KORVEsolverContext context;
@@ -760,54 +755,141 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
         }
     }
     const char* resting = s.resting.data();
-    const std::ptrdiff_t solverCount = static_cast<std::ptrdiff_t>(s.solverBodies.size());
-    for (int substep = 0; substep < substeps; ++substep) {
-        run(solverCount, [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
-            for (std::ptrdiff_t k = begin; k < end; ++k) {
-                KORVEsolverBody& b = solverBodies[k];
-                if (b.inverseMass > 0) b.velocity += gravityStep;
-                if (k == heldIndex) b.angularVelocity *= heldDamping;
-                if (resting[k]) b.angularVelocity *= restingDamping;
-            }
-        });
-        if (heldIndex >= 0) s.joint.warmStart(solverBodies[heldIndex]);
-        eachConstraint([&](const KORVEcontactConstraint& c) { warmStartContact(c, solverBodies); });
-        if (heldIndex >= 0) s.joint.solve(solverBodies[heldIndex], substep * h, dt);
-        for (KORVEpartingConstraint& c : s.partings) {
-            c.impulse = 0;
-            solveParting(c, solverBodies, PARTING_SPEED);
-        }
-        eachConstraint([&](KORVEcontactConstraint& c) { solveContact(c, solverBodies, context, true); });
-        run(solverCount, [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
-            for (std::ptrdiff_t k = begin; k < end; ++k) {
-                KORVEsolverBody& b = solverBodies[k];
-                b.angularVelocity = std::clamp(b.angularVelocity, -MAX_TURNING, MAX_TURNING);
-                b.deltaPosition += h * b.velocity;
-                b.deltaRotation = integrateRotation(b.deltaRotation, h * b.angularVelocity);
-            }
-        });
-        for (KORVEpartingConstraint& c : s.partings) solveParting(c, solverBodies, 0);
-        eachConstraint([&](KORVEcontactConstraint& c) { solveContact(c, solverBodies, context, false); });
-    }
-    eachConstraint([&](KORVEcontactConstraint& c) { applyRestitution(c, solverBodies, context); });
-    run(static_cast<std::ptrdiff_t>(s.constraints.size()), [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
-        for (std::ptrdiff_t k = begin; k < end; ++k) storeContact(constraints[k], solverBodies);
-    });
 
-    // The bodies' new poses and motions; what touched has landed.
-    for (std::size_t k = 0; k < s.solverBodies.size(); ++k) {
-        KORVErigidBody& body = *bodies[static_cast<std::size_t>(s.solverToBody[k])];
-        const KORVEsolverBody& b = s.solverBodies[k];
-        body.position += b.deltaPosition;
-        const KORVErot q = body.rotation;
-        const KORVErot d = b.deltaRotation;
-        const double c = d.c * q.c - d.s * q.s;
-        const double sn = d.s * q.c + d.c * q.s;
-        const double size = std::sqrt(c * c + sn * sn);
-        body.rotation = {c / size, sn / size};
-        body.velocity = b.velocity;
-        body.angularVelocity = std::clamp(b.angularVelocity, -MAX_TURNING, MAX_TURNING);
+    // The solving as stages: the contacts prepared; in each substep the bodies given gravity
+    // (and the held one its hold's last impulse), the contacts warm-started colour by colour, the
+    // hold and the parting pairs solved, the contacts solved, the bodies moved, the parting pairs
+    // and contacts relaxed; then restitution, the impulses stored and the bodies' new states. A
+    // colour's blocks touch each body at most once; the overflow colour is one block, in order.
+    const std::ptrdiff_t solverCount = static_cast<std::ptrdiff_t>(s.solverBodies.size());
+    const std::ptrdiff_t constraintCount = static_cast<std::ptrdiff_t>(s.constraints.size());
+    const auto blocksOf = [](std::ptrdiff_t items, int size) {
+        return static_cast<int>((items + size - 1) / std::max(size, 1));
+    };
+    const int bodyBlocks = blocksOf(solverCount, blocks.bodies);
+    const int constraintBlocks = blocksOf(constraintCount, blocks.contacts);
+    const bool holdOrParting = heldIndex >= 0 || !s.partings.empty();
+    KORVEstages& stages = s.stages;
+    stages.clear();
+    const auto addColours = [&](Stage kind) {
+        for (int colour = 0; colour <= COLOURS; ++colour) {
+            const auto groupCount = static_cast<std::ptrdiff_t>(s.colours[static_cast<std::size_t>(colour)].size());
+            stages.add(kind, colour, colour < COLOURS ? blocksOf(groupCount, blocks.groups) : groupCount > 0 ? 1 : 0);
+        }
+    };
+    stages.add(PREPARE, 0, constraintBlocks);
+    for (int substep = 0; substep < substeps; ++substep) {
+        stages.add(ACCELERATE, 0, bodyBlocks);
+        addColours(WARM_START);
+        if (holdOrParting) stages.add(HOLD_AND_PART, substep, 1);
+        addColours(SOLVE);
+        stages.add(MOVE, 0, bodyBlocks);
+        if (!s.partings.empty()) stages.add(RELAX_PARTING, 0, 1);
+        addColours(RELAX);
     }
+    addColours(RESTITUTION);
+    stages.add(STORE, 0, constraintBlocks);
+    stages.add(FINISH, 0, bodyBlocks);
+
+    // The items [begin, end) of block b of `size` items a block.
+    const auto range = [](int b, int size, std::ptrdiff_t count) {
+        const std::ptrdiff_t begin = static_cast<std::ptrdiff_t>(b) * size;
+        return std::pair{begin, std::min(count, begin + size)};
+    };
+    const auto block = [&](const KORVEstage& stage, int b) {
+        const auto eachGroup = [&](const auto& work) {
+            const std::vector<int>& list = s.colours[static_cast<std::size_t>(stage.what)];
+            const auto [begin, end] = stage.what < COLOURS ? range(b, blocks.groups, static_cast<std::ptrdiff_t>(list.size()))
+                                                           : std::pair{std::ptrdiff_t{0}, static_cast<std::ptrdiff_t>(list.size())};
+            for (std::ptrdiff_t k = begin; k < end; ++k) {
+                const Group& g = groups[list[static_cast<std::size_t>(k)]];
+                for (int c = g.begin; c < g.end; ++c) work(constraints[c]);
+            }
+        };
+        switch (static_cast<Stage>(stage.kind)) {
+        case PREPARE: {
+            const auto [begin, end] = range(b, blocks.contacts, constraintCount);
+            for (std::ptrdiff_t k = begin; k < end; ++k) prepareContact(constraints[k], solverBodies);
+            break;
+        }
+        case ACCELERATE: {
+            const auto [begin, end] = range(b, blocks.bodies, solverCount);
+            for (std::ptrdiff_t k = begin; k < end; ++k) {
+                KORVEsolverBody& sb = solverBodies[k];
+                if (sb.inverseMass > 0) sb.velocity += gravityStep;
+                if (k == heldIndex) sb.angularVelocity *= heldDamping;
+                if (resting[k]) sb.angularVelocity *= restingDamping;
+                if (k == heldIndex) s.joint.warmStart(sb);
+            }
+            break;
+        }
+        case WARM_START:
+            eachGroup([&](const KORVEcontactConstraint& c) { warmStartContact(c, solverBodies); });
+            break;
+        case HOLD_AND_PART:
+            if (heldIndex >= 0) s.joint.solve(solverBodies[heldIndex], stage.what * h, dt);
+            for (KORVEpartingConstraint& c : s.partings) {
+                c.impulse = 0;
+                solveParting(c, solverBodies, PARTING_SPEED);
+            }
+            break;
+        case SOLVE:
+            eachGroup([&](KORVEcontactConstraint& c) { solveContact(c, solverBodies, context, true); });
+            break;
+        case MOVE: {
+            const auto [begin, end] = range(b, blocks.bodies, solverCount);
+            for (std::ptrdiff_t k = begin; k < end; ++k) {
+                KORVEsolverBody& sb = solverBodies[k];
+                sb.angularVelocity = std::clamp(sb.angularVelocity, -MAX_TURNING, MAX_TURNING);
+                sb.deltaPosition += h * sb.velocity;
+                sb.deltaRotation = integrateRotation(sb.deltaRotation, h * sb.angularVelocity);
+            }
+            break;
+        }
+        case RELAX_PARTING:
+            for (KORVEpartingConstraint& c : s.partings) solveParting(c, solverBodies, 0);
+            break;
+        case RELAX:
+            eachGroup([&](KORVEcontactConstraint& c) { solveContact(c, solverBodies, context, false); });
+            break;
+        case RESTITUTION:
+            eachGroup([&](KORVEcontactConstraint& c) { applyRestitution(c, solverBodies, context); });
+            break;
+        case STORE: {
+            const auto [begin, end] = range(b, blocks.contacts, constraintCount);
+            for (std::ptrdiff_t k = begin; k < end; ++k) storeContact(constraints[k], solverBodies);
+            break;
+        }
+        case FINISH: {
+            // The bodies' new poses and motions.
+            const auto [begin, end] = range(b, blocks.bodies, solverCount);
+            for (std::ptrdiff_t k = begin; k < end; ++k) {
+                KORVErigidBody& body = *bodies[static_cast<std::size_t>(s.solverToBody[static_cast<std::size_t>(k)])];
+                const KORVEsolverBody& sb = solverBodies[k];
+                body.position += sb.deltaPosition;
+                const KORVErot q = body.rotation;
+                const KORVErot d = sb.deltaRotation;
+                const double c = d.c * q.c - d.s * q.s;
+                const double sn = d.s * q.c + d.c * q.s;
+                const double size = std::sqrt(c * c + sn * sn);
+                body.rotation = {c / size, sn / size};
+                body.velocity = sb.velocity;
+                body.angularVelocity = std::clamp(sb.angularVelocity, -MAX_TURNING, MAX_TURNING);
+            }
+            break;
+        }
+        }
+    };
+    // One hand-out for the whole solving: every call parallelFor makes enters the stages once.
+    // The calling thread enters after it too, finding them done or, had no call been made,
+    // running them all.
+    stages.reset();
+    if (parallelFor && s.constraints.size() >= blocks.parallelContacts) {
+        parallelFor(constraintCount, [&](std::ptrdiff_t, std::ptrdiff_t) { stages.enter(block); });
+    }
+    stages.enter(block);
+
+    // What touched has landed.
     for (const KORVEcontactConstraint& c : s.constraints) {
         for (int i = 0; i < c.pointCount; ++i) {
             // Touching now, or pushed at some substep of this step (a body that bounces never

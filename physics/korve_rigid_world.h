@@ -32,9 +32,21 @@ struct KORVErigidSettings {
 enum class KORVEbroadPhase { sweep, bruteForce };
 
 // Runs work(begin, end) over the ranges of [0, count) on as many threads as the caller allows;
-// the ranges may run in any order and at once. The world's numbers do not depend on it.
+// the ranges may run in any order and at once, and `count` tells how much work there is to share.
+// The world's numbers do not depend on it.
 using KORVEparallelFor =
     std::function<void(std::ptrdiff_t count, const std::function<void(std::ptrdiff_t, std::ptrdiff_t)>& work)>;
+
+// How the step's solving is cut into blocks for the threads of parallelFor: the items of each
+// block, and the fewest awake contacts for which the solving is handed to parallelFor at all
+// (fewer cost the threads more to enter and wait for one another than they save). The numbers
+// do not depend on them.
+struct KORVEsolverBlocks {
+    int bodies = 64;    // bodies given gravity or moved
+    int groups = 16;    // of one colour: the contacts of a pair of bodies, or of a body and a wall
+    int contacts = 64;  // contacts prepared or stored
+    std::size_t parallelContacts = 1000;
+};
 
 // Where a body touches another at the end of a step, one for each manifold between them: the
 // normal from the body towards the other (unit, screen axes) and the pixels between their
@@ -68,8 +80,10 @@ public:
 
     KORVErigidSettings settings;
     KORVEbroadPhase broadPhase = KORVEbroadPhase::sweep;
-    // Null: everything on the calling thread.
+    // Null: everything on the calling thread. The step hands it work twice: the pairs met, in
+    // chunks, and the whole solving, whose every call runs the solving's stages with the others.
     KORVEparallelFor parallelFor;
+    KORVEsolverBlocks blocks;
 
     // Gives `body` its serial: it may take part in steps from now on.
     void add(KORVErigidBody& body);

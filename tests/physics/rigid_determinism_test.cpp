@@ -1,6 +1,6 @@
 // The rigid world's numbers do not depend on how they are found or on how many threads solve
-// them: the sweep gives the brute force's pairs, and a pile stepped either way, or on eight
-// threads, ends in the same bytes.
+// them: the sweep gives the brute force's pairs, and a pile stepped either way, or on eight or
+// three threads, ends in the same bytes.
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -104,15 +104,14 @@ std::vector<unsigned char> stateOf(const std::vector<KORVErigidBody*>& bodies) {
     return bytes;
 }
 
-// Eight threads that run work over [0, count) in eight ranges at once, each call waiting until
-// all are done.
-class EightThreads {
+// Threads that run work over [0, count) in as many ranges at once, each call waiting until all
+// are done.
+class Threads {
 public:
-    static constexpr std::ptrdiff_t THREADS = 8;
-    EightThreads() {
-        for (std::ptrdiff_t t = 0; t < THREADS; ++t) threads.emplace_back([this, t] { serve(t); });
+    explicit Threads(std::ptrdiff_t count) : count(count) {
+        for (std::ptrdiff_t t = 0; t < count; ++t) threads.emplace_back([this, t] { serve(t); });
     }
-    ~EightThreads() {
+    ~Threads() {
         {
             std::lock_guard<std::mutex> lock(mutex);
             stopping = true;
@@ -120,11 +119,11 @@ public:
         wakeUp.notify_all();
         for (std::thread& thread : threads) thread.join();
     }
-    void operator()(std::ptrdiff_t count, const std::function<void(std::ptrdiff_t, std::ptrdiff_t)>& work) {
+    void operator()(std::ptrdiff_t items, const std::function<void(std::ptrdiff_t, std::ptrdiff_t)>& work) {
         std::unique_lock<std::mutex> lock(mutex);
         job = &work;
-        jobCount = count;
-        running = THREADS;
+        jobCount = items;
+        running = static_cast<std::ptrdiff_t>(threads.size());
         ++generation;
         wakeUp.notify_all();
         finished.wait(lock, [this] { return running == 0; });
@@ -139,8 +138,8 @@ private:
             if (stopping) return;
             seen = generation;
             const auto* work = job;
-            const std::ptrdiff_t begin = jobCount * t / THREADS;
-            const std::ptrdiff_t end = jobCount * (t + 1) / THREADS;
+            const std::ptrdiff_t begin = jobCount * t / count;
+            const std::ptrdiff_t end = jobCount * (t + 1) / count;
             lock.unlock();
             if (begin < end) (*work)(begin, end);
             lock.lock();
@@ -155,18 +154,24 @@ private:
     std::ptrdiff_t running = 0;
     std::uint64_t generation = 0;
     bool stopping = false;
+    const std::ptrdiff_t count;
     std::vector<std::thread> threads;
 };
 
 // Boxes of random sizes and turns rained in rows onto the floor, one of them grabbed and
-// dragged through the others, one thrown, and a few taken away: the world's whole step.
-std::vector<unsigned char> rainedPile(KORVEbroadPhase broadPhase, bool threads, unsigned seed) {
+// dragged through the others, one thrown, and a few taken away: the world's whole step, on the
+// calling thread alone or on `threads` threads, the solving cut into `blocks`.
+std::vector<unsigned char> rainedPile(KORVEbroadPhase broadPhase, unsigned seed, int threads = 0,
+                                      KORVEsolverBlocks blocks = {}) {
     KORVErigidWorld world;
     world.broadPhase = broadPhase;
-    std::unique_ptr<EightThreads> pool;
-    if (threads) {
-        pool = std::make_unique<EightThreads>();
+    std::unique_ptr<Threads> pool;
+    if (threads > 0) {
+        pool = std::make_unique<Threads>(threads);
         world.parallelFor = [&pool](std::ptrdiff_t count, const auto& work) { (*pool)(count, work); };
+        // The pile's few hundred contacts are solved on the threads too.
+        blocks.parallelContacts = 0;
+        world.blocks = blocks;
     }
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> size(4, 16);
@@ -194,14 +199,18 @@ std::vector<unsigned char> rainedPile(KORVEbroadPhase broadPhase, bool threads, 
 
 TEST(RigidDeterminismTest, TheBroadPhaseAndTheThreadsDoNotChangeTheNumbers) {
     for (unsigned seed : {1u, 2u}) {
-        const std::vector<unsigned char> reference = rainedPile(KORVEbroadPhase::sweep, false, seed);
-        EXPECT_EQ(rainedPile(KORVEbroadPhase::sweep, false, seed), reference) << "not repeatable";
-        EXPECT_EQ(rainedPile(KORVEbroadPhase::bruteForce, false, seed), reference) << "brute force differs";
-        // Threads hand over work some 200 times a step: one scene is enough, and the sanitizers'
-        // build, many times slower at it, leaves it out.
+        const std::vector<unsigned char> reference = rainedPile(KORVEbroadPhase::sweep, seed);
+        EXPECT_EQ(rainedPile(KORVEbroadPhase::sweep, seed), reference) << "not repeatable";
+        EXPECT_EQ(rainedPile(KORVEbroadPhase::bruteForce, seed), reference) << "brute force differs";
+        // Spinning threads are many times slower in the sanitizers' build, which leaves them out;
+        // one scene is enough.
 #ifndef QUILLMOTE_SANITIZED
         if (seed == 1) {
-            EXPECT_EQ(rainedPile(KORVEbroadPhase::sweep, true, seed), reference) << "eight threads differ";
+            EXPECT_EQ(rainedPile(KORVEbroadPhase::sweep, seed, 8), reference) << "eight threads differ";
+            // An odd count of threads taking blocks of one item each: every stage's blocks are
+            // shared out unevenly and claimed in turn, and a thread often finds none left.
+            EXPECT_EQ(rainedPile(KORVEbroadPhase::sweep, seed, 3, KORVEsolverBlocks{1, 1, 1, 0}), reference)
+                << "three threads in blocks of one differ";
         }
 #endif
     }

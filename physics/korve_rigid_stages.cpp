@@ -1,0 +1,48 @@
+// The stages of a step run by the threads that enter: the counters and the wait between stages.
+#include "physics/korve_rigid_stages.h"
+
+#include <thread>
+
+namespace {
+
+// Tells the core that this thread is spinning, so that it gives way to the other hardware
+// thread of the core and waits without flooding the memory system.
+inline void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+// Spins this many times before yielding: a stage's last blocks take microseconds, a thread
+// descheduled by other programs on its core takes milliseconds.
+constexpr int SPINS = 2000;
+
+}  // namespace
+
+void KORVEstages::add(int kind, int what, int blocks) {
+    if (blocks > 0) list.push_back({kind, what, blocks});
+}
+
+void KORVEstages::reset() {
+    if (room < list.size()) {
+        room = list.size() + list.size() / 2;
+        progress = std::make_unique<Counters[]>(room);
+    }
+    for (std::size_t s = 0; s < list.size(); ++s) {
+        progress[s].claimed.store(0, std::memory_order_relaxed);
+        progress[s].done.store(0, std::memory_order_relaxed);
+    }
+    passed.store(0, std::memory_order_relaxed);
+}
+
+void KORVEstages::waitFor(const std::atomic<int>& done, int blocks) {
+    for (int spin = 0; done.load(std::memory_order_acquire) < blocks; ++spin) {
+        if (spin < SPINS) {
+            pause();
+        } else {
+            std::this_thread::yield();
+        }
+    }
+}
