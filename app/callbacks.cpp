@@ -211,16 +211,8 @@ void onFrame(Blitpane*) {
     // pass after, in order, on this thread: removing each at once would move every later one, for
     // every one that leaves. The buffers are reused from frame to frame, so that a frame allocates
     // nothing.
-    const std::size_t count = appState.letters.size();
-    std::vector<std::int32_t>& starts = appState.letterPointStarts;
-    std::vector<unsigned char>& leaving = appState.leavingLetters;
-    starts.resize(count);
-    leaving.assign(count, 0);
-    std::int32_t total = 0;
-    for (std::size_t i = count; i-- > 0;) {
-        starts[i] = total;
-        total += static_cast<std::int32_t>(appState.letters[i].cornerCount);
-    }
+    const std::int32_t total = startLetterPoints();
+    const std::vector<unsigned char>& leaving = appState.leavingLetters;
     stepAndRefreshLetters();
     if (std::find(leaving.begin(), leaving.end(), 1) != leaving.end()) removeLetters(leaving);
     appState.pointCount = total;

@@ -202,6 +202,19 @@ void removeLetter(std::size_t index) {
     appState.letters.erase(appState.letters.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
+std::int32_t startLetterPoints() {
+    const std::size_t count = appState.letters.size();
+    std::vector<std::int32_t>& starts = appState.letterPointStarts;
+    starts.resize(count);
+    appState.leavingLetters.assign(count, 0);
+    std::int32_t total = 0;
+    for (std::size_t i = count; i-- > 0;) {
+        starts[i] = total;
+        total += static_cast<std::int32_t>(appState.letters[i].cornerCount);
+    }
+    return total;
+}
+
 void removeLetters(const std::vector<unsigned char>& leaving) {
     const std::size_t count = std::min(leaving.size(), appState.letters.size());
     playLettersLeaving(leaving);

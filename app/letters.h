@@ -33,6 +33,11 @@ void spawnLetter(std::int32_t code, double spinValue);
 // division truncated.
 std::int32_t rightMargin();
 
+// Sums each letter's first slot of the point buffer into letterPointStarts, newest letter first
+// (a letter's points start where the corners of the newer letters end), resets leavingLetters to
+// one 0 a letter, and returns the points of all the letters. Reuses both buffers' room.
+std::int32_t startLetterPoints();
+
 // Stores the rounded positions of the particles of `corners` in trianglePoints from index `start`
 // on. Points that would fall past pointCapacity are not written.
 void refreshLetterPoints(const KORVEparticleList& corners, std::int32_t start);

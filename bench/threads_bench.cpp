@@ -144,8 +144,7 @@ void BM_SerialParts(benchmark::State& state) {
         system.step(DT);
         system.bounceFloor(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
     };
-    std::vector<std::int32_t>& starts = appState.letterPointStarts;
-    std::vector<unsigned char>& leaving = appState.leavingLetters;
+    const std::vector<unsigned char>& leaving = appState.leavingLetters;
     using Clock = std::chrono::steady_clock;
     Clock::duration clear{};
     Clock::duration flip{};
@@ -159,14 +158,7 @@ void BM_SerialParts(benchmark::State& state) {
         }
         const Clock::time_point begun = Clock::now();
         stepFrames(DT, FrameStep::all);
-        const std::size_t count = appState.letters.size();
-        starts.resize(count);
-        leaving.assign(count, 0);
-        std::int32_t total = 0;
-        for (std::size_t i = count; i-- > 0;) {
-            starts[i] = total;
-            total += static_cast<std::int32_t>(appState.letters[i].cornerCount);
-        }
+        benchmark::DoNotOptimize(startLetterPoints());
         const Clock::time_point counted = Clock::now();
         forEachLetter(letters, 1, step);
         const Clock::time_point searched = Clock::now();
