@@ -56,10 +56,10 @@ public:
     }
     bool wantsFrame() const override { return listenerNeedsFrames || wrapped->wantsFrame(); }
     bool wantsScene() const override { return wrapped->wantsScene() || (sceneWanted && sceneWanted()); }
-    // The finer of the wrapped host's pictures (when it draws scenes) and the command's own.
+    // The finer of the wrapped host's pictures and the command's own.
     double sceneScale() const override {
         const double own = sceneWanted && sceneWanted() ? tappedScale : 1.0;
-        return std::max(wrappedDrawsScenes ? wrapped->sceneScale() : 1.0, own);
+        return std::max(wrapped->sceneScale(), own);
     }
     void showScene(const platform::Scene& scene) override {
         if (wrapped->wantsScene()) wrapped->showScene(scene);
@@ -82,8 +82,6 @@ public:
         sceneListener = std::move(listener);
         tappedScale = scale;
     }
-    // Whether the wrapped host may draw scenes itself (a window may; the headless host never does).
-    void setWrappedDrawsScenes(bool draws) { wrappedDrawsScenes = draws; }
 
 private:
     platform::Host* wrapped;
@@ -92,7 +90,6 @@ private:
     std::function<bool()> sceneWanted;
     std::function<void(const platform::Scene&)> sceneListener;
     double tappedScale = 1.0;
-    bool wrappedDrawsScenes = true;
 };
 
 }  // namespace quillmote

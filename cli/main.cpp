@@ -141,7 +141,6 @@ int main(int argc, char** argv) {
         headlessHost->setFrameListener(
             [&frameShown, inner](const platform::Frame& frame) { frameShown(inner, frame); });
         wrappedHost = std::make_unique<quillmote::SignalStopHost>(inner, nullptr);
-        wrappedHost->setWrappedDrawsScenes(false);
     } else {
         std::string reason;
         // The screenshot key's pictures go into the working directory, named by their full path.

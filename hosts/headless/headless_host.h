@@ -39,6 +39,8 @@ public:
     // Noted for requestedDisplayMode, and answered as every host of the screen answers it.
     HRESULT setDisplayMode(int width, int height, int bitsPerPixel) override;
     void present(const platform::Frame& frame) override;
+    // It draws no scenes, so what is made for them needs no detail finer than the world's pixels.
+    double sceneScale() const override { return 1.0; }
     // Written to standard error as "CAPTION: TEXT" (a line break added when the text has none),
     // kept, and closed at once.
     void messageBox(const char* text, const char* caption) override;

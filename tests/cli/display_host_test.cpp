@@ -9,19 +9,18 @@ namespace {
 
 struct ScaleCase {
     const char* name;
-    bool wrappedDraws;   // the wrapped host is a window, not the headless host
-    double wrappedScale;
+    double wrappedScale;  // the window's largest full-screen scale; the headless host's 1
     bool commandPaints;  // --smooth with --png or --gif
     double commandScale;
     double expected;
 };
 
 const ScaleCase CASES[] = {
-    {"a window alone", true, 2.25, false, 1, 2.25},
-    {"a window and finer pictures", true, 2.25, true, 4, 4},
-    {"a window finer than the pictures", true, 2.25, true, 2, 2.25},
-    {"headless pictures", false, 8, true, 3, 3},
-    {"headless without crisp pictures", false, 8, false, 5, 1},
+    {"a window alone", 2.25, false, 1, 2.25},
+    {"a window and finer pictures", 2.25, true, 4, 4},
+    {"a window finer than the pictures", 2.25, true, 2, 2.25},
+    {"headless pictures", 1, true, 3, 3},
+    {"headless without crisp pictures", 1, false, 5, 1},
 };
 
 TEST(FrameTapHostTest, ScenesAreDrawnAtTheFinestScaleOfWhatDrawsThem) {
@@ -29,7 +28,6 @@ TEST(FrameTapHostTest, ScenesAreDrawnAtTheFinestScaleOfWhatDrawsThem) {
         SCOPED_TRACE(c.name);
         SceneScaleHost wrapped(c.wrappedScale);
         quillmote::FrameTapHost tap(&wrapped, nullptr);
-        tap.setWrappedDrawsScenes(c.wrappedDraws);
         const bool paints = c.commandPaints;
         tap.tapScenes([paints] { return paints; }, [](const platform::Scene&) {}, c.commandScale);
         EXPECT_DOUBLE_EQ(tap.sceneScale(), c.expected);
