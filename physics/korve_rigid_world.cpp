@@ -62,6 +62,8 @@ constexpr std::size_t CONTACTS_A_BODY = 16;
 constexpr std::size_t CANDIDATES_A_BODY = 8;
 // Bodies a chunk of the passes over bodies (their boxes, their contacts with the floor and walls).
 constexpr int BODY_CHUNK = 64;
+// Contact records a chunk of the pass that notes the awake ones.
+constexpr std::ptrdiff_t RECORD_CHUNK = 64;
 // Colours of the contact graph, each touching a body at most once; the rest overflow and are
 // solved one by one.
 constexpr int COLOURS = 24;
@@ -253,6 +255,12 @@ struct KORVErigidWorld::State {
     std::vector<Group> orderedGroups;
     std::vector<std::vector<int>> colours;  // groups of each colour, the overflow last
     std::vector<std::uint32_t> colourMasks;
+    std::vector<int> islandOf;   // each body's island's root
+    std::vector<int> awakeAt;    // each chunk of bodies' first place among the solver's bodies
+    std::vector<std::vector<PendingContact>> chunkPending;
+    std::vector<int> innerGroups;
+    std::vector<int> pendingAt;  // each chunk of records' first place among the pending contacts
+    std::vector<int> groupAt;    // and among the groups
     std::vector<int> pendingOf;  // the pending contact each constraint is made from
     std::unique_ptr<std::atomic<bool>[]> resting;  // per solver body, made anew only to grow
     std::unique_ptr<std::atomic<bool>[]> touched;
@@ -671,34 +679,49 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
     for (const Record& r : s.newPairs) s.islands.join(r.indexA, r.indexB);
     for (const auto& [a, b] : s.partingPairs) s.islands.join(a, b);
     if (s.heldBody != nullptr) wake(*s.heldBody);
-    {
-        std::vector<char>& awakeIsland = s.awakeIsland;
-        awakeIsland.assign(static_cast<std::size_t>(count), 0);
-        for (int i = 0; i < count; ++i) {
-            if (bodies[static_cast<std::size_t>(i)]->awake) awakeIsland[static_cast<std::size_t>(s.islands.root(i))] = 1;
-        }
-        for (int i = 0; i < count; ++i) {
-            KORVErigidBody& body = *bodies[static_cast<std::size_t>(i)];
-            if (!body.awake && awakeIsland[static_cast<std::size_t>(s.islands.root(i))]) wake(body);
-        }
+    std::vector<char>& awakeIsland = s.awakeIsland;
+    awakeIsland.assign(static_cast<std::size_t>(count), 0);
+    std::vector<int>& islandOf = s.islandOf;
+    islandOf.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        islandOf[static_cast<std::size_t>(i)] = s.islands.root(i);
+        if (bodies[static_cast<std::size_t>(i)]->awake) awakeIsland[static_cast<std::size_t>(islandOf[static_cast<std::size_t>(i)])] = 1;
     }
 
-    // The solver's bodies: the awake ones.
-    s.solverBodies.clear();
-    s.solverToBody.clear();
-    for (int i = 0; i < count; ++i) {
-        const KORVErigidBody& body = *bodies[static_cast<std::size_t>(i)];
-        if (!body.awake) continue;
-        s.infos[static_cast<std::size_t>(i)].solverIndex = static_cast<int>(s.solverBodies.size());
-        s.solverToBody.push_back(i);
-        KORVEsolverBody sb;
-        sb.velocity = body.velocity;
-        sb.angularVelocity = body.angularVelocity;
-        sb.inverseMass = body.inverseMass;
-        sb.inverseInertia = body.inverseInertia;
-        sb.radius = body.shape.radius;
-        s.solverBodies.push_back(sb);
-    }
+    // The solver's bodies: the awake ones, in order. In chunks of bodies: the bodies of awake
+    // islands woken and counted, then placed after the awake bodies of the chunks before.
+    std::vector<int>& awakeAt = s.awakeAt;
+    awakeAt.assign(static_cast<std::size_t>(bodyChunks) + 1, 0);
+    eachChunk(bodyChunks, BODY_CHUNK, parallelBodies, [&](std::ptrdiff_t chunk) {
+        const int last = std::min(count, static_cast<int>(chunk + 1) * BODY_CHUNK);
+        int awake = 0;
+        for (int i = static_cast<int>(chunk) * BODY_CHUNK; i < last; ++i) {
+            KORVErigidBody& body = *bodies[static_cast<std::size_t>(i)];
+            if (!body.awake && awakeIsland[static_cast<std::size_t>(islandOf[static_cast<std::size_t>(i)])]) wake(body);
+            awake += body.awake ? 1 : 0;
+        }
+        awakeAt[static_cast<std::size_t>(chunk) + 1] = awake;
+    });
+    for (std::size_t k = 0; k < static_cast<std::size_t>(bodyChunks); ++k) awakeAt[k + 1] += awakeAt[k];
+    s.solverBodies.resize(static_cast<std::size_t>(awakeAt[static_cast<std::size_t>(bodyChunks)]));
+    s.solverToBody.resize(s.solverBodies.size());
+    eachChunk(bodyChunks, BODY_CHUNK, parallelBodies, [&](std::ptrdiff_t chunk) {
+        const int last = std::min(count, static_cast<int>(chunk + 1) * BODY_CHUNK);
+        int at = awakeAt[static_cast<std::size_t>(chunk)];
+        for (int i = static_cast<int>(chunk) * BODY_CHUNK; i < last; ++i) {
+            const KORVErigidBody& body = *bodies[static_cast<std::size_t>(i)];
+            if (!body.awake) continue;
+            s.infos[static_cast<std::size_t>(i)].solverIndex = at;
+            s.solverToBody[static_cast<std::size_t>(at)] = i;
+            KORVEsolverBody sb;
+            sb.velocity = body.velocity;
+            sb.angularVelocity = body.angularVelocity;
+            sb.inverseMass = body.inverseMass;
+            sb.inverseInertia = body.inverseInertia;
+            sb.radius = body.shape.radius;
+            s.solverBodies[static_cast<std::size_t>(at++)] = sb;
+        }
+    });
     const auto solverIndexOf = [&](int index) { return s.infos[static_cast<std::size_t>(index)].solverIndex; };
 
     // The parting constraints of the bodies passing through each other, along the line between
@@ -722,8 +745,6 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
     // Constraints of the awake contacts, grouped by their bodies; the groups coloured greedily
     // in order so that no colour meets a body twice. The contacts are noted first (their bodies
     // and manifold), and the constraints made from them in colour order, each once in its place.
-    s.pending.clear();
-    s.groups.clear();
     // The lists of contacts and their colours are given room for many contacts a body at once, so
     // that a pile which keeps gathering contacts as it settles does not grow them step by step.
     const auto roomFor = [](auto& list, std::size_t count) {
@@ -734,22 +755,76 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
     roomFor(s.constraints, contactRoom);
     roomFor(s.pendingOf, contactRoom);
     for (auto* list : {&s.groups, &s.orderedGroups}) roomFor(*list, contactRoom);
-    const auto addContacts = [&](std::vector<Record>& records, bool isStatic) {
-        for (std::size_t r = 0; r < records.size(); ++r) {
+    // In chunks of records, the pairs' and then the statics': each chunk's contacts noted, and
+    // counted with the groups they begin (a contact begins one where its bodies differ from the
+    // contact before); then placed after the chunks before, with their groups.
+    const std::ptrdiff_t pairChunks = (static_cast<std::ptrdiff_t>(s.newPairs.size()) + RECORD_CHUNK - 1) / RECORD_CHUNK;
+    const std::ptrdiff_t recordChunks =
+        pairChunks + (static_cast<std::ptrdiff_t>(s.newStatics.size()) + RECORD_CHUNK - 1) / RECORD_CHUNK;
+    if (s.chunkPending.size() < static_cast<std::size_t>(recordChunks)) {
+        s.chunkPending.resize(static_cast<std::size_t>(recordChunks));
+        for (auto& list : s.chunkPending) {
+            if (list.capacity() < static_cast<std::size_t>(RECORD_CHUNK)) list.reserve(static_cast<std::size_t>(RECORD_CHUNK));
+        }
+    }
+    std::vector<int>& innerGroups = s.innerGroups;  // groups a chunk begins after its first contact
+    innerGroups.resize(static_cast<std::size_t>(recordChunks));
+    const auto sameBodies = [](const PendingContact& p, const PendingContact& q) {
+        return p.bodyA == q.bodyA && p.bodyB == q.bodyB;
+    };
+    eachChunk(recordChunks, RECORD_CHUNK, parallelBodies, [&](std::ptrdiff_t chunk) {
+        const bool isStatic = chunk >= pairChunks;
+        std::vector<Record>& records = isStatic ? s.newStatics : s.newPairs;
+        const std::size_t first = static_cast<std::size_t>(isStatic ? chunk - pairChunks : chunk) * RECORD_CHUNK;
+        const std::size_t last = std::min(records.size(), first + RECORD_CHUNK);
+        std::vector<PendingContact>& out = s.chunkPending[static_cast<std::size_t>(chunk)];
+        out.clear();
+        int begun = 0;
+        for (std::size_t r = first; r < last; ++r) {
             Record& record = records[r];
             const int a = solverIndexOf(record.indexA);
             if (a < 0) continue;
             const PendingContact c{a, isStatic ? -1 : solverIndexOf(record.indexB), &record.manifold,
                                    isStatic ? 0 : REST_GAP};
-            const bool sameBodies = !s.pending.empty() && s.pending.back().bodyA == c.bodyA &&
-                                    s.pending.back().bodyB == c.bodyB && s.groups.back().end == static_cast<int>(s.pending.size());
-            if (!sameBodies) s.groups.push_back({static_cast<int>(s.pending.size()), static_cast<int>(s.pending.size())});
-            s.pending.push_back(c);
-            s.groups.back().end = static_cast<int>(s.pending.size());
+            if (!out.empty() && !sameBodies(out.back(), c)) ++begun;
+            out.push_back(c);
         }
-    };
-    addContacts(s.newPairs, false);
-    addContacts(s.newStatics, true);
+        innerGroups[static_cast<std::size_t>(chunk)] = begun;
+    });
+    std::vector<int>& pendingAt = s.pendingAt;
+    std::vector<int>& groupAt = s.groupAt;
+    pendingAt.assign(static_cast<std::size_t>(recordChunks) + 1, 0);
+    groupAt.assign(static_cast<std::size_t>(recordChunks) + 1, 0);
+    const PendingContact* previous = nullptr;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(recordChunks); ++k) {
+        const std::vector<PendingContact>& list = s.chunkPending[k];
+        const bool begins = !list.empty() && (previous == nullptr || !sameBodies(*previous, list.front()));
+        pendingAt[k + 1] = pendingAt[k] + static_cast<int>(list.size());
+        groupAt[k + 1] = groupAt[k] + (list.empty() ? 0 : innerGroups[k] + (begins ? 1 : 0));
+        if (!list.empty()) previous = &list.back();
+    }
+    s.pending.resize(static_cast<std::size_t>(pendingAt[static_cast<std::size_t>(recordChunks)]));
+    s.groups.resize(static_cast<std::size_t>(groupAt[static_cast<std::size_t>(recordChunks)]));
+    // A group's end is where the next begins, written by the chunk that begins it; the last's, here.
+    if (!s.groups.empty()) s.groups.back().end = static_cast<int>(s.pending.size());
+    eachChunk(recordChunks, RECORD_CHUNK, parallelBodies, [&](std::ptrdiff_t chunk) {
+        const std::vector<PendingContact>& list = s.chunkPending[static_cast<std::size_t>(chunk)];
+        const int at = pendingAt[static_cast<std::size_t>(chunk)];
+        int g = groupAt[static_cast<std::size_t>(chunk)];
+        const int groupsEnd = groupAt[static_cast<std::size_t>(chunk) + 1];
+        // Whether the first contact begins a group: the chunk's groups are more than those it
+        // begins after its first.
+        const bool firstBegins = !list.empty() && groupsEnd - g > innerGroups[static_cast<std::size_t>(chunk)];
+        for (std::size_t j = 0; j < list.size(); ++j) {
+            const int place = at + static_cast<int>(j);
+            s.pending[static_cast<std::size_t>(place)] = list[j];
+            if (j == 0 ? firstBegins : !sameBodies(list[j - 1], list[j])) {
+                s.groups[static_cast<std::size_t>(g)].begin = place;
+                if (g > 0) s.groups[static_cast<std::size_t>(g) - 1].end = place;
+                ++g;
+            }
+        }
+    });
     // Emptied, not replaced, so that each colour keeps its memory from step to step.
     s.colours.resize(COLOURS + 1);
     for (std::vector<int>& list : s.colours) {
@@ -997,12 +1072,12 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
             if (!body.awake) continue;
             const bool slow = length(body.velocity) + body.shape.radius * std::fabs(body.angularVelocity) < SLEEP_SPEED;
             body.sleepTime = slow && &body != s.heldBody ? body.sleepTime + dt : 0;
-            double& least = islandSleep[static_cast<std::size_t>(s.islands.root(i))];
+            double& least = islandSleep[static_cast<std::size_t>(islandOf[static_cast<std::size_t>(i)])];
             least = std::min(least, body.sleepTime);
         }
         for (int i = 0; i < count; ++i) {
             KORVErigidBody& body = *bodies[static_cast<std::size_t>(i)];
-            if (!body.awake || islandSleep[static_cast<std::size_t>(s.islands.root(i))] < TIME_TO_SLEEP) continue;
+            if (!body.awake || islandSleep[static_cast<std::size_t>(islandOf[static_cast<std::size_t>(i)])] < TIME_TO_SLEEP) continue;
             body.awake = false;
             body.velocity = {};
             body.angularVelocity = 0;
