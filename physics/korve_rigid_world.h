@@ -46,7 +46,8 @@ struct KORVEsolverBlocks {
     int groups = 16;    // of one colour: the contacts of a pair of bodies, or of a body and a wall
     int contacts = 64;  // contacts prepared or stored
     std::size_t parallelContacts = 1000;
-    // The fewest bodies for which the passes over bodies are handed to parallelFor.
+    // The fewest bodies for which the passes before the solving (over bodies, and over the
+    // records of their contacts) are handed to parallelFor.
     std::size_t parallelBodies = 256;
 };
 
