@@ -1,6 +1,6 @@
 // The rigid world of letter frames on piles of the test font's letters: a step while waves of
 // letters rain onto the floor, once the pile has settled asleep, and while a letter thrown into
-// the settled pile comes to rest; 500 letters at 24 pt and 2,000 at 12 pt, on 1, 2 and 4 threads.
+// the settled pile comes to rest; 500 letters at 24 pt and 2,000 at 12 pt, on 1, 2, 4 and 8 threads.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -106,7 +106,7 @@ void BM_RigidThrow(benchmark::State& state) {
 
 // Letters, threads.
 void scenes(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"letters", "threads"})->ArgsProduct({{500, 2000}, {1, 2, 4}})->Unit(benchmark::kMillisecond);
+    b->ArgNames({"letters", "threads"})->ArgsProduct({{500, 2000}, {1, 2, 4, 8}})->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(BM_RigidRain)->Apply(scenes)->Iterations(3 * WAVE_FRAMES);

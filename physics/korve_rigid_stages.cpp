@@ -1,6 +1,8 @@
-// The stages of a step run by the threads that enter: the counters and the wait between stages.
+// The stages of a step run by the threads that enter: the counters, the blocks' marks, the
+// threads' tickets and the wait between stages.
 #include "physics/korve_rigid_stages.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -30,11 +32,36 @@ void KORVEstages::reset() {
         room = list.size() + list.size() / 2;
         progress = std::make_unique<Counters[]>(room);
     }
+    firstClaim.resize(list.size());
+    std::size_t blocks = 0;
     for (std::size_t s = 0; s < list.size(); ++s) {
-        progress[s].claimed.store(0, std::memory_order_relaxed);
         progress[s].done.store(0, std::memory_order_relaxed);
+        firstClaim[s] = blocks;
+        blocks += static_cast<std::size_t>(list[s].blocks);
     }
+    ++run;
+    if (claimRoom < blocks || run == 0) {
+        claimRoom = std::max(claimRoom, blocks + blocks / 2);
+        claimed = std::make_unique<std::atomic<unsigned>[]>(claimRoom);
+        for (std::size_t b = 0; b < claimRoom; ++b) claimed[b].store(0, std::memory_order_relaxed);
+        run = 1;
+    }
+    shares = std::max(1, entered.load(std::memory_order_relaxed));
+    entered.store(0, std::memory_order_relaxed);
     passed.store(0, std::memory_order_relaxed);
+}
+
+int KORVEstages::takeTicket() {
+    // The run this thread last took a ticket in, and the ticket.
+    thread_local const KORVEstages* owner = nullptr;
+    thread_local unsigned ticketRun = 0;
+    thread_local int ticket = 0;
+    if (owner != this || ticketRun != run) {
+        owner = this;
+        ticketRun = run;
+        ticket = entered.fetch_add(1, std::memory_order_relaxed);
+    }
+    return ticket;
 }
 
 void KORVEstages::waitFor(const std::atomic<int>& done, int blocks) {

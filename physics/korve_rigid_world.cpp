@@ -5,6 +5,7 @@
 #include "physics/korve_rigid_world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <tuple>
@@ -59,6 +60,10 @@ constexpr double PARTING_SPEED = 40;
 // of bodies a body in the lists of pairs met.
 constexpr std::size_t CONTACTS_A_BODY = 16;
 constexpr std::size_t CANDIDATES_A_BODY = 8;
+// Bodies a chunk of the passes over bodies (their boxes, their contacts with the floor and walls).
+constexpr int BODY_CHUNK = 64;
+// Contact records a chunk of the pass that notes the awake ones.
+constexpr std::ptrdiff_t RECORD_CHUNK = 64;
 // Colours of the contact graph, each touching a body at most once; the rest overflow and are
 // solved one by one.
 constexpr int COLOURS = 24;
@@ -233,6 +238,9 @@ struct KORVErigidWorld::State {
     std::vector<std::pair<int, int>> candidates;
     std::vector<char> moving;
     std::vector<std::vector<Record>> chunkRecords;
+    std::vector<std::vector<Record>> chunkStatics;
+    std::vector<std::size_t> carriedFrom;  // each chunk's first carried record in the merge
+    std::vector<std::size_t> joinedAt;     // each chunk's first place in the joined list
     std::vector<Record> carried;
     std::vector<Record> newPairs;
     std::vector<Record> newStatics;
@@ -247,7 +255,16 @@ struct KORVErigidWorld::State {
     std::vector<Group> orderedGroups;
     std::vector<std::vector<int>> colours;  // groups of each colour, the overflow last
     std::vector<std::uint32_t> colourMasks;
-    std::vector<char> resting;
+    std::vector<int> islandOf;   // each body's island's root
+    std::vector<int> awakeAt;    // each chunk of bodies' first place among the solver's bodies
+    std::vector<std::vector<PendingContact>> chunkPending;
+    std::vector<int> innerGroups;
+    std::vector<int> pendingAt;  // each chunk of records' first place among the pending contacts
+    std::vector<int> groupAt;    // and among the groups
+    std::vector<int> pendingOf;  // the pending contact each constraint is made from
+    std::unique_ptr<std::atomic<bool>[]> resting;  // per solver body, made anew only to grow
+    std::unique_ptr<std::atomic<bool>[]> touched;
+    std::size_t flagRoom = 0;
     KORVEstages stages;
 };
 
@@ -304,12 +321,18 @@ KORVEtouches KORVErigidWorld::touchesOf(const KORVErigidBody& body) const {
 void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies) {
     State& s = *state;
     const int count = static_cast<int>(bodies.size());
-    // The work is handed to parallelFor by reference, so that a step allocates nothing for it.
-    const auto run = [this](std::ptrdiff_t n, const auto& work, std::ptrdiff_t minimum) {
-        if (parallelFor && n >= minimum) {
-            parallelFor(n, std::cref(work));
-        } else if (n > 0) {
-            work(0, n);
+    // Runs work(k) for each chunk k of [0, chunks), on parallelFor's threads when `parallel`,
+    // handing out `weight` items a chunk (what parallelFor shares its threads by): a range
+    // [begin, end) of items runs the chunks whose first item lies in it, so each chunk runs once.
+    // The work is handed over by reference, so that a step allocates nothing for it.
+    const auto eachChunk = [this](std::ptrdiff_t chunks, std::ptrdiff_t weight, bool parallel, const auto& work) {
+        const auto span = [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
+            for (std::ptrdiff_t k = (begin + weight - 1) / weight; k * weight < end; ++k) work(k);
+        };
+        if (parallelFor && parallel && chunks > 1) {
+            parallelFor(chunks * weight, std::cref(span));
+        } else {
+            for (std::ptrdiff_t k = 0; k < chunks; ++k) work(k);
         }
     };
     std::vector<std::uint64_t>& serials = s.stepSerials;
@@ -358,49 +381,60 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
         return;
     }
 
-    // Where each body is and may reach within the step.
+    // Where each body is and may reach within the step, in chunks of bodies: their pieces' boxes
+    // placed after the pieces of the bodies before them.
     const double gravityDrop = length(settings.gravity) * dt * dt;
-    s.infos.assign(static_cast<std::size_t>(count), BodyInfo{});
+    const bool parallelBodies = static_cast<std::size_t>(count) >= blocks.parallelBodies;
+    const std::ptrdiff_t bodyChunks = (count + BODY_CHUNK - 1) / BODY_CHUNK;
+    s.infos.resize(static_cast<std::size_t>(count));
     s.reaches.resize(static_cast<std::size_t>(count));
-    s.pieceBoxes.clear();
+    s.moving.resize(static_cast<std::size_t>(count));
+    int pieceCount = 0;
     for (int i = 0; i < count; ++i) {
-        const KORVErigidBody& body = *bodies[static_cast<std::size_t>(i)];
-        BodyInfo& info = s.infos[static_cast<std::size_t>(i)];
-        info.pose = {body.position, body.rotation};
-        info.firstPiece = static_cast<int>(s.pieceBoxes.size());
-        KORVEbox box{1e300, 1e300, -1e300, -1e300};
-        const KORVEvec2* vertex = body.shape.packedVertices.data();
-        for (const int vertices : body.shape.packedCounts) {
-            KORVEbox placed{1e300, 1e300, -1e300, -1e300};
-            for (int k = 0; k < vertices; ++k) {
-                const KORVEvec2 v = body.toScreen(*vertex++);
-                placed = {std::min(placed.minX, v.x), std::min(placed.minY, v.y), std::max(placed.maxX, v.x),
-                          std::max(placed.maxY, v.y)};
-            }
-            s.pieceBoxes.push_back(placed);
-            box = {std::min(box.minX, placed.minX), std::min(box.minY, placed.minY), std::max(box.maxX, placed.maxX),
-                   std::max(box.maxY, placed.maxY)};
-        }
-        if (body.shape.pieces.empty()) box = {body.position.x, body.position.y, body.position.x, body.position.y};
-        info.box = box;
-        // A point turning through angle a about the centre at radius r moves 2 r sin(a / 2) <= r min(a, 2).
-        info.turning = body.shape.radius * std::min(std::fabs(body.angularVelocity) * dt, 2.0);
-        if (&body == s.heldBody) {
-            const KORVEvec2 heldPoint = body.toScreen(s.joint.localPoint);
-            info.held = length(s.joint.targetVelocity - body.velocity) * dt + length(s.joint.target - heldPoint);
-        }
-        const KORVEvec2 move = dt * body.velocity;
-        const double grow = info.turning + info.held + 0.5 * (0.5 * REST_GAP + SPECULATIVE_DISTANCE + gravityDrop);
-        s.reaches[static_cast<std::size_t>(i)] = {std::min(box.minX, box.minX + move.x) - grow,
-                                                  std::min(box.minY, box.minY + move.y) - grow,
-                                                  std::max(box.maxX, box.maxX + move.x) + grow,
-                                                  std::max(box.maxY, box.maxY + move.y) + grow};
+        s.infos[static_cast<std::size_t>(i)].firstPiece = pieceCount;
+        pieceCount += static_cast<int>(bodies[static_cast<std::size_t>(i)]->shape.packedCounts.size());
     }
+    s.pieceBoxes.resize(static_cast<std::size_t>(pieceCount));
+    eachChunk(bodyChunks, BODY_CHUNK, parallelBodies, [&](std::ptrdiff_t chunk) {
+        const int last = std::min(count, static_cast<int>(chunk + 1) * BODY_CHUNK);
+        for (int i = static_cast<int>(chunk) * BODY_CHUNK; i < last; ++i) {
+            const KORVErigidBody& body = *bodies[static_cast<std::size_t>(i)];
+            BodyInfo& info = s.infos[static_cast<std::size_t>(i)];
+            info = BodyInfo{{body.position, body.rotation}, {}, {}, 0, 0, info.firstPiece, -1};
+            KORVEbox box{1e300, 1e300, -1e300, -1e300};
+            const KORVEvec2* vertex = body.shape.packedVertices.data();
+            KORVEbox* pieceBox = s.pieceBoxes.data() + info.firstPiece;
+            for (const int vertices : body.shape.packedCounts) {
+                KORVEbox placed{1e300, 1e300, -1e300, -1e300};
+                for (int k = 0; k < vertices; ++k) {
+                    const KORVEvec2 v = body.toScreen(*vertex++);
+                    placed = {std::min(placed.minX, v.x), std::min(placed.minY, v.y), std::max(placed.maxX, v.x),
+                              std::max(placed.maxY, v.y)};
+                }
+                *pieceBox++ = placed;
+                box = {std::min(box.minX, placed.minX), std::min(box.minY, placed.minY),
+                       std::max(box.maxX, placed.maxX), std::max(box.maxY, placed.maxY)};
+            }
+            if (body.shape.pieces.empty()) box = {body.position.x, body.position.y, body.position.x, body.position.y};
+            info.box = box;
+            // A point turning through angle a about the centre at radius r moves 2 r sin(a / 2) <= r min(a, 2).
+            info.turning = body.shape.radius * std::min(std::fabs(body.angularVelocity) * dt, 2.0);
+            if (&body == s.heldBody) {
+                const KORVEvec2 heldPoint = body.toScreen(s.joint.localPoint);
+                info.held = length(s.joint.targetVelocity - body.velocity) * dt + length(s.joint.target - heldPoint);
+            }
+            const KORVEvec2 move = dt * body.velocity;
+            const double grow = info.turning + info.held + 0.5 * (0.5 * REST_GAP + SPECULATIVE_DISTANCE + gravityDrop);
+            s.reaches[static_cast<std::size_t>(i)] = {std::min(box.minX, box.minX + move.x) - grow,
+                                                      std::min(box.minY, box.minY + move.y) - grow,
+                                                      std::max(box.maxX, box.maxX + move.x) + grow,
+                                                      std::max(box.maxY, box.maxY + move.y) + grow};
+            s.moving[static_cast<std::size_t>(i)] = body.awake ? 1 : 0;
+        }
+    });
 
     // Contacts between bodies: found anew where either is awake, carried while both sleep; the
     // two lists merged in key order.
-    s.moving.resize(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) s.moving[static_cast<std::size_t>(i)] = bodies[static_cast<std::size_t>(i)]->awake ? 1 : 0;
     findPairs(s.reaches, s.moving, broadPhase, s.candidates, s.sweep);
     s.carried.clear();
     for (const Record& r : s.pairs) {
@@ -491,8 +525,8 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
             if (list.capacity() < CHUNK) list.reserve(CHUNK);
         }
     }
-    run(static_cast<std::ptrdiff_t>(chunks), [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
-        for (std::ptrdiff_t k = begin; k < end; ++k) {
+    eachChunk(static_cast<std::ptrdiff_t>(chunks), static_cast<std::ptrdiff_t>(CHUNK), chunks >= 2, [&](std::ptrdiff_t k) {
+        {
             const std::size_t first = static_cast<std::size_t>(k) * CHUNK;
             const std::size_t last = std::min(first + CHUNK, s.candidates.size());
             std::vector<Record>& out = s.chunkRecords[static_cast<std::size_t>(k)];
@@ -508,7 +542,7 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
                                         s.pairs.begin()));
             for (std::size_t c = first; c < last; ++c) meet(s.candidates[c].first, s.candidates[c].second, old, out, passes);
         }
-    }, 2);
+    });
     s.newPassing.clear();
     for (auto* list : {&s.carried, &s.newPairs, &s.newStatics}) {
         if (list->capacity() < CONTACTS_A_BODY * static_cast<std::size_t>(count)) {
@@ -529,31 +563,67 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
         s.partingPairs.emplace_back(static_cast<int>(a), static_cast<int>(b));
     }
 
-    // The chunks' lists, in order, are the met pairs' records in key order: merged with the
-    // carried ones straight from them.
-    s.newPairs.clear();
+    // The chunks' lists, in order, are the met pairs' records in key order, and the carried ones
+    // are in key order too: merged, chunk by chunk, each chunk's records with the carried ones
+    // from its first key up to the next chunk's first key, into their places in the joined list.
     {
-        std::size_t next = 0;
-        for (std::size_t k = 0; k < chunks; ++k) {
-            for (const Record& r : s.chunkRecords[k]) {
-                for (; next < s.carried.size() && keyLess(s.carried[next], r.serialA, r.serialB, r.pieceA, r.pieceB);
-                     ++next) {
-                    s.newPairs.push_back(s.carried[next]);
-                }
-                s.newPairs.push_back(r);
+        std::vector<std::size_t>& from = s.carriedFrom;
+        from.assign(chunks + 1, s.carried.size());
+        for (std::size_t k = chunks; k-- > 1;) {
+            const std::vector<Record>& list = s.chunkRecords[k];
+            if (list.empty()) {
+                from[k] = from[k + 1];
+                continue;
             }
+            const Record& r = list.front();
+            from[k] = static_cast<std::size_t>(
+                std::lower_bound(s.carried.begin(), s.carried.end(), 0,
+                                 [&](const Record& c, int) { return keyLess(c, r.serialA, r.serialB, r.pieceA, r.pieceB); }) -
+                s.carried.begin());
         }
-        s.newPairs.insert(s.newPairs.end(), s.carried.begin() + static_cast<std::ptrdiff_t>(next), s.carried.end());
+        from[0] = 0;
+        std::vector<std::size_t>& at = s.joinedAt;
+        at.assign(chunks + 1, 0);
+        for (std::size_t k = 0; k < chunks; ++k) at[k + 1] = at[k] + s.chunkRecords[k].size() + (from[k + 1] - from[k]);
+        s.newPairs.resize(at[chunks]);
+        eachChunk(static_cast<std::ptrdiff_t>(chunks), static_cast<std::ptrdiff_t>(CHUNK), parallelBodies, [&](std::ptrdiff_t chunk) {
+            const std::size_t k = static_cast<std::size_t>(chunk);
+            const std::vector<Record>& met = s.chunkRecords[k];
+            Record* out = s.newPairs.data() + at[k];
+            std::size_t next = from[k];
+            for (const Record& r : met) {
+                for (; next < from[k + 1] && keyLess(s.carried[next], r.serialA, r.serialB, r.pieceA, r.pieceB); ++next) {
+                    *out++ = s.carried[next];
+                }
+                *out++ = r;
+            }
+            for (; next < from[k + 1]; ++next) *out++ = s.carried[next];
+        });
+        if (chunks == 0) s.newPairs.assign(s.carried.begin(), s.carried.end());
     }
 
-    // Contacts with the floor and the walls.
-    s.newStatics.clear();
-    {
-        OldRecords old(s.statics);
-        for (int i = 0; i < count; ++i) {
+    // Contacts with the floor and the walls, in chunks of bodies, each chunk's list then placed
+    // after the ones before it.
+    if (s.chunkStatics.size() < static_cast<std::size_t>(bodyChunks)) {
+        s.chunkStatics.resize(static_cast<std::size_t>(bodyChunks));
+        for (std::vector<Record>& list : s.chunkStatics) {
+            if (list.capacity() < 2 * static_cast<std::size_t>(BODY_CHUNK)) list.reserve(2 * static_cast<std::size_t>(BODY_CHUNK));
+        }
+    }
+    eachChunk(bodyChunks, BODY_CHUNK, parallelBodies, [&](std::ptrdiff_t chunk) {
+        std::vector<Record>& out = s.chunkStatics[static_cast<std::size_t>(chunk)];
+        out.clear();
+        const int first = static_cast<int>(chunk) * BODY_CHUNK;
+        const int last = std::min(count, first + BODY_CHUNK);
+        const std::uint64_t firstSerial = bodies[static_cast<std::size_t>(first)]->serial;
+        OldRecords old(s.statics, static_cast<std::size_t>(
+                                      std::lower_bound(s.statics.begin(), s.statics.end(), 0,
+                                                       [&](const Record& r, int) { return keyLess(r, firstSerial, 0, 0, 0); }) -
+                                      s.statics.begin()));
+        for (int i = first; i < last; ++i) {
             const KORVErigidBody& body = *bodies[static_cast<std::size_t>(i)];
             if (!body.awake) {
-                for (std::uint64_t wall : {FLOOR, LEFT_WALL, RIGHT_WALL}) old.carry(body.serial, wall, i, 0, s.newStatics);
+                for (std::uint64_t wall : {FLOOR, LEFT_WALL, RIGHT_WALL}) old.carry(body.serial, wall, i, 0, out);
                 continue;
             }
             const BodyInfo& info = s.infos[static_cast<std::size_t>(i)];
@@ -588,10 +658,20 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
                              0};
                     if (r.manifold.pointCount == 0) continue;
                     if (const Record* previous = old.find(r.serialA, r.serialB, p, 0)) warmFrom(previous->manifold, r.manifold);
-                    s.newStatics.push_back(r);
+                    out.push_back(r);
                 }
             }
         }
+    });
+    {
+        std::vector<std::size_t>& at = s.joinedAt;
+        at.assign(static_cast<std::size_t>(bodyChunks) + 1, 0);
+        for (std::size_t k = 0; k < static_cast<std::size_t>(bodyChunks); ++k) at[k + 1] = at[k] + s.chunkStatics[k].size();
+        s.newStatics.resize(at[static_cast<std::size_t>(bodyChunks)]);
+        eachChunk(bodyChunks, BODY_CHUNK, parallelBodies, [&](std::ptrdiff_t chunk) {
+            const std::vector<Record>& list = s.chunkStatics[static_cast<std::size_t>(chunk)];
+            std::copy(list.begin(), list.end(), s.newStatics.begin() + static_cast<std::ptrdiff_t>(at[static_cast<std::size_t>(chunk)]));
+        });
     }
 
     // Islands: bodies joined by contacts. One awake body, or the hold, wakes its island.
@@ -599,34 +679,49 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
     for (const Record& r : s.newPairs) s.islands.join(r.indexA, r.indexB);
     for (const auto& [a, b] : s.partingPairs) s.islands.join(a, b);
     if (s.heldBody != nullptr) wake(*s.heldBody);
-    {
-        std::vector<char>& awakeIsland = s.awakeIsland;
-        awakeIsland.assign(static_cast<std::size_t>(count), 0);
-        for (int i = 0; i < count; ++i) {
-            if (bodies[static_cast<std::size_t>(i)]->awake) awakeIsland[static_cast<std::size_t>(s.islands.root(i))] = 1;
-        }
-        for (int i = 0; i < count; ++i) {
-            KORVErigidBody& body = *bodies[static_cast<std::size_t>(i)];
-            if (!body.awake && awakeIsland[static_cast<std::size_t>(s.islands.root(i))]) wake(body);
-        }
+    std::vector<char>& awakeIsland = s.awakeIsland;
+    awakeIsland.assign(static_cast<std::size_t>(count), 0);
+    std::vector<int>& islandOf = s.islandOf;
+    islandOf.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        islandOf[static_cast<std::size_t>(i)] = s.islands.root(i);
+        if (bodies[static_cast<std::size_t>(i)]->awake) awakeIsland[static_cast<std::size_t>(islandOf[static_cast<std::size_t>(i)])] = 1;
     }
 
-    // The solver's bodies: the awake ones.
-    s.solverBodies.clear();
-    s.solverToBody.clear();
-    for (int i = 0; i < count; ++i) {
-        const KORVErigidBody& body = *bodies[static_cast<std::size_t>(i)];
-        if (!body.awake) continue;
-        s.infos[static_cast<std::size_t>(i)].solverIndex = static_cast<int>(s.solverBodies.size());
-        s.solverToBody.push_back(i);
-        KORVEsolverBody sb;
-        sb.velocity = body.velocity;
-        sb.angularVelocity = body.angularVelocity;
-        sb.inverseMass = body.inverseMass;
-        sb.inverseInertia = body.inverseInertia;
-        sb.radius = body.shape.radius;
-        s.solverBodies.push_back(sb);
-    }
+    // The solver's bodies: the awake ones, in order. In chunks of bodies: the bodies of awake
+    // islands woken and counted, then placed after the awake bodies of the chunks before.
+    std::vector<int>& awakeAt = s.awakeAt;
+    awakeAt.assign(static_cast<std::size_t>(bodyChunks) + 1, 0);
+    eachChunk(bodyChunks, BODY_CHUNK, parallelBodies, [&](std::ptrdiff_t chunk) {
+        const int last = std::min(count, static_cast<int>(chunk + 1) * BODY_CHUNK);
+        int awake = 0;
+        for (int i = static_cast<int>(chunk) * BODY_CHUNK; i < last; ++i) {
+            KORVErigidBody& body = *bodies[static_cast<std::size_t>(i)];
+            if (!body.awake && awakeIsland[static_cast<std::size_t>(islandOf[static_cast<std::size_t>(i)])]) wake(body);
+            awake += body.awake ? 1 : 0;
+        }
+        awakeAt[static_cast<std::size_t>(chunk) + 1] = awake;
+    });
+    for (std::size_t k = 0; k < static_cast<std::size_t>(bodyChunks); ++k) awakeAt[k + 1] += awakeAt[k];
+    s.solverBodies.resize(static_cast<std::size_t>(awakeAt[static_cast<std::size_t>(bodyChunks)]));
+    s.solverToBody.resize(s.solverBodies.size());
+    eachChunk(bodyChunks, BODY_CHUNK, parallelBodies, [&](std::ptrdiff_t chunk) {
+        const int last = std::min(count, static_cast<int>(chunk + 1) * BODY_CHUNK);
+        int at = awakeAt[static_cast<std::size_t>(chunk)];
+        for (int i = static_cast<int>(chunk) * BODY_CHUNK; i < last; ++i) {
+            const KORVErigidBody& body = *bodies[static_cast<std::size_t>(i)];
+            if (!body.awake) continue;
+            s.infos[static_cast<std::size_t>(i)].solverIndex = at;
+            s.solverToBody[static_cast<std::size_t>(at)] = i;
+            KORVEsolverBody sb;
+            sb.velocity = body.velocity;
+            sb.angularVelocity = body.angularVelocity;
+            sb.inverseMass = body.inverseMass;
+            sb.inverseInertia = body.inverseInertia;
+            sb.radius = body.shape.radius;
+            s.solverBodies[static_cast<std::size_t>(at++)] = sb;
+        }
+    });
     const auto solverIndexOf = [&](int index) { return s.infos[static_cast<std::size_t>(index)].solverIndex; };
 
     // The parting constraints of the bodies passing through each other, along the line between
@@ -650,8 +745,6 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
     // Constraints of the awake contacts, grouped by their bodies; the groups coloured greedily
     // in order so that no colour meets a body twice. The contacts are noted first (their bodies
     // and manifold), and the constraints made from them in colour order, each once in its place.
-    s.pending.clear();
-    s.groups.clear();
     // The lists of contacts and their colours are given room for many contacts a body at once, so
     // that a pile which keeps gathering contacts as it settles does not grow them step by step.
     const auto roomFor = [](auto& list, std::size_t count) {
@@ -660,23 +753,78 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
     const std::size_t contactRoom = CONTACTS_A_BODY * static_cast<std::size_t>(count);
     roomFor(s.pending, contactRoom);
     roomFor(s.constraints, contactRoom);
+    roomFor(s.pendingOf, contactRoom);
     for (auto* list : {&s.groups, &s.orderedGroups}) roomFor(*list, contactRoom);
-    const auto addContacts = [&](std::vector<Record>& records, bool isStatic) {
-        for (std::size_t r = 0; r < records.size(); ++r) {
+    // In chunks of records, the pairs' and then the statics': each chunk's contacts noted, and
+    // counted with the groups they begin (a contact begins one where its bodies differ from the
+    // contact before); then placed after the chunks before, with their groups.
+    const std::ptrdiff_t pairChunks = (static_cast<std::ptrdiff_t>(s.newPairs.size()) + RECORD_CHUNK - 1) / RECORD_CHUNK;
+    const std::ptrdiff_t recordChunks =
+        pairChunks + (static_cast<std::ptrdiff_t>(s.newStatics.size()) + RECORD_CHUNK - 1) / RECORD_CHUNK;
+    if (s.chunkPending.size() < static_cast<std::size_t>(recordChunks)) {
+        s.chunkPending.resize(static_cast<std::size_t>(recordChunks));
+        for (auto& list : s.chunkPending) {
+            if (list.capacity() < static_cast<std::size_t>(RECORD_CHUNK)) list.reserve(static_cast<std::size_t>(RECORD_CHUNK));
+        }
+    }
+    std::vector<int>& innerGroups = s.innerGroups;  // groups a chunk begins after its first contact
+    innerGroups.resize(static_cast<std::size_t>(recordChunks));
+    const auto sameBodies = [](const PendingContact& p, const PendingContact& q) {
+        return p.bodyA == q.bodyA && p.bodyB == q.bodyB;
+    };
+    eachChunk(recordChunks, RECORD_CHUNK, parallelBodies, [&](std::ptrdiff_t chunk) {
+        const bool isStatic = chunk >= pairChunks;
+        std::vector<Record>& records = isStatic ? s.newStatics : s.newPairs;
+        const std::size_t first = static_cast<std::size_t>(isStatic ? chunk - pairChunks : chunk) * RECORD_CHUNK;
+        const std::size_t last = std::min(records.size(), first + RECORD_CHUNK);
+        std::vector<PendingContact>& out = s.chunkPending[static_cast<std::size_t>(chunk)];
+        out.clear();
+        int begun = 0;
+        for (std::size_t r = first; r < last; ++r) {
             Record& record = records[r];
             const int a = solverIndexOf(record.indexA);
             if (a < 0) continue;
             const PendingContact c{a, isStatic ? -1 : solverIndexOf(record.indexB), &record.manifold,
                                    isStatic ? 0 : REST_GAP};
-            const bool sameBodies = !s.pending.empty() && s.pending.back().bodyA == c.bodyA &&
-                                    s.pending.back().bodyB == c.bodyB && s.groups.back().end == static_cast<int>(s.pending.size());
-            if (!sameBodies) s.groups.push_back({static_cast<int>(s.pending.size()), static_cast<int>(s.pending.size())});
-            s.pending.push_back(c);
-            s.groups.back().end = static_cast<int>(s.pending.size());
+            if (!out.empty() && !sameBodies(out.back(), c)) ++begun;
+            out.push_back(c);
         }
-    };
-    addContacts(s.newPairs, false);
-    addContacts(s.newStatics, true);
+        innerGroups[static_cast<std::size_t>(chunk)] = begun;
+    });
+    std::vector<int>& pendingAt = s.pendingAt;
+    std::vector<int>& groupAt = s.groupAt;
+    pendingAt.assign(static_cast<std::size_t>(recordChunks) + 1, 0);
+    groupAt.assign(static_cast<std::size_t>(recordChunks) + 1, 0);
+    const PendingContact* previous = nullptr;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(recordChunks); ++k) {
+        const std::vector<PendingContact>& list = s.chunkPending[k];
+        const bool begins = !list.empty() && (previous == nullptr || !sameBodies(*previous, list.front()));
+        pendingAt[k + 1] = pendingAt[k] + static_cast<int>(list.size());
+        groupAt[k + 1] = groupAt[k] + (list.empty() ? 0 : innerGroups[k] + (begins ? 1 : 0));
+        if (!list.empty()) previous = &list.back();
+    }
+    s.pending.resize(static_cast<std::size_t>(pendingAt[static_cast<std::size_t>(recordChunks)]));
+    s.groups.resize(static_cast<std::size_t>(groupAt[static_cast<std::size_t>(recordChunks)]));
+    // A group's end is where the next begins, written by the chunk that begins it; the last's, here.
+    if (!s.groups.empty()) s.groups.back().end = static_cast<int>(s.pending.size());
+    eachChunk(recordChunks, RECORD_CHUNK, parallelBodies, [&](std::ptrdiff_t chunk) {
+        const std::vector<PendingContact>& list = s.chunkPending[static_cast<std::size_t>(chunk)];
+        const int at = pendingAt[static_cast<std::size_t>(chunk)];
+        int g = groupAt[static_cast<std::size_t>(chunk)];
+        const int groupsEnd = groupAt[static_cast<std::size_t>(chunk) + 1];
+        // Whether the first contact begins a group: the chunk's groups are more than those it
+        // begins after its first.
+        const bool firstBegins = !list.empty() && groupsEnd - g > innerGroups[static_cast<std::size_t>(chunk)];
+        for (std::size_t j = 0; j < list.size(); ++j) {
+            const int place = at + static_cast<int>(j);
+            s.pending[static_cast<std::size_t>(place)] = list[j];
+            if (j == 0 ? firstBegins : !sameBodies(list[j - 1], list[j])) {
+                s.groups[static_cast<std::size_t>(g)].begin = place;
+                if (g > 0) s.groups[static_cast<std::size_t>(g) - 1].end = place;
+                ++g;
+            }
+        }
+    });
     // Emptied, not replaced, so that each colour keeps its memory from step to step.
     s.colours.resize(COLOURS + 1);
     for (std::vector<int>& list : s.colours) {
@@ -698,26 +846,21 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
         }
         s.colours[static_cast<std::size_t>(colour)].push_back(g);
     }
-    // Stored colour by colour, so that each pass runs through memory in order.
-    s.constraints.clear();
+    // Stored colour by colour, so that each pass runs through memory in order: the constraint at
+    // each place is made from the contact noted at pendingOf's, when the stages prepare it.
     s.orderedGroups.clear();
+    s.pendingOf.clear();
     for (std::vector<int>& list : s.colours) {
         for (int& g : list) {
             const Group group = s.groups[static_cast<std::size_t>(g)];
             g = static_cast<int>(s.orderedGroups.size());
-            s.orderedGroups.push_back({static_cast<int>(s.constraints.size()), static_cast<int>(s.constraints.size()) + group.end - group.begin});
-            for (int k = group.begin; k < group.end; ++k) {
-                const PendingContact& p = s.pending[static_cast<std::size_t>(k)];
-                KORVEcontactConstraint c;
-                c.bodyA = p.bodyA;
-                c.bodyB = p.bodyB;
-                c.manifold = p.manifold;
-                c.gap = p.gap;
-                s.constraints.push_back(c);
-            }
+            const int at = static_cast<int>(s.pendingOf.size());
+            s.orderedGroups.push_back({at, at + group.end - group.begin});
+            for (int k = group.begin; k < group.end; ++k) s.pendingOf.push_back(k);
         }
     }
     s.groups.swap(s.orderedGroups);
+    s.constraints.resize(s.pendingOf.size());
 
     KORVEsolverBody* solverBodies = s.solverBodies.data();
     KORVEcontactConstraint* constraints = s.constraints.data();
@@ -745,16 +888,24 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
     const KORVEvec2 gravityStep = h * settings.gravity;
     const double heldDamping = 1 / (1 + h * KORVEmouseJoint::ANGULAR_DAMPING);
     const double restingDamping = 1 / (1 + h * RESTING_ANGULAR_DAMPING);
-    // The bodies touching something when the step began.
-    s.resting.assign(s.solverBodies.size(), 0);
-    for (const KORVEcontactConstraint& c : s.constraints) {
-        for (int i = 0; i < c.manifold->pointCount; ++i) {
-            if (c.manifold->points[i].separation - c.gap > LINEAR_SLOP) continue;
-            s.resting[static_cast<std::size_t>(c.bodyA)] = 1;
-            if (c.bodyB >= 0) s.resting[static_cast<std::size_t>(c.bodyB)] = 1;
-        }
+    // Per solver body: whether it touched something when the step began (set as the contacts are
+    // prepared), and whether it touched or was pushed in the step (set as they are stored). Set by
+    // any contact's block, so atomic; only ever set, so the order does not matter.
+    if (s.flagRoom < s.solverBodies.size()) {
+        s.flagRoom = s.solverBodies.size() + s.solverBodies.size() / 2;
+        s.resting = std::make_unique<std::atomic<bool>[]>(s.flagRoom);
+        s.touched = std::make_unique<std::atomic<bool>[]>(s.flagRoom);
     }
-    const char* resting = s.resting.data();
+    for (std::size_t k = 0; k < s.solverBodies.size(); ++k) {
+        s.resting[k].store(false, std::memory_order_relaxed);
+        s.touched[k].store(false, std::memory_order_relaxed);
+    }
+    std::atomic<bool>* resting = s.resting.get();
+    std::atomic<bool>* touched = s.touched.get();
+    const auto setFlags = [](std::atomic<bool>* flags, const KORVEcontactConstraint& c) {
+        flags[c.bodyA].store(true, std::memory_order_relaxed);
+        if (c.bodyB >= 0) flags[c.bodyB].store(true, std::memory_order_relaxed);
+    };
 
     // The solving as stages: the contacts prepared; in each substep the bodies given gravity
     // (and the held one its hold's last impulse), the contacts warm-started colour by colour, the
@@ -809,7 +960,19 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
         switch (static_cast<Stage>(stage.kind)) {
         case PREPARE: {
             const auto [begin, end] = range(b, blocks.contacts, constraintCount);
-            for (std::ptrdiff_t k = begin; k < end; ++k) prepareContact(constraints[k], solverBodies);
+            for (std::ptrdiff_t k = begin; k < end; ++k) {
+                const PendingContact& p = s.pending[static_cast<std::size_t>(s.pendingOf[static_cast<std::size_t>(k)])];
+                KORVEcontactConstraint& c = constraints[k];
+                c = KORVEcontactConstraint{};
+                c.bodyA = p.bodyA;
+                c.bodyB = p.bodyB;
+                c.manifold = p.manifold;
+                c.gap = p.gap;
+                for (int i = 0; i < c.manifold->pointCount; ++i) {
+                    if (!(c.manifold->points[i].separation - c.gap > LINEAR_SLOP)) setFlags(resting, c);
+                }
+                prepareContact(c, solverBodies);
+            }
             break;
         }
         case ACCELERATE: {
@@ -818,7 +981,7 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
                 KORVEsolverBody& sb = solverBodies[k];
                 if (sb.inverseMass > 0) sb.velocity += gravityStep;
                 if (k == heldIndex) sb.angularVelocity *= heldDamping;
-                if (resting[k]) sb.angularVelocity *= restingDamping;
+                if (resting[k].load(std::memory_order_relaxed)) sb.angularVelocity *= restingDamping;
                 if (k == heldIndex) s.joint.warmStart(sb);
             }
             break;
@@ -857,7 +1020,17 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
             break;
         case STORE: {
             const auto [begin, end] = range(b, blocks.contacts, constraintCount);
-            for (std::ptrdiff_t k = begin; k < end; ++k) storeContact(constraints[k], solverBodies);
+            for (std::ptrdiff_t k = begin; k < end; ++k) {
+                const KORVEcontactConstraint& c = constraints[k];
+                storeContact(c, solverBodies);
+                // What touched has landed: touching now, or pushed at some substep of this step (a
+                // body that bounces never rests at the slop).
+                for (int i = 0; i < c.pointCount; ++i) {
+                    if (!(c.manifold->points[i].separation - c.gap > LINEAR_SLOP) || c.points[i].maxNormalImpulse > 0) {
+                        setFlags(touched, c);
+                    }
+                }
+            }
             break;
         }
         case FINISH: {
@@ -875,6 +1048,7 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
                 body.rotation = {c / size, sn / size};
                 body.velocity = sb.velocity;
                 body.angularVelocity = std::clamp(sb.angularVelocity, -MAX_TURNING, MAX_TURNING);
+                if (touched[k].load(std::memory_order_relaxed)) body.landed = true;
             }
             break;
         }
@@ -889,17 +1063,6 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
     }
     stages.enter(block);
 
-    // What touched has landed.
-    for (const KORVEcontactConstraint& c : s.constraints) {
-        for (int i = 0; i < c.pointCount; ++i) {
-            // Touching now, or pushed at some substep of this step (a body that bounces never
-            // rests at the slop).
-            if (c.manifold->points[i].separation - c.gap > LINEAR_SLOP && !(c.points[i].maxNormalImpulse > 0)) continue;
-            bodies[static_cast<std::size_t>(s.solverToBody[static_cast<std::size_t>(c.bodyA)])]->landed = true;
-            if (c.bodyB >= 0) bodies[static_cast<std::size_t>(s.solverToBody[static_cast<std::size_t>(c.bodyB)])]->landed = true;
-        }
-    }
-
     // Sleep: an island whose every body has been slow long enough stops, unless it is held.
     {
         std::vector<double>& islandSleep = s.islandSleep;
@@ -909,12 +1072,12 @@ void KORVErigidWorld::step(double dt, const std::vector<KORVErigidBody*>& bodies
             if (!body.awake) continue;
             const bool slow = length(body.velocity) + body.shape.radius * std::fabs(body.angularVelocity) < SLEEP_SPEED;
             body.sleepTime = slow && &body != s.heldBody ? body.sleepTime + dt : 0;
-            double& least = islandSleep[static_cast<std::size_t>(s.islands.root(i))];
+            double& least = islandSleep[static_cast<std::size_t>(islandOf[static_cast<std::size_t>(i)])];
             least = std::min(least, body.sleepTime);
         }
         for (int i = 0; i < count; ++i) {
             KORVErigidBody& body = *bodies[static_cast<std::size_t>(i)];
-            if (!body.awake || islandSleep[static_cast<std::size_t>(s.islands.root(i))] < TIME_TO_SLEEP) continue;
+            if (!body.awake || islandSleep[static_cast<std::size_t>(islandOf[static_cast<std::size_t>(i)])] < TIME_TO_SLEEP) continue;
             body.awake = false;
             body.velocity = {};
             body.angularVelocity = 0;

@@ -46,6 +46,9 @@ struct KORVEsolverBlocks {
     int groups = 16;    // of one colour: the contacts of a pair of bodies, or of a body and a wall
     int contacts = 64;  // contacts prepared or stored
     std::size_t parallelContacts = 1000;
+    // The fewest bodies for which the passes before the solving (over bodies, and over the
+    // records of their contacts) are handed to parallelFor.
+    std::size_t parallelBodies = 256;
 };
 
 // Where a body touches another at the end of a step, one for each manifold between them: the
@@ -80,8 +83,10 @@ public:
 
     KORVErigidSettings settings;
     KORVEbroadPhase broadPhase = KORVEbroadPhase::sweep;
-    // Null: everything on the calling thread. The step hands it work twice: the pairs met, in
-    // chunks, and the whole solving, whose every call runs the solving's stages with the others.
+    // Null: everything on the calling thread. The step hands it work in chunks of fixed size,
+    // each chunk's results placed after those of the chunks before it: the bodies' boxes, the
+    // pairs met, their contacts merged with those carried, the contacts with the floor and walls;
+    // then the whole solving, whose every call runs the solving's stages with the others.
     KORVEparallelFor parallelFor;
     KORVEsolverBlocks blocks;
 

@@ -169,8 +169,10 @@ std::vector<unsigned char> rainedPile(KORVEbroadPhase broadPhase, unsigned seed,
     if (threads > 0) {
         pool = std::make_unique<Threads>(threads);
         world.parallelFor = [&pool](std::ptrdiff_t count, const auto& work) { (*pool)(count, work); };
-        // The pile's few hundred contacts are solved on the threads too.
+        // The pile's few hundred contacts are solved, and its few hundred bodies met, on the
+        // threads too.
         blocks.parallelContacts = 0;
+        blocks.parallelBodies = 0;
         world.blocks = blocks;
     }
     std::mt19937 random(seed);
