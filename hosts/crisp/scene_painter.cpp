@@ -5,7 +5,9 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 
 #include <oneapi/tbb/parallel_for.h>
 
@@ -99,6 +101,8 @@ const InkPicture& ScenePainter::paint(const platform::Scene& scene, int width, i
     // only the shapes that reach it.
     boxes.resize(scene.shapes.size());
     subPlaced.resize(scene.points.size());
+    lone.resize(scene.points.size());
+    loneCounts.resize(scene.shapes.size());
     const auto boxShapes = [&](std::size_t begin, std::size_t end) {
         for (std::size_t s = begin; s < end; ++s) {
             const platform::SceneShape& shape = scene.shapes[s];
@@ -119,6 +123,10 @@ const InkPicture& ScenePainter::paint(const platform::Scene& scene, int width, i
             }
             if (box.left <= box.right) box = Box{box.left - reach, box.top - reach, box.right + reach, box.bottom + reach};
             boxes[s] = box;
+            loneCounts[s] = 0;
+            if (shape.kind == platform::SceneShape::Kind::triangles && !shape.outlined) {
+                boxes[s] = markLoneTriangles(shape, s, box, reach);
+            }
         }
     };
     const int most = std::max(threads, 1);
@@ -142,6 +150,115 @@ const InkPicture& ScenePainter::paint(const platform::Scene& scene, int width, i
     return painted;
 }
 
+namespace {
+
+// How far where a triangle's sides cross the rows may lie outside it once rounded, and more, in
+// 1/CoverageFill::SUB of a pixel.
+constexpr std::int64_t ROUNDING_MARGIN = 2;
+
+// Whether two triangles (in 1/CoverageFill::SUB of a pixel) may both ink some pixel. A pixel
+// that both reach holds a point of each, the two less than a pixel apart in x and in y, so the
+// first triangle grown by a pixel every way (its sum with the square [-1, 1]^2) meets the second.
+// Two convex shapes meet unless an axis parts them, and one among the normals of their sides does
+// if any does: here the triangles' own (the square's, x and y, are the boxes' test). Projected on
+// a normal n, the grown triangle reaches (|n.x| + |n.y|) pixels further each way. In 64 bits:
+// coordinates are under 2^30 and their differences under 2^31, so products are under 2^62.
+bool mayShareAPixel(const std::int32_t* ax, const std::int32_t* ay, const std::int32_t* bx, const std::int32_t* by) {
+    const auto parted = [&](std::int32_t px, std::int32_t py, std::int32_t qx, std::int32_t qy) {
+        const std::int64_t nx = std::int64_t{py} - qy;
+        const std::int64_t ny = std::int64_t{qx} - px;
+        std::int64_t aLow = INT64_MAX, aHigh = INT64_MIN, bLow = INT64_MAX, bHigh = INT64_MIN;
+        for (int k = 0; k < 3; ++k) {
+            const std::int64_t a = nx * ax[k] + ny * ay[k];
+            const std::int64_t b = nx * bx[k] + ny * by[k];
+            aLow = std::min(aLow, a);
+            aHigh = std::max(aHigh, a);
+            bLow = std::min(bLow, b);
+            bHigh = std::max(bHigh, b);
+        }
+        const std::int64_t grown = (std::llabs(nx) + std::llabs(ny)) * (CoverageFill::SUB + ROUNDING_MARGIN);
+        return aHigh + grown < bLow || bHigh + grown < aLow;
+    };
+    for (int k = 0; k < 3; ++k) {
+        if (parted(ax[k], ay[k], ax[(k + 1) % 3], ay[(k + 1) % 3])) return false;
+        if (parted(bx[k], by[k], bx[(k + 1) % 3], by[(k + 1) % 3])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// Two triangles whose boxes of pixels do not meet ink no pixel both, nor do two that a side's
+// normal parts (mayShareAPixel): a triangle that may share a pixel with no other is inked on its
+// own. The boxes are sorted by their left sides, so that each box meets only boxes after it whose
+// left sides lie within it.
+ScenePainter::Box ScenePainter::markLoneTriangles(const platform::SceneShape& shape, std::size_t s, const Box& box,
+                                                  double reach) {
+    const SubPoint* points = subPlaced.data() + shape.pointStart;
+    std::uint8_t* flags = lone.data() + shape.pointStart;
+    const std::int32_t right = painted.width * CoverageFill::SUB;
+    thread_local std::vector<PixelBox> pieces;
+    pieces.clear();
+    for (std::uint32_t j = 0; j + 3 <= shape.pointCount; j += 3) {
+        const SubPoint& p = points[j];
+        const SubPoint& q = points[j + 1];
+        const SubPoint& r = points[j + 2];
+        const std::int32_t left = std::min(p.x, std::min(q.x, r.x));
+        const std::int32_t rightmost = std::max(p.x, std::max(q.x, r.x));
+        // fillTriangle takes triangles within the picture's columns; others are cut as a shape's edges.
+        flags[j] = left >= 0 && rightmost <= right ? 1 : 0;
+        pieces.push_back(PixelBox{left >> CoverageFill::SUB_BITS,
+                                  std::min(p.y, std::min(q.y, r.y)) >> CoverageFill::SUB_BITS,
+                                  rightmost >> CoverageFill::SUB_BITS,
+                                  std::max(p.y, std::max(q.y, r.y)) >> CoverageFill::SUB_BITS, j});
+    }
+    std::sort(pieces.begin(), pieces.end(), [](const PixelBox& a, const PixelBox& b) {
+        return a.left < b.left || (a.left == b.left && a.first < b.first);
+    });
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const PixelBox& a = pieces[i];
+        for (std::size_t k = i + 1; k < pieces.size() && pieces[k].left <= a.right; ++k) {
+            const PixelBox& b = pieces[k];
+            if (b.top > a.bottom || a.top > b.bottom) continue;
+            const SubPoint* p = points + a.first;
+            const SubPoint* q = points + b.first;
+            const std::int32_t ax[3] = {p[0].x, p[1].x, p[2].x};
+            const std::int32_t ay[3] = {p[0].y, p[1].y, p[2].y};
+            const std::int32_t bx[3] = {q[0].x, q[1].x, q[2].x};
+            const std::int32_t by[3] = {q[0].y, q[1].y, q[2].y};
+            if (mayShareAPixel(ax, ay, bx, by)) {
+                flags[a.first] = 0;
+                flags[b.first] = 0;
+            }
+        }
+    }
+    std::uint32_t count = 0;
+    std::int32_t left = 0, top = 0, rightmost = 0, bottom = 0;
+    bool rest = false;
+    for (std::uint32_t j = 0; j + 3 <= shape.pointCount; j += 3) {
+        if (flags[j] != 0) {
+            ++count;
+            continue;
+        }
+        for (std::uint32_t k = j; k < j + 3; ++k) {
+            if (!rest) {
+                left = rightmost = points[k].x;
+                top = bottom = points[k].y;
+                rest = true;
+            }
+            left = std::min(left, points[k].x);
+            rightmost = std::max(rightmost, points[k].x);
+            top = std::min(top, points[k].y);
+            bottom = std::max(bottom, points[k].y);
+        }
+    }
+    loneCounts[s] = count;
+    if (count == 0) return box;
+    if (!rest) return Box{1.0, 1.0, -1.0, -1.0};
+    constexpr double PIXELS = 1.0 / CoverageFill::SUB;
+    return Box{left * PIXELS - reach, top * PIXELS - reach, rightmost * PIXELS + reach, bottom * PIXELS + reach};
+}
+
 // Each shape that reaches bands [first, end) is walked once for all of them: each edge goes to the
 // bands whose rows it crosses, in their own y, and each band then inks the shape's pixels in its
 // rows. A band's bytes are the same whichever bands are walked with it.
@@ -154,11 +271,12 @@ void ScenePainter::paintBands(const platform::Scene& scene, std::size_t first, s
     const double bottom = bands[end - 1].top + bands[end - 1].rows;
     const int rowsPerBand = bands[first].rows;  // every band's but the last's
     for (std::size_t s = 0; s < scene.shapes.size(); ++s) {
+        const platform::SceneShape& shape = scene.shapes[s];
+        if (loneCounts[s] > 0) paintLoneTriangles(shape, first, end);
         const Box& box = boxes[s];
         if (!(box.left <= box.right) || box.bottom < top || box.top > bottom || box.right < 0 || box.left > painted.width) {
             continue;
         }
-        const platform::SceneShape& shape = scene.shapes[s];
         // The bands the box reaches: a band's rows [top, top + rows] are reached by a box that
         // overlaps them or touches them.
         const auto bandAt = [&](double y) {
@@ -189,7 +307,9 @@ void ScenePainter::paintBands(const platform::Scene& scene, std::size_t first, s
             }
         };
         if (shape.kind == platform::SceneShape::Kind::triangles) {
+            const std::uint8_t* flags = lone.data() + shape.pointStart;
             for (std::uint32_t j = 0; j + 3 <= shape.pointCount; j += 3) {
+                if (flags[j] != 0) continue;
                 const SubPoint& p = points[j];
                 SubPoint q = points[j + 1];
                 SubPoint r = points[j + 2];
@@ -218,6 +338,33 @@ void ScenePainter::paintBands(const platform::Scene& scene, std::size_t first, s
         }
         for (std::size_t b = firstBand; b <= lastBand; ++b) {
             bands[b].fill.fill(painted.ink.data() + static_cast<std::size_t>(bands[b].top) * stride, painted.stride);
+        }
+    }
+}
+
+// A shape's lone triangles, each in the bands of [first, end) that its rows reach.
+void ScenePainter::paintLoneTriangles(const platform::SceneShape& shape, std::size_t first, std::size_t end) {
+    const auto stride = static_cast<std::size_t>(painted.stride);
+    const SubPoint* points = subPlaced.data() + shape.pointStart;
+    const std::uint8_t* flags = lone.data() + shape.pointStart;
+    const int topRow = bands[first].top;
+    const int bottomRow = bands[end - 1].top + bands[end - 1].rows;
+    const int rowsPerBand = bands[first].rows;  // every band's but the last's
+    for (std::uint32_t j = 0; j + 3 <= shape.pointCount; j += 3) {
+        if (flags[j] == 0) continue;
+        const SubPoint& p = points[j];
+        const SubPoint& q = points[j + 1];
+        const SubPoint& r = points[j + 2];
+        const int firstRow = std::min(p.y, std::min(q.y, r.y)) >> CoverageFill::SUB_BITS;
+        const int endRow = (std::max(p.y, std::max(q.y, r.y)) + CoverageFill::SUB - 1) >> CoverageFill::SUB_BITS;
+        if (endRow <= topRow || firstRow >= bottomRow) continue;
+        const std::size_t firstBand = std::max(first, static_cast<std::size_t>(std::max(firstRow, 0) / rowsPerBand));
+        const std::size_t lastBand = std::min(end - 1, static_cast<std::size_t>((endRow - 1) / rowsPerBand));
+        for (std::size_t b = firstBand; b <= lastBand; ++b) {
+            const std::int32_t shift = bandTops[b];
+            bands[b].fill.fillTriangle(p.x, p.y - shift, q.x, q.y - shift, r.x, r.y - shift,
+                                       painted.ink.data() + static_cast<std::size_t>(bands[b].top) * stride,
+                                       painted.stride);
         }
     }
 }
