@@ -40,10 +40,10 @@ void toGreyFrame(const InkPicture& picture, platform::Frame* frame);
 // the bands whose rows it crosses; a band's bytes depend on its shapes alone, so they are the same
 // for any number of threads.
 //
-// A filled shape of triangles apart from one another (a classic letter's shards) is mostly
-// triangles whose pixels no other of the shape's touches: each of those is inked on its own, row by
-// row (CoverageFill::fillTriangle), and the rest as one shape; the bytes are the same as the whole
-// shape's.
+// Where a filled shape's triangles lie apart from one another (a classic letter's shards), most of
+// them touch no pixel that another of the shape's touches in a band: there each is inked on its
+// own, row by row (CoverageFill::fillTriangle), and the rest as one shape; the bytes are the same
+// as the whole shape's.
 //
 // Nothing but the painter writes its picture (callers see it read-only), so each band knows which
 // of its pixels the last scene inked, and makes paper again of those alone before the next.
@@ -84,17 +84,16 @@ private:
     struct SubPoint {
         std::int32_t x, y;
     };
-    // The triangles' pixels, in whole pixels, both ends held: [left, right] by [top, bottom].
+    // A triangle's pixels in a band, in whole pixels, both ends held: [left, right] by [top, bottom]
+    // of the band's rows.
     struct PixelBox {
         std::int32_t left, top, right, bottom;
         std::uint32_t first;  // the triangle's first point in the shape
+        bool alone;           // whether it is inked on its own
     };
     void prepareBands();
-    // Finds the triangles of a filled shape of triangles that are inked on their own, and returns
-    // the box of the others (empty when there are none; `box`, the whole shape's, when all are
-    // others). Shape `s`'s count of them goes into loneCounts.
-    Box markLoneTriangles(const platform::SceneShape& shape, std::size_t s, const Box& box, double reach);
-    void paintLoneTriangles(const platform::SceneShape& shape, std::size_t first, std::size_t end);
+    static bool mayShareAPixel(const SubPoint* a, const SubPoint* b);
+    void fillTrianglesInBand(const platform::SceneShape& shape, const Box& box, std::size_t b);
     void paintBands(const platform::Scene& scene, std::size_t first, std::size_t end);
     void strokeInBand(const platform::Scene& scene, const platform::SceneShape& shape, const Box& box, Band& band);
 
@@ -103,9 +102,6 @@ private:
     std::vector<std::int32_t> bandTops;  // each band's top row in 1/CoverageFill::SUB of a pixel
     std::vector<Box> boxes;  // one per shape of the scene being painted
     std::vector<SubPoint> subPlaced;  // the scene's points in the picture, held, in 1/CoverageFill::SUB
-    // For each triangle of a filled shape, at its first point: 1 when it is inked on its own.
-    std::vector<std::uint8_t> lone;
-    std::vector<std::uint32_t> loneCounts;  // per shape, how many of its triangles are
     double scaleX = 1.0;
     double scaleY = 1.0;
 };
