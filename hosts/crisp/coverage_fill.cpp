@@ -105,28 +105,30 @@ void CoverageFill::walkRows(std::int32_t x0, std::int32_t y0, std::int32_t x1, s
         const std::int32_t xBottom = yBottom == y1 ? x1 : xAt(yBottom);
         const std::int32_t left = std::min(xTop, xBottom);
         const std::int32_t right = std::max(xTop, xBottom);
-        // At least 0: within the box's columns. The piece's cells are `cell` up to the one
-        // holding its right end, each marked for itself and the next.
-        const auto cell = static_cast<std::uint32_t>(left) >> SUB_BITS;
-        const auto lastCell = static_cast<std::uint32_t>(std::max(left, right - 1)) >> SUB_BITS;
-        for (std::uint32_t c = cell; c <= lastCell; ++c) mark(words, c);
-        addPiece<DIRECTION>(line, left, right, yBottom - yTop);
+        addPiece<DIRECTION>(words, line, left, right, yBottom - yTop);
         xTop = xBottom;
         yTop = yBottom;
     }
 }
 
 template <int DIRECTION>
-void CoverageFill::addPiece(std::uint32_t* line, std::int32_t left, std::int32_t right, std::int32_t height) {
+void CoverageFill::addPiece(std::uint64_t* words, std::uint32_t* line, std::int32_t left, std::int32_t right,
+                            std::int32_t height) {
+    // At least 0: within the box's columns.
     const auto cell = static_cast<std::uint32_t>(left) >> SUB_BITS;
     const auto cellLeft = static_cast<std::int32_t>(cell << SUB_BITS);
     if (right - cellLeft <= SUB) {
         // Mostly the piece lies within one pixel.
+        if (words != nullptr) mark(words, cell);
         const std::int32_t spill = (height * (left + right - 2 * cellLeft)) >> SPILL_SHIFT;
         line[cell] += static_cast<std::uint32_t>(DIRECTION * (height * HEIGHT_UNITS - spill));
         line[cell + 1] += static_cast<std::uint32_t>(DIRECTION * spill);
     } else if (right - cellLeft <= 2 * SUB) {
         // Or across one pixel's right side, at `side`: cut there as addAcrossPixels cuts.
+        if (words != nullptr) {
+            mark(words, cell);
+            mark(words, cell + 1);
+        }
         const std::int32_t side = cellLeft + SUB;
         const std::int32_t h = nearest(static_cast<double>(height) / static_cast<double>(right - left) *
                                        static_cast<double>(side - left));
@@ -137,7 +139,7 @@ void CoverageFill::addPiece(std::uint32_t* line, std::int32_t left, std::int32_t
         line[cell + 1] += static_cast<std::uint32_t>(DIRECTION * (firstSpill + rest * HEIGHT_UNITS - lastSpill));
         line[cell + 2] += static_cast<std::uint32_t>(DIRECTION * lastSpill);
     } else {
-        addAcrossPixels(line, left, right, height, DIRECTION);
+        addAcrossPixels(words, line, left, right, height, DIRECTION);
     }
 }
 
@@ -190,10 +192,13 @@ void CoverageFill::addEdgeInBoxRows(std::int32_t x0, std::int32_t y0, std::int32
 // A piece across several pixels is cut where it crosses each pixel's right side, its height shared
 // out in proportion to the widths (rounded, the last part taking what is left), and each part
 // goes into its pixel's cells as a piece within one pixel would.
-void CoverageFill::addAcrossPixels(std::uint32_t* line, std::int32_t left, std::int32_t right, std::int32_t height,
-                                   int direction) {
+void CoverageFill::addAcrossPixels(std::uint64_t* words, std::uint32_t* line, std::int32_t left, std::int32_t right,
+                                   std::int32_t height, int direction) {
     const auto cell = static_cast<std::uint32_t>(left) >> SUB_BITS;
     const auto lastCell = static_cast<std::uint32_t>(right - 1) >> SUB_BITS;
+    if (words != nullptr) {
+        for (std::uint32_t c = cell; c <= lastCell; ++c) mark(words, c);
+    }
     const double rise = static_cast<double>(height) / static_cast<double>(right - left);
     std::int32_t below = 0;    // the height of the parts before
     std::int32_t from = left;  // where the part in `c` starts
@@ -353,7 +358,7 @@ void CoverageFill::fillTriangle(std::int32_t xa, std::int32_t ya, std::int32_t x
         const std::int32_t longBottom = longSide.xAt(yBottom);
         const std::int32_t longLeft = std::min(longTop, longBottom);
         const std::int32_t longRight = std::max(longTop, longBottom);
-        addPiece<1>(line, longLeft, longRight, yBottom - yTop);
+        addPiece<1>(nullptr, line, longLeft, longRight, yBottom - yTop);
         std::int32_t shortBottom;
         std::int32_t shortLeft;
         std::int32_t shortRight;
@@ -361,12 +366,12 @@ void CoverageFill::fillTriangle(std::int32_t xa, std::int32_t ya, std::int32_t x
             shortBottom = yBottom <= yb ? upper.xAt(yBottom) : lower.xAt(yBottom);
             shortLeft = std::min(shortTop, shortBottom);
             shortRight = std::max(shortTop, shortBottom);
-            addPiece<-1>(line, shortLeft, shortRight, yBottom - yTop);
+            addPiece<-1>(nullptr, line, shortLeft, shortRight, yBottom - yTop);
         } else {
             // The middle corner lies within the row: a piece of each short side, meeting at it.
             shortBottom = lower.xAt(yBottom);
-            addPiece<-1>(line, std::min(shortTop, xb), std::max(shortTop, xb), yb - yTop);
-            addPiece<-1>(line, std::min(xb, shortBottom), std::max(xb, shortBottom), yBottom - yb);
+            addPiece<-1>(nullptr, line, std::min(shortTop, xb), std::max(shortTop, xb), yb - yTop);
+            addPiece<-1>(nullptr, line, std::min(xb, shortBottom), std::max(xb, shortBottom), yBottom - yb);
             shortLeft = std::min(xb, std::min(shortTop, shortBottom));
             shortRight = std::max(xb, std::max(shortTop, shortBottom));
         }

@@ -103,12 +103,14 @@ private:
     template <int DIRECTION>
     void walkRows(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
     // A part of an edge within one row between left and right (at least 0), over `height`: into the
-    // row's cells from `line` on, the cell holding `left` and those after it.
+    // row's cells from `line` on, the cell holding `left` and those after it, and each marked in
+    // its touched words from `words` on unless they are null.
     template <int DIRECTION>
-    [[gnu::always_inline]] static inline void addPiece(std::uint32_t* line, std::int32_t left, std::int32_t right, std::int32_t height);
+    [[gnu::always_inline]] static inline void addPiece(std::uint64_t* words, std::uint32_t* line, std::int32_t left,
+                                                       std::int32_t right, std::int32_t height);
     // The same for a part that crosses more than one pixel.
-    static void addAcrossPixels(std::uint32_t* line, std::int32_t left, std::int32_t right, std::int32_t height,
-                                int direction);
+    static void addAcrossPixels(std::uint64_t* words, std::uint32_t* line, std::int32_t left, std::int32_t right,
+                                std::int32_t height, int direction);
 
     int bandWidth = 0;
     int bandRows = 0;
