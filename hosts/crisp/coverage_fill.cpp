@@ -24,7 +24,6 @@ void CoverageFill::reset(int width, int rows) {
     cells.assign(static_cast<std::size_t>(width + SPILL) * static_cast<std::size_t>(rows), 0);
     touchedWords = (width + SPILL) / 64 + 1;
     touched.assign(static_cast<std::size_t>(touchedWords) * static_cast<std::size_t>(rows), 0);
-    rowCells.assign(static_cast<std::size_t>(width + SPILL), 0);
     inkedFrom.assign(static_cast<std::size_t>(rows), std::numeric_limits<int>::max());
     inkedTo.assign(static_cast<std::size_t>(rows), 0);
 }
@@ -103,43 +102,36 @@ void CoverageFill::walkRows(std::int32_t x0, std::int32_t y0, std::int32_t x1, s
     for (int row = firstRow; row < endRow; ++row, line += cellsPerRow, words += wordsPerRow) {
         const std::int32_t yBottom = std::min(y1, (row + 1) * SUB);
         const std::int32_t xBottom = yBottom == y1 ? x1 : xAt(yBottom);
+        const std::int32_t height = yBottom - yTop;
         const std::int32_t left = std::min(xTop, xBottom);
         const std::int32_t right = std::max(xTop, xBottom);
-        addPiece<DIRECTION>(words, line, left, right, yBottom - yTop);
-        xTop = xBottom;
-        yTop = yBottom;
-    }
-}
-
-template <int DIRECTION>
-void CoverageFill::addPiece(std::uint64_t* words, std::uint32_t* line, std::int32_t left, std::int32_t right,
-                            std::int32_t height) {
-    // At least 0: within the box's columns.
-    const auto cell = static_cast<std::uint32_t>(left) >> SUB_BITS;
-    const auto cellLeft = static_cast<std::int32_t>(cell << SUB_BITS);
-    if (right - cellLeft <= SUB) {
-        // Mostly the piece lies within one pixel.
-        if (words != nullptr) mark(words, cell);
-        const std::int32_t spill = (height * (left + right - 2 * cellLeft)) >> SPILL_SHIFT;
-        line[cell] += static_cast<std::uint32_t>(DIRECTION * (height * HEIGHT_UNITS - spill));
-        line[cell + 1] += static_cast<std::uint32_t>(DIRECTION * spill);
-    } else if (right - cellLeft <= 2 * SUB) {
-        // Or across one pixel's right side, at `side`: cut there as addAcrossPixels cuts.
-        if (words != nullptr) {
+        // At least 0: within the box's columns.
+        const auto cell = static_cast<std::uint32_t>(left) >> SUB_BITS;
+        const auto cellLeft = static_cast<std::int32_t>(cell << SUB_BITS);
+        if (right - cellLeft <= SUB) {
+            // Mostly the piece lies within one pixel.
+            mark(words, cell);
+            const std::int32_t spill = (height * (left + right - 2 * cellLeft)) >> SPILL_SHIFT;
+            line[cell] += static_cast<std::uint32_t>(DIRECTION * (height * HEIGHT_UNITS - spill));
+            line[cell + 1] += static_cast<std::uint32_t>(DIRECTION * spill);
+        } else if (right - cellLeft <= 2 * SUB) {
+            // Or across one pixel's right side, at `side`: cut there as addAcrossPixels cuts.
             mark(words, cell);
             mark(words, cell + 1);
+            const std::int32_t side = cellLeft + SUB;
+            const std::int32_t h = nearest(static_cast<double>(height) / static_cast<double>(right - left) *
+                                           static_cast<double>(side - left));
+            const std::int32_t firstSpill = (h * (left - cellLeft + SUB)) >> SPILL_SHIFT;
+            const std::int32_t rest = height - h;
+            const std::int32_t lastSpill = (rest * (right - side)) >> SPILL_SHIFT;
+            line[cell] += static_cast<std::uint32_t>(DIRECTION * (h * HEIGHT_UNITS - firstSpill));
+            line[cell + 1] += static_cast<std::uint32_t>(DIRECTION * (firstSpill + rest * HEIGHT_UNITS - lastSpill));
+            line[cell + 2] += static_cast<std::uint32_t>(DIRECTION * lastSpill);
+        } else {
+            addAcrossPixels(words, line, left, right, height, DIRECTION);
         }
-        const std::int32_t side = cellLeft + SUB;
-        const std::int32_t h = nearest(static_cast<double>(height) / static_cast<double>(right - left) *
-                                       static_cast<double>(side - left));
-        const std::int32_t firstSpill = (h * (left - cellLeft + SUB)) >> SPILL_SHIFT;
-        const std::int32_t rest = height - h;
-        const std::int32_t lastSpill = (rest * (right - side)) >> SPILL_SHIFT;
-        line[cell] += static_cast<std::uint32_t>(DIRECTION * (h * HEIGHT_UNITS - firstSpill));
-        line[cell + 1] += static_cast<std::uint32_t>(DIRECTION * (firstSpill + rest * HEIGHT_UNITS - lastSpill));
-        line[cell + 2] += static_cast<std::uint32_t>(DIRECTION * lastSpill);
-    } else {
-        addAcrossPixels(words, line, left, right, height, DIRECTION);
+        xTop = xBottom;
+        yTop = yBottom;
     }
 }
 
@@ -196,9 +188,7 @@ void CoverageFill::addAcrossPixels(std::uint64_t* words, std::uint32_t* line, st
                                    std::int32_t height, int direction) {
     const auto cell = static_cast<std::uint32_t>(left) >> SUB_BITS;
     const auto lastCell = static_cast<std::uint32_t>(right - 1) >> SUB_BITS;
-    if (words != nullptr) {
-        for (std::uint32_t c = cell; c <= lastCell; ++c) mark(words, c);
-    }
+    for (std::uint32_t c = cell; c <= lastCell; ++c) mark(words, c);
     const double rise = static_cast<double>(height) / static_cast<double>(right - left);
     std::int32_t below = 0;    // the height of the parts before
     std::int32_t from = left;  // where the part in `c` starts
@@ -296,115 +286,6 @@ void CoverageFill::fill(std::uint8_t* ink, int stride) {
         const int last = sum == 0u ? std::min(done, width) : width;
         inkRun(out, done, last, sum);
         markInked(row, boxLeft + first, boxLeft + std::max(first, last));
-    }
-}
-
-namespace {
-
-// An edge of a triangle from its upper end (x0, y0) to (x1, y1), in 1/SUB of a pixel: where it
-// crosses height y, worked out from its upper end as walkRows works it out.
-struct DownEdge {
-    std::int32_t x0, y0, x1, y1;
-    double slope;
-
-    DownEdge(std::int32_t fromX, std::int32_t fromY, std::int32_t toX, std::int32_t toY)
-        : x0(fromX), y0(fromY), x1(toX), y1(toY),
-          slope(toY > fromY ? static_cast<double>(toX - fromX) / (static_cast<double>(toY) - static_cast<double>(fromY))
-                            : 0.0) {}
-    std::int32_t xAt(std::int32_t y) const {
-        if (y == y0) return x0;
-        if (y == y1) return x1;
-        return x0 + nearest(slope * (static_cast<double>(y) - static_cast<double>(y0)));
-    }
-};
-
-}  // namespace
-
-// Sorted from the top, the corners a, b, c give the long side a-c, winding one way, and the short
-// sides a-b and b-c, winding the other. In each row the long side's piece and the short sides'
-// one or two pieces go into the row's cells as walkRows puts them into a shape's; the cells either
-// piece touches are [its left end's cell, its right end's + 1] (the last for the spill), and
-// between the two sides' cells the running sum stays the same, so the row is summed over the
-// first side's cells, inked as a run up to the second's, and summed over those.
-void CoverageFill::fillTriangle(std::int32_t xa, std::int32_t ya, std::int32_t xb, std::int32_t yb, std::int32_t xc,
-                                std::int32_t yc, std::uint8_t* ink, int stride) {
-    if (yb < ya) {
-        std::swap(xa, xb);
-        std::swap(ya, yb);
-    }
-    if (yc < yb) {
-        std::swap(xb, xc);
-        std::swap(yb, yc);
-    }
-    if (yb < ya) {
-        std::swap(xa, xb);
-        std::swap(ya, yb);
-    }
-    // Shifting floors, for y above the band's top too.
-    const int firstRow = std::max(0, static_cast<int>(ya >> SUB_BITS));
-    const int endRow = std::min(bandRows, static_cast<int>((yc + SUB - 1) >> SUB_BITS));
-    if (ya == yc || firstRow >= endRow) return;
-    const DownEdge longSide(xa, ya, xc, yc);
-    const DownEdge upper(xa, ya, xb, yb);
-    const DownEdge lower(xb, yb, xc, yc);
-    const int width = bandWidth;
-    std::uint32_t* line = rowCells.data();
-    std::int32_t yTop = std::max(ya, firstRow * SUB);
-    std::int32_t longTop = longSide.xAt(yTop);
-    std::int32_t shortTop = yTop < yb ? upper.xAt(yTop) : lower.xAt(yTop);
-    std::uint8_t* out = ink + static_cast<std::size_t>(firstRow) * static_cast<std::size_t>(stride);
-    for (int row = firstRow; row < endRow; ++row, out += stride) {
-        const std::int32_t yBottom = std::min(yc, (row + 1) * SUB);
-        const std::int32_t longBottom = longSide.xAt(yBottom);
-        const std::int32_t longLeft = std::min(longTop, longBottom);
-        const std::int32_t longRight = std::max(longTop, longBottom);
-        addPiece<1>(nullptr, line, longLeft, longRight, yBottom - yTop);
-        std::int32_t shortBottom;
-        std::int32_t shortLeft;
-        std::int32_t shortRight;
-        if (yBottom <= yb || yTop >= yb) {
-            shortBottom = yBottom <= yb ? upper.xAt(yBottom) : lower.xAt(yBottom);
-            shortLeft = std::min(shortTop, shortBottom);
-            shortRight = std::max(shortTop, shortBottom);
-            addPiece<-1>(nullptr, line, shortLeft, shortRight, yBottom - yTop);
-        } else {
-            // The middle corner lies within the row: a piece of each short side, meeting at it.
-            shortBottom = lower.xAt(yBottom);
-            addPiece<-1>(nullptr, line, std::min(shortTop, xb), std::max(shortTop, xb), yb - yTop);
-            addPiece<-1>(nullptr, line, std::min(xb, shortBottom), std::max(xb, shortBottom), yBottom - yb);
-            shortLeft = std::min(xb, std::min(shortTop, shortBottom));
-            shortRight = std::max(xb, std::max(shortTop, shortBottom));
-        }
-        int firstFrom = static_cast<int>(longLeft >> SUB_BITS);
-        int firstTo = static_cast<int>(longRight >> SUB_BITS) + 1;
-        int secondFrom = static_cast<int>(shortLeft >> SUB_BITS);
-        int secondTo = static_cast<int>(shortRight >> SUB_BITS) + 1;
-        if (secondFrom < firstFrom) {
-            std::swap(firstFrom, secondFrom);
-            std::swap(firstTo, secondTo);
-        }
-        std::uint32_t sum = 0;
-        const auto sumCells = [&](int from, int to) {
-            for (int x = from; x <= to; ++x) {
-                sum += line[x];
-                line[x] = 0;
-                // Pixels past the band are not its own, though a piece's spill reaches their cells.
-                if (x < width) out[x] = inked(out[x], coverageOf(sum));
-            }
-        };
-        int last = std::max(firstTo, secondTo);
-        if (secondFrom <= firstTo + 1) {
-            sumCells(firstFrom, last);
-        } else {
-            sumCells(firstFrom, firstTo);
-            inkRun(out, firstTo + 1, secondFrom, sum);
-            sumCells(secondFrom, secondTo);
-            last = secondTo;
-        }
-        markInked(row, firstFrom, std::min(last + 1, width));
-        longTop = longBottom;
-        shortTop = shortBottom;
-        yTop = yBottom;
     }
 }
 

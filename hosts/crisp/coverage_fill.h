@@ -73,16 +73,6 @@ public:
     // ink += coverage * (255 - ink), rounded.
     void fill(std::uint8_t* ink, int stride);
 
-    // Inks a triangle, corners in 1/SUB of the band's pixels with x within [0, width * SUB], into
-    // the band's rows as begin, addSubEdge for its three edges and fill would, cell for cell, but
-    // without the box's cells: each row of a triangle is one span, the cells of its two sides
-    // with full ink or one level between them, so a row's cells are worked out, summed and
-    // cleared at once in a line of their own. A pixel that another shape under way also covers
-    // would be inked twice: the caller keeps to triangles whose pixels no other shape of the
-    // same fill touches.
-    void fillTriangle(std::int32_t xa, std::int32_t ya, std::int32_t xb, std::int32_t yb, std::int32_t xc,
-                      std::int32_t yc, std::uint8_t* ink, int stride);
-
     // Records that columns [from, to) of `row` were inked by other means.
     void markInked(int row, int from, int to) {
         const auto r = static_cast<std::size_t>(row);
@@ -102,15 +92,10 @@ private:
     // The rows, the direction fixed.
     template <int DIRECTION>
     void walkRows(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
-    // A part of an edge within one row between left and right (at least 0), over `height`: into the
-    // row's cells from `line` on, the cell holding `left` and those after it, and each marked in
-    // its touched words from `words` on unless they are null.
-    template <int DIRECTION>
-    [[gnu::always_inline]] static inline void addPiece(std::uint64_t* words, std::uint32_t* line, std::int32_t left,
-                                                       std::int32_t right, std::int32_t height);
-    // The same for a part that crosses more than one pixel.
-    static void addAcrossPixels(std::uint64_t* words, std::uint32_t* line, std::int32_t left, std::int32_t right,
-                                std::int32_t height, int direction);
+    // A part of it within one row between left and right, over `height`, that crosses more than one
+    // pixel: into the row's cells from `line` on, marked in its touched words from `words` on.
+    void addAcrossPixels(std::uint64_t* words, std::uint32_t* line, std::int32_t left, std::int32_t right,
+                         std::int32_t height, int direction);
 
     int bandWidth = 0;
     int bandRows = 0;
@@ -132,8 +117,6 @@ private:
     std::vector<std::uint64_t> touched;
     int touchedWords = 0;
     int boxWords = 0;
-    // One row's cells for fillTriangle, width + SPILL of them, all 0 between its calls.
-    std::vector<std::uint32_t> rowCells;
     // Per row of the band, the columns inked since the last clearInked, [inkedFrom, inkedTo).
     std::vector<int> inkedFrom;
     std::vector<int> inkedTo;

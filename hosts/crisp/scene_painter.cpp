@@ -5,9 +5,7 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
-#include <cstdlib>
 
 #include <oneapi/tbb/parallel_for.h>
 
@@ -23,9 +21,6 @@ constexpr double WORLD_HEIGHT = 480.0;
 // filler's reach of every band (and well within cairo's 24.8 fixed point). A shape that reaches
 // further is off the picture there anyway.
 constexpr double COORDINATE_LIMIT = CoverageFill::REACH - ScenePainter::MAX_SIDE;
-// How far where a triangle's sides cross the rows may lie outside it once rounded, and more, in
-// 1/CoverageFill::SUB of a pixel.
-constexpr std::int64_t ROUNDING_MARGIN = 2;
 // The fewest shapes a thread boxes.
 constexpr std::size_t SHAPES_PER_BOX_TASK = 256;
 
@@ -104,7 +99,6 @@ const InkPicture& ScenePainter::paint(const platform::Scene& scene, int width, i
     // only the shapes that reach it.
     boxes.resize(scene.shapes.size());
     subPlaced.resize(scene.points.size());
-
     const auto boxShapes = [&](std::size_t begin, std::size_t end) {
         for (std::size_t s = begin; s < end; ++s) {
             const platform::SceneShape& shape = scene.shapes[s];
@@ -148,7 +142,6 @@ const InkPicture& ScenePainter::paint(const platform::Scene& scene, int width, i
     return painted;
 }
 
-
 // Each shape that reaches bands [first, end) is walked once for all of them: each edge goes to the
 // bands whose rows it crosses, in their own y, and each band then inks the shape's pixels in its
 // rows. A band's bytes are the same whichever bands are walked with it.
@@ -161,11 +154,11 @@ void ScenePainter::paintBands(const platform::Scene& scene, std::size_t first, s
     const double bottom = bands[end - 1].top + bands[end - 1].rows;
     const int rowsPerBand = bands[first].rows;  // every band's but the last's
     for (std::size_t s = 0; s < scene.shapes.size(); ++s) {
-        const platform::SceneShape& shape = scene.shapes[s];
         const Box& box = boxes[s];
         if (!(box.left <= box.right) || box.bottom < top || box.top > bottom || box.right < 0 || box.left > painted.width) {
             continue;
         }
+        const platform::SceneShape& shape = scene.shapes[s];
         // The bands the box reaches: a band's rows [top, top + rows] are reached by a box that
         // overlaps them or touches them.
         const auto bandAt = [&](double y) {
@@ -177,10 +170,6 @@ void ScenePainter::paintBands(const platform::Scene& scene, std::size_t first, s
         const std::size_t lastBand = bandAt(box.bottom);
         if (shape.outlined) {
             for (std::size_t b = firstBand; b <= lastBand; ++b) strokeInBand(scene, shape, box, bands[b]);
-            continue;
-        }
-        if (shape.kind == platform::SceneShape::Kind::triangles) {
-            for (std::size_t b = firstBand; b <= lastBand; ++b) fillTrianglesInBand(shape, box, b);
             continue;
         }
         for (std::size_t b = firstBand; b <= lastBand; ++b) {
@@ -199,7 +188,23 @@ void ScenePainter::paintBands(const platform::Scene& scene, std::size_t first, s
                 bands[b].fill.addSubEdge(p.x, p.y - bandTops[b], q.x, q.y - bandTops[b]);
             }
         };
-        {
+        if (shape.kind == platform::SceneShape::Kind::triangles) {
+            for (std::uint32_t j = 0; j + 3 <= shape.pointCount; j += 3) {
+                const SubPoint& p = points[j];
+                SubPoint q = points[j + 1];
+                SubPoint r = points[j + 2];
+                // Every triangle turns the same way, so that where two overlap the winding adds
+                // up instead of cancelling, and a shared edge cancels out: no crack between them.
+                const std::int64_t qx = std::int64_t{q.x} - p.x, qy = std::int64_t{q.y} - p.y;
+                const std::int64_t rx = std::int64_t{r.x} - p.x, ry = std::int64_t{r.y} - p.y;
+                if (static_cast<double>(qx) * static_cast<double>(ry) < static_cast<double>(rx) * static_cast<double>(qy)) {
+                    std::swap(q, r);
+                }
+                edge(p, q);
+                edge(q, r);
+                edge(r, p);
+            }
+        } else {
             std::uint32_t j = 0;
             for (std::uint32_t c = 0; c < shape.contourCount; ++c) {
                 const std::uint32_t size = scene.contourSizes[shape.contourStart + c];
@@ -215,136 +220,6 @@ void ScenePainter::paintBands(const platform::Scene& scene, std::size_t first, s
             bands[b].fill.fill(painted.ink.data() + static_cast<std::size_t>(bands[b].top) * stride, painted.stride);
         }
     }
-}
-
-// Whether two triangles (in 1/CoverageFill::SUB of a pixel) may both ink some pixel. A pixel
-// that both reach holds a point of each, the two less than a pixel apart in x and in y, so the
-// first triangle grown by a pixel every way (its sum with the square [-1, 1]^2) meets the second.
-// Two convex shapes meet unless an axis parts them, and one among the normals of their sides does
-// if any does: here the triangles' own (the square's, x and y, are the boxes' test). Projected on
-// a normal n, the grown triangle reaches (|n.x| + |n.y|) pixels further each way. In 64 bits:
-// coordinates are under 2^30 and their differences under 2^31, so products are under 2^62.
-bool ScenePainter::mayShareAPixel(const SubPoint* a, const SubPoint* b) {
-    const auto parted = [&](const SubPoint& p, const SubPoint& q) {
-        const std::int64_t nx = std::int64_t{p.y} - q.y;
-        const std::int64_t ny = std::int64_t{q.x} - p.x;
-        std::int64_t aLow = INT64_MAX, aHigh = INT64_MIN, bLow = INT64_MAX, bHigh = INT64_MIN;
-        for (int k = 0; k < 3; ++k) {
-            const std::int64_t onA = nx * a[k].x + ny * a[k].y;
-            const std::int64_t onB = nx * b[k].x + ny * b[k].y;
-            aLow = std::min(aLow, onA);
-            aHigh = std::max(aHigh, onA);
-            bLow = std::min(bLow, onB);
-            bHigh = std::max(bHigh, onB);
-        }
-        const std::int64_t grown = (std::llabs(nx) + std::llabs(ny)) * (CoverageFill::SUB + ROUNDING_MARGIN);
-        return aHigh + grown < bLow || bHigh + grown < aLow;
-    };
-    for (int k = 0; k < 3; ++k) {
-        if (parted(a[k], a[(k + 1) % 3]) || parted(b[k], b[(k + 1) % 3])) return false;
-    }
-    return true;
-}
-
-
-// The triangles that reach band b, each with its box of pixels there: the columns its sides cross
-// within the band's rows, grown by the rounding of the crossings, and those rows. Two triangles
-// whose boxes do not meet, or whose sides' normals part them (mayShareAPixel), ink no pixel of
-// the band both, so a triangle whose box meets no other's is inked on its own; the others are
-// filled as one shape, over the rows their boxes hold. The boxes are sorted by their left
-// sides, so that each box meets only boxes after it whose left sides lie within it.
-void ScenePainter::fillTrianglesInBand(const platform::SceneShape& shape, const Box& box, std::size_t b) {
-    constexpr std::int32_t SUB = CoverageFill::SUB;
-    Band& band = bands[b];
-    const std::int32_t top = bandTops[b];
-    const std::int32_t bottom = top + band.rows * SUB;
-    const double right = static_cast<double>(painted.width) * SUB;
-    const SubPoint* points = subPlaced.data() + shape.pointStart;
-    thread_local std::vector<PixelBox> pieces;
-    pieces.clear();
-    for (std::uint32_t j = 0; j + 3 <= shape.pointCount; j += 3) {
-        const SubPoint* corners = points + j;
-        const std::int32_t highest = std::min(corners[0].y, std::min(corners[1].y, corners[2].y));
-        const std::int32_t lowest = std::max(corners[0].y, std::max(corners[1].y, corners[2].y));
-        if (lowest <= top || highest >= bottom) continue;
-        const std::int32_t from = std::max(highest, top);
-        const std::int32_t to = std::min(lowest, bottom);
-        // The triangle within heights [from, to] is convex: its columns run between its corners
-        // there and where its sides cross those two heights.
-        double leftmost = HUGE_VAL;
-        double rightmost = -HUGE_VAL;
-        const auto take = [&](double x) {
-            leftmost = std::min(leftmost, x);
-            rightmost = std::max(rightmost, x);
-        };
-        for (int k = 0; k < 3; ++k) {
-            const SubPoint& u = corners[k];
-            const SubPoint& v = corners[(k + 1) % 3];
-            if (u.y >= from && u.y <= to) take(u.x);
-            for (const std::int32_t y : {from, to}) {
-                if ((u.y < y && v.y > y) || (u.y > y && v.y < y)) {
-                    take(u.x + (static_cast<double>(v.x) - u.x) * (static_cast<double>(y) - u.y) /
-                                   (static_cast<double>(v.y) - u.y));
-                }
-            }
-        }
-        PixelBox piece;
-        piece.left = static_cast<std::int32_t>(std::floor((leftmost - ROUNDING_MARGIN) / SUB));
-        piece.right = static_cast<std::int32_t>(std::floor((rightmost + ROUNDING_MARGIN) / SUB));
-        piece.top = (from - top) >> CoverageFill::SUB_BITS;
-        piece.bottom = (to - top - 1) >> CoverageFill::SUB_BITS;
-        piece.first = j;
-        // fillTriangle takes triangles within the picture's columns; cut at its sides, a
-        // triangle's edges are a shape's.
-        piece.alone = leftmost >= ROUNDING_MARGIN && rightmost <= right - ROUNDING_MARGIN;
-        pieces.push_back(piece);
-    }
-    std::sort(pieces.begin(), pieces.end(), [](const PixelBox& p, const PixelBox& q) {
-        return p.left < q.left || (p.left == q.left && p.first < q.first);
-    });
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        PixelBox& p = pieces[i];
-        for (std::size_t k = i + 1; k < pieces.size() && pieces[k].left <= p.right; ++k) {
-            PixelBox& q = pieces[k];
-            if ((!p.alone && !q.alone) || q.top > p.bottom || p.top > q.bottom) continue;
-            if (mayShareAPixel(points + p.first, points + q.first)) {
-                p.alone = false;
-                q.alone = false;
-            }
-        }
-    }
-    std::uint8_t* ink = painted.ink.data() + static_cast<std::size_t>(band.top) * static_cast<std::size_t>(painted.stride);
-    int restTop = band.rows;
-    int restBottom = 0;
-    for (const PixelBox& piece : pieces) {
-        const SubPoint* corners = points + piece.first;
-        if (piece.alone) {
-            band.fill.fillTriangle(corners[0].x, corners[0].y - top, corners[1].x, corners[1].y - top, corners[2].x,
-                                   corners[2].y - top, ink, painted.stride);
-        } else {
-            restTop = std::min(restTop, piece.top);
-            restBottom = std::max(restBottom, piece.bottom + 1);
-        }
-    }
-    if (restTop >= restBottom) return;
-    band.fill.begin(box.left, restTop, box.right, restBottom);
-    for (const PixelBox& piece : pieces) {
-        if (piece.alone) continue;
-        const SubPoint& p = points[piece.first];
-        SubPoint q = points[piece.first + 1];
-        SubPoint r = points[piece.first + 2];
-        // Every triangle turns the same way, so that where two overlap the winding adds up
-        // instead of cancelling, and a shared edge cancels out: no crack between them.
-        const std::int64_t qx = std::int64_t{q.x} - p.x, qy = std::int64_t{q.y} - p.y;
-        const std::int64_t rx = std::int64_t{r.x} - p.x, ry = std::int64_t{r.y} - p.y;
-        if (static_cast<double>(qx) * static_cast<double>(ry) < static_cast<double>(rx) * static_cast<double>(qy)) {
-            std::swap(q, r);
-        }
-        band.fill.addSubEdge(p.x, p.y - top, q.x, q.y - top);
-        band.fill.addSubEdge(q.x, q.y - top, r.x, r.y - top);
-        band.fill.addSubEdge(r.x, r.y - top, p.x, p.y - top);
-    }
-    band.fill.fill(ink, painted.stride);
 }
 
 // An outlined shape's edges stroked by cairo in one band, as lines a world pixel wide.

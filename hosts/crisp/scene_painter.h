@@ -40,11 +40,6 @@ void toGreyFrame(const InkPicture& picture, platform::Frame* frame);
 // the bands whose rows it crosses; a band's bytes depend on its shapes alone, so they are the same
 // for any number of threads.
 //
-// Where a filled shape's triangles lie apart from one another (a classic letter's shards), most of
-// them touch no pixel that another of the shape's touches in a band: there each is inked on its
-// own, row by row (CoverageFill::fillTriangle), and the rest as one shape; the bytes are the same
-// as the whole shape's.
-//
 // Nothing but the painter writes its picture (callers see it read-only), so each band knows which
 // of its pixels the last scene inked, and makes paper again of those alone before the next.
 class ScenePainter {
@@ -84,16 +79,7 @@ private:
     struct SubPoint {
         std::int32_t x, y;
     };
-    // A triangle's pixels in a band, in whole pixels, both ends held: [left, right] by [top, bottom]
-    // of the band's rows.
-    struct PixelBox {
-        std::int32_t left, top, right, bottom;
-        std::uint32_t first;  // the triangle's first point in the shape
-        bool alone;           // whether it is inked on its own
-    };
     void prepareBands();
-    static bool mayShareAPixel(const SubPoint* a, const SubPoint* b);
-    void fillTrianglesInBand(const platform::SceneShape& shape, const Box& box, std::size_t b);
     void paintBands(const platform::Scene& scene, std::size_t first, std::size_t end);
     void strokeInBand(const platform::Scene& scene, const platform::SceneShape& shape, const Box& box, Band& band);
 

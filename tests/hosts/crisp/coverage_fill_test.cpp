@@ -2,7 +2,6 @@
 // the shape lies against the band's edges and whichever way its contours turn.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -168,68 +167,6 @@ TEST(CoverageFillTest, LongRunsBetweenEdgesAreEachPixelsShare) {
             const double share = rectangleShare(x, y, outer[0], outer[1], outer[2], outer[3]) -
                                  rectangleShare(x, y, hole[0], hole[1], hole[2], hole[3]);
             EXPECT_NEAR(ink[y * WIDE + x], 255.0 * share, 0.51) << x << ", " << y;
-        }
-    }
-}
-
-// A triangle inked on its own row by row gives each pixel the coverage the shape's cells give it,
-// over ink already there: slivers steep and shallow, triangles within a pixel, flat-sided ones,
-// against the band's left and right sides, and cut by its top and bottom or missing it. Each pixel
-// it inks is recorded, so clearInked makes paper again of all of them.
-TEST(CoverageFillTest, ATriangleInkedOnItsOwnIsTheShapeOfItsThreeEdges) {
-    struct Case {
-        std::string name;
-        Point a, b, c;
-    };
-    const Case cases[] = {
-        {"inside", {1.3, 0.2}, {14.6, 3.1}, {4.2, 7.7}},
-        {"inside, turning the other way", {1.3, 0.2}, {4.2, 7.7}, {14.6, 3.1}},
-        {"a steep sliver", {3.1, 0.1}, {3.6, 0.4}, {4.4, 7.9}},
-        {"a shallow sliver across many pixels a row", {0.2, 2.1}, {15.7, 3.3}, {15.9, 3.45}},
-        {"a sliver along a column's side", {7.0, 0.5}, {7.0, 7.5}, {7.02, 4.0}},
-        {"within one pixel", {5.2, 3.3}, {5.7, 3.4}, {5.4, 3.8}},
-        {"about a pixel's corner", {6.9, 4.9}, {7.1, 4.95}, {7.0, 5.1}},
-        {"flat on top", {2.0, 1.5}, {10.0, 1.5}, {6.3, 6.5}},
-        {"flat below", {2.25, 6.0}, {6.0, 0.75}, {13.5, 6.0}},
-        {"against the left side", {0.0, 0.5}, {3.0, 7.0}, {0.0, 7.5}},
-        {"against the right side", {10.0, 1.0}, {16.0, 3.0}, {12.0, 7.0}},
-        {"cut by the band's top", {2.0, -5.0}, {12.0, 1.5}, {6.0, 4.0}},
-        {"cut by the band's bottom", {9.5, 6.2}, {14.3, 12.0}, {1.0, 9.0}},
-        {"through the band", {4.0, -3.0}, {5.0, 11.0}, {11.0, 2.0}},
-        {"above the band", {2.0, -9.0}, {8.0, -3.0}, {5.0, -1.0}},
-        {"a line", {1.0, 1.0}, {5.0, 5.0}, {9.0, 9.0}},
-    };
-    // Ink already there, of every level in turn, so that inking over it rounds as it can.
-    std::vector<std::uint8_t> under(WIDTH * ROWS);
-    for (std::size_t k = 0; k < under.size(); ++k) under[k] = static_cast<std::uint8_t>((k * 37) % 256);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CoverageFill shape;
-        shape.reset(WIDTH, ROWS);
-        shape.begin(std::min({c.a.x, c.b.x, c.c.x}), std::min({c.a.y, c.b.y, c.c.y}), std::max({c.a.x, c.b.x, c.c.x}),
-                    std::max({c.a.y, c.b.y, c.c.y}));
-        shape.addEdge(c.a.x, c.a.y, c.b.x, c.b.y);
-        shape.addEdge(c.b.x, c.b.y, c.c.x, c.c.y);
-        shape.addEdge(c.c.x, c.c.y, c.a.x, c.a.y);
-        std::vector<std::uint8_t> expected = under;
-        shape.fill(expected.data(), WIDTH);
-
-        CoverageFill alone;
-        alone.reset(WIDTH, ROWS);
-        std::vector<std::uint8_t> ink = under;
-        alone.fillTriangle(CoverageFill::toSub(c.a.x), CoverageFill::toSub(c.a.y), CoverageFill::toSub(c.b.x),
-                           CoverageFill::toSub(c.b.y), CoverageFill::toSub(c.c.x), CoverageFill::toSub(c.c.y), ink.data(),
-                           WIDTH);
-        std::vector<std::uint8_t> cleared = ink;
-        alone.clearInked(cleared.data(), WIDTH);
-        for (int y = 0; y < ROWS; ++y) {
-            for (int x = 0; x < WIDTH; ++x) {
-                const int k = y * WIDTH + x;
-                EXPECT_NEAR(ink[k], expected[k], 1) << x << ", " << y;
-                if (ink[k] != under[k]) {
-                    EXPECT_EQ(cleared[k], 0) << "inked but not recorded: " << x << ", " << y;
-                }
-            }
         }
     }
 }
