@@ -1,5 +1,6 @@
 // Tests of the crisp painter's picture: each band makes paper again of what the last scene inked
-// and of nothing else, so a picture painted over another is the one painted afresh.
+// and of nothing else, so a picture painted over another is the one painted afresh; and a shape of
+// triangles is their union.
 #include <gtest/gtest.h>
 
 #include <algorithm>
