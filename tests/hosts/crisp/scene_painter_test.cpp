@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -105,7 +106,7 @@ TEST(ScenePainterTest, APictureOverAnotherIsThePicturePaintedAfresh) {
         const std::vector<std::uint8_t> crowdedAlone = fresh2.paint(crowded(), c.width, c.height, 1).ink;
         ASSERT_NE(sparseAlone, crowdedAlone);
 
-        ScenePainter painter;
+        ScenePainter painter(0.0);  // on the 4 threads asked for, however small the scene
         painter.paint(crowded(), c.width, c.height, 4);
         EXPECT_TRUE(painter.paint(sparse(), c.width, c.height, 4).ink == sparseAlone) << "crowded, then sparse";
         EXPECT_TRUE(painter.paint(crowded(), c.width, c.height, 1).ink == crowdedAlone) << "then crowded again";
@@ -123,9 +124,45 @@ TEST(ScenePainterTest, EveryThreadCountPaintsTheSameBytes) {
         ScenePainter alone;
         const std::vector<std::uint8_t> oneThread = alone.paint(crowded(), height * 4 / 3, height, 1).ink;
         for (const int threads : {2, 3, 8}) {
-            ScenePainter painter;
+            ScenePainter painter(0.0);  // on every thread asked for
             EXPECT_TRUE(painter.paint(crowded(), height * 4 / 3, height, threads).ink == oneThread) << threads;
         }
+    }
+}
+
+// A paint takes the threads the rows its edges cross pay for, never more than it is given: a
+// triangle from the top of the world to its bottom crosses its picture's height twice.
+TEST(ScenePainterTest, ThreadsFollowTheRowsTheEdgesCross) {
+    const auto tallTriangles = [](int count) {
+        SceneMaker make;
+        for (int k = 0; k < count; ++k) make.triangle({k * 0.5, 0}, {k * 0.5 + 3, 0}, {k * 0.5 + 1, 480}, false);
+        return make.scene;
+    };
+    // 1,440 rows each way, 2,880 rows a triangle.
+    const double rowsEach = 2.0 * 1440;
+    const int perThread = static_cast<int>(std::ceil(ScenePainter::EDGE_ROWS_PER_THREAD / rowsEach));
+    struct Case {
+        const char* name;
+        platform::Scene scene;
+        double fewestRows;
+        int asked;
+        int expected;
+    };
+    const Case cases[] = {
+        {"a few shapes", crowded(), ScenePainter::EDGE_ROWS_PER_THREAD, 8, 1},
+        {"no shape", platform::Scene{}, ScenePainter::EDGE_ROWS_PER_THREAD, 8, 1},
+        {"just one thread's rows", tallTriangles(perThread - 1), ScenePainter::EDGE_ROWS_PER_THREAD, 8, 1},
+        {"three threads' rows", tallTriangles(3 * perThread - 1), ScenePainter::EDGE_ROWS_PER_THREAD, 8, 3},
+        {"more than it is given", tallTriangles(20 * perThread), ScenePainter::EDGE_ROWS_PER_THREAD, 8, 8},
+        {"one thread given", tallTriangles(20 * perThread), ScenePainter::EDGE_ROWS_PER_THREAD, 1, 1},
+        {"every thread asked for", crowded(), 0.0, 8, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScenePainter painter(c.fewestRows);
+        ScenePainter alone;
+        EXPECT_TRUE(painter.paint(c.scene, 1920, 1440, c.asked).ink == alone.paint(c.scene, 1920, 1440, 1).ink);
+        EXPECT_EQ(painter.paintingThreads(), c.expected);
     }
 }
 
@@ -171,7 +208,7 @@ TEST(ScenePainterTest, AShapeOfTrianglesIsTheOutlineOfItsTriangles) {
         for (const int height : {480, 1440, 200}) {
             for (const int threads : {1, 3}) {
                 SCOPED_TRACE(c.name + " at height " + std::to_string(height) + " on " + std::to_string(threads));
-                ScenePainter painter;
+                ScenePainter painter(0.0);  // on every thread asked for
                 const InkPicture& picture = painter.paint(shape.scene, height * 4 / 3, height, threads);
                 ScenePainter reference;
                 const InkPicture& expected = reference.paint(outline.scene, height * 4 / 3, height, 1);
