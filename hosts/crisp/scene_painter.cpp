@@ -98,11 +98,20 @@ const InkPicture& ScenePainter::paint(const platform::Scene& scene, int width, i
     // Every point in the picture's pixels, and the box of every shape, so that a band paints
     // only the shapes that reach it.
     boxes.resize(scene.shapes.size());
+    edgeRows.resize(scene.shapes.size());
     subPlaced.resize(scene.points.size());
     const auto boxShapes = [&](std::size_t begin, std::size_t end) {
         for (std::size_t s = begin; s < end; ++s) {
             const platform::SceneShape& shape = scene.shapes[s];
+            const bool triangles = shape.kind == platform::SceneShape::Kind::triangles;
             Box box{1.0, 1.0, -1.0, -1.0};
+            // The rows the shape's edges cross: a triangle's sides cross its height twice; an
+            // outline's segments each their own rise (with the steps between contours, a little
+            // over).
+            double rows = 0.0;
+            double cornerTop = 0.0;
+            double cornerBottom = 0.0;
+            double previousY = 0.0;
             for (std::uint32_t j = 0; j < shape.pointCount; ++j) {
                 const platform::ScenePoint& point = scene.points[shape.pointStart + j];
                 const double x = held(point.x * scaleX);
@@ -116,9 +125,20 @@ const InkPicture& ScenePainter::paint(const platform::Scene& scene, int width, i
                     box.top = std::min(box.top, y);
                     box.bottom = std::max(box.bottom, y);
                 }
+                if (!triangles) {
+                    if (j > 0) rows += std::abs(y - previousY);
+                    previousY = y;
+                } else if (j % 3 == 0) {
+                    cornerTop = cornerBottom = y;
+                } else {
+                    cornerTop = std::min(cornerTop, y);
+                    cornerBottom = std::max(cornerBottom, y);
+                    if (j % 3 == 2) rows += 2.0 * (cornerBottom - cornerTop);
+                }
             }
             if (box.left <= box.right) box = Box{box.left - reach, box.top - reach, box.right + reach, box.bottom + reach};
             boxes[s] = box;
+            edgeRows[s] = rows;
         }
     };
     const int most = std::max(threads, 1);
@@ -131,10 +151,15 @@ const InkPicture& ScenePainter::paint(const platform::Scene& scene, int width, i
         });
     }
 
-    if (most == 1 || bands.size() == 1) {
+    double rows = 0.0;
+    for (const double shapeRows : edgeRows) rows += shapeRows;
+    painting = fewestEdgeRowsPerThread > 0.0
+                   ? static_cast<int>(std::clamp(std::ceil(rows / fewestEdgeRowsPerThread), 1.0, static_cast<double>(most)))
+                   : most;
+    if (painting == 1 || bands.size() == 1) {
         paintBands(scene, 0, bands.size());
     } else {
-        platform::taskArena(most).execute([&] {
+        platform::taskArena(painting).execute([&] {
             tbb::parallel_for(tbb::blocked_range<std::size_t>(0, bands.size(), 1),
                               [&](const tbb::blocked_range<std::size_t>& range) { paintBands(scene, range.begin(), range.end()); });
         });

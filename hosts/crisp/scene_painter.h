@@ -52,14 +52,26 @@ public:
     // The largest width or height painted, in pixels.
     static constexpr int MAX_SIDE = 16384;
 
-    ScenePainter() = default;
+    // The fewest rows of edges (each edge counted once for every pixel row it crosses) a thread
+    // paints: about 2 ms of one thread's painting. A thread more than the work pays for costs the
+    // machine the time the pool's workers spend looking for more before they sleep, and shows the
+    // picture no sooner, so a small scene (100 letters in a window) is painted on one thread.
+    static constexpr double EDGE_ROWS_PER_THREAD = 60000.0;
+
+    // A painter that gives a thread at least `fewestEdgeRowsPerThread` rows of edges; 0: every
+    // thread a paint asks for, however small the scene.
+    explicit ScenePainter(double fewestEdgeRowsPerThread = EDGE_ROWS_PER_THREAD)
+        : fewestEdgeRowsPerThread(fewestEdgeRowsPerThread) {}
     ~ScenePainter();
     ScenePainter(const ScenePainter&) = delete;
     ScenePainter& operator=(const ScenePainter&) = delete;
 
     // Paints `scene` into the picture, which is resized to width by height (each clamped to 1 ..
-    // MAX_SIDE), on up to `threads` threads (the bands of rows are dealt to them), and returns it.
+    // MAX_SIDE), on up to `threads` threads, as many as the rows its edges cross pay for (the bands
+    // of rows are dealt to them), and returns it.
     const InkPicture& paint(const platform::Scene& scene, int width, int height, int threads);
+    // The threads the last paint's bands were dealt to.
+    int paintingThreads() const { return painting; }
     // The picture as last painted (empty before the first paint).
     const InkPicture& picture() const { return painted; }
 
@@ -87,9 +99,12 @@ private:
     std::vector<Band> bands;
     std::vector<std::int32_t> bandTops;  // each band's top row in 1/CoverageFill::SUB of a pixel
     std::vector<Box> boxes;  // one per shape of the scene being painted
+    std::vector<double> edgeRows;  // one per shape: the pixel rows its edges cross, summed
     std::vector<SubPoint> subPlaced;  // the scene's points in the picture, held, in 1/CoverageFill::SUB
     double scaleX = 1.0;
     double scaleY = 1.0;
+    double fewestEdgeRowsPerThread;
+    int painting = 1;
 };
 
 }  // namespace hosts

@@ -30,8 +30,11 @@ namespace hosts {
 
 namespace {
 
-// The fewest rows of the crisp picture a thread converts into the texture.
+// The fewest rows of the crisp picture a task converts into the texture.
 constexpr int CONVERTED_ROWS_PER_TASK = 32;
+// The fewest pixels a thread converts, about 0.4 ms of one thread's work: the pool's workers that a
+// smaller share would wake look for more work before they sleep, at more cost than they save.
+constexpr std::size_t CONVERTED_PIXELS_PER_THREAD = 500000;
 
 // Whether `renderer` draws through an OpenGL that rasterises on the processor (Mesa's llvmpipe or
 // softpipe, as on a virtual X server or a machine without a graphics driver).
@@ -489,10 +492,13 @@ bool SdlHost::paintCrisp(const SDL_Rect& picture) {
                 std::memcpy(shownInk(y), source, width);
             }
         };
-        if (paintThreads == 1 || end - first <= CONVERTED_ROWS_PER_TASK) {
+        const std::size_t changed = static_cast<std::size_t>(end - first) * width;
+        const int converting = static_cast<int>(
+            std::min<std::size_t>(static_cast<std::size_t>(paintThreads), std::max<std::size_t>(changed / CONVERTED_PIXELS_PER_THREAD, 1)));
+        if (converting == 1 || end - first <= CONVERTED_ROWS_PER_TASK) {
             convert(first, end);
         } else {
-            platform::taskArena(paintThreads).execute([&] {
+            platform::taskArena(converting).execute([&] {
                 tbb::parallel_for(tbb::blocked_range<int>(first, end, CONVERTED_ROWS_PER_TASK),
                                   [&](const tbb::blocked_range<int>& range) { convert(range.begin(), range.end()); });
             });
