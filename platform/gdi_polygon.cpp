@@ -325,12 +325,6 @@ void forEachIndex(int n, const Body& body) {
     tbb::parallel_for(0, n, body, tbb::simple_partitioner());
 }
 
-// Bands per drawing thread. A thread that finishes its band takes the next one left, so a thread
-// held up (by another program on its core, or by a band that cost more than its estimate) is
-// waited for over a smaller share; each band more costs a set-up of every triangle crossing into
-// it, and a list more in the sorting.
-constexpr int BANDS_PER_THREAD = 3;
-
 // Adds the triangles `triangleAt(i)` for i in [begin, end) into one chunk's slices of the rows'
 // estimate: a triangle's rows begin at a row (+1 in coverSteps) and end at one (-1), and it is
 // set up on its first (+1 in starts).
@@ -381,13 +375,14 @@ void cutBands(std::int32_t* coverSteps, std::int32_t* starts, int chunks, std::s
     for (int b = 0; b < bands; ++b) std::fill(bandOfRow + bandRows[b], bandOfRow + bandRows[b + 1], b);
 }
 
-// Draws `count` triangles, `triangleAt(i)` the i-th, in bands of rows on `threads` threads,
-// BANDS_PER_THREAD bands a thread, each band's rows cut by the estimate of the triangles drawn
-// last on this surface (letters move little from frame to frame; the first drawing, or one with
-// another band count or height, estimates its own triangles first). The triangles are cut into
-// one contiguous chunk per thread; a task sorts each chunk's triangles into the bands they cross
-// and adds them to the estimate for the next drawing, and then each band, taken by whichever
-// thread is free, draws the chunks' triangles chunk after chunk, so in the order drawn, clipped to
+// Draws `count` triangles, `triangleAt(i)` the i-th, in bands of rows on `threads` threads, one
+// band a thread, the bands' rows cut by the estimate of the triangles drawn last on this surface
+// (letters move little from frame to frame; the first drawing, or one with another band count or
+// height, estimates its own triangles first). More bands than threads, taken by whichever thread
+// is free, drew more in all (each band sets up again every triangle crossing into it) and no
+// sooner. The triangles are cut into one contiguous chunk per band; a task sorts each chunk's
+// triangles into the bands they cross and adds them to the estimate for the next drawing, and
+// then each band draws the chunks' triangles chunk after chunk, so in the order drawn, clipped to
 // its rows, while one more task cuts the next drawing's bands. Where the cuts fall changes only
 // who writes a pixel, never what is written. A colour fill of the whole surface still pending is
 // done first, each band filling its own rows before it draws on them. Indices are 32 bits: a
@@ -400,8 +395,8 @@ void drawInBands(SurfaceObject& surface, int threads, std::size_t count, Triangl
     batch.fillPending = false;
     const std::int64_t height = surface.height;
     if (height <= 0) return;
-    const int chunks = std::max(threads, 1);
-    const int bands = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{chunks} * BANDS_PER_THREAD, 1, height));
+    const int bands = static_cast<int>(std::clamp<std::int64_t>(threads, 1, height));
+    const int chunks = bands;
     const std::size_t slice = static_cast<std::size_t>(height) + 1;
     batch.coverSteps.resize(slice * static_cast<std::size_t>(chunks));
     batch.starts.resize(slice * static_cast<std::size_t>(chunks));

@@ -47,7 +47,7 @@ struct RecordedTriangle {
 // the same room is reused.
 struct DrawingBatch {
     std::vector<RecordedTriangle> triangles;
-    // One slice of height + 1 entries per chunk of the triangles (one chunk per drawing thread):
+    // One slice of height + 1 entries per chunk of the triangles (one chunk per band):
     // the chunk's triangles whose rows begin at a row minus those whose rows end there, and those
     // that begin there (each costs a set-up besides its rows). Summed into the first slice, they
     // are the estimate that the bands are cut by.
