@@ -237,15 +237,17 @@ void appendWrittenBodies(std::string& out, const TraceRecord& record, int thread
         at += record.writtenBody(i).size() + (i > 0 ? 1 : 0);
     }
     out.resize(at);
+    // The calling thread's starts, which the runs read on whatever thread takes them.
     struct Context {
         char* line;
+        const std::size_t* runStarts;
         const TraceRecord& record;
-    } context{out.data(), record};
+    } context{out.data(), runStarts.data(), record};
     forEachTraceRun(
         count, threads,
         [](void* opaque, std::size_t begin, std::size_t end) {
             Context& copy = *static_cast<Context*>(opaque);
-            char* to = copy.line + runStarts[begin / TRACE_BODIES_PER_RUN];
+            char* to = copy.line + copy.runStarts[begin / TRACE_BODIES_PER_RUN];
             for (std::size_t i = begin; i < end; ++i) {
                 if (i > 0) *to++ = ',';
                 const std::string& body = copy.record.writtenBody(i);
