@@ -99,10 +99,10 @@ void stepOneLetter(const Letter& letter, const KORVEstepAhead& ahead) {
     }
 }
 
-// The letters after letter i, short of `end`, for its step to fetch ahead. They are fetched past
-// the end of i's run too: a thread that splits a range of letters keeps the half after the one it
-// works on and takes it next, unless another thread has taken it, so the letters after a run are
-// most often the same thread's next.
+// The letters after letter i, short of `end`, the end of i's run, for its step to fetch ahead.
+// Never past the run: a letter after it may be another thread's, stepping now, and reading the
+// arrays of a system whose step is growing them can read a length that is no length at all (the
+// fetching then walks on for ever).
 KORVEstepAhead aheadOf(std::ptrdiff_t i, std::ptrdiff_t end) {
     KORVEstepAhead ahead;
     for (std::ptrdiff_t k = 0, next = i + 1; k < KORVEstepAhead::COUNT && next < end; ++k, ++next) {
@@ -147,8 +147,8 @@ void stepAndRefreshLetters() {
         return;
     }
     appState.stepRequested = false;
-    auto stepAndRefresh = [letters](std::ptrdiff_t i, std::ptrdiff_t) {
-        stepOneLetter(appState.letters[static_cast<std::size_t>(i)], aheadOf(i, letters));
+    auto stepAndRefresh = [](std::ptrdiff_t i, std::ptrdiff_t runEnd) {
+        stepOneLetter(appState.letters[static_cast<std::size_t>(i)], aheadOf(i, runEnd));
         refreshLetter(static_cast<std::size_t>(i));
     };
     const int threads = threadsFor(letters, LETTERS_PER_STEP_THREAD, frameThreads());

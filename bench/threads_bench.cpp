@@ -4,7 +4,8 @@
 // nothing. Where a part on T threads saves less time than it adds in CPU time over fewer, its
 // letters (or triangles) per thread are below the part's break-even: the least work per thread
 // that the frame gives each part comes from these figures. Beside them, the parts of a frame that
-// run on one thread whatever the count, which bound what more threads can give.
+// run on one thread whatever the count, which bound what more threads can give, and a whole frame
+// cut into its parts.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -190,6 +191,63 @@ void BM_SerialParts(benchmark::State& state) {
     state.counters["bookkeeping_us"] = perFrame(bookkeeping);
 }
 
+// A whole frame of `letters` classic letters on `threads` threads (0: every core), as the
+// message loop runs it, cut into its parts: the frame callback (the firm frames, the points'
+// starts, the letters' step and refresh, which is the parallel loop, and the removals), the
+// drawing (the clear waiting in the batch, the bands' sorting and drawing) and the flip. The
+// counters give each part's microseconds per frame; the CPU time is the whole process's, so that
+// the threads' looking for work between the parts counts. Arguments: letters, threads.
+void BM_FrameSplit(benchmark::State& state) {
+    HeadlessProgram program;
+    if (skipped(state, program)) return;
+    const int letters = static_cast<int>(state.range(0));
+    spawnScene(letters);
+    appState.threads = static_cast<std::int32_t>(state.range(1));
+    Blitpane& pane = *program.pane();
+    RECT area{0, 0, pane.getWidth(), pane.getHeight()};
+    DDBLTFX fill{};
+    fill.dwSize = sizeof fill;
+    fill.dwFillColor = pane.getBackgroundColor();
+    using Clock = std::chrono::steady_clock;
+    Clock::duration frameCallback{};
+    Clock::duration drawing{};
+    Clock::duration flip{};
+    int frame = 0;
+    for (auto _ : state) {
+        if (++frame == FRAMES_PER_SCENE) {
+            state.PauseTiming();
+            const std::int32_t threads = appState.threads;
+            spawnScene(letters);
+            appState.threads = threads;
+            frame = 0;
+            state.ResumeTiming();
+        }
+        const Clock::time_point begun = Clock::now();
+        onFrame(&pane);
+        const Clock::time_point stepped = Clock::now();
+        pane.backBuffer->Blt(&area, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fill);
+        HDC dc = nullptr;
+        if (pane.backBuffer->GetDC(&dc) == DD_OK) {
+            onDraw(&pane, dc);
+            pane.backBuffer->ReleaseDC(dc);
+        }
+        const Clock::time_point drawn = Clock::now();
+        pane.primary->Flip(nullptr, DDFLIP_WAIT);
+        const Clock::time_point flipped = Clock::now();
+        frameCallback += stepped - begun;
+        drawing += drawn - stepped;
+        flip += flipped - drawn;
+    }
+    const auto perFrame = [](Clock::duration part) {
+        return benchmark::Counter(std::chrono::duration<double, std::micro>(part).count(),
+                                  benchmark::Counter::kAvgIterations);
+    };
+    state.counters["frame_us"] = perFrame(frameCallback);
+    state.counters["draw_us"] = perFrame(drawing);
+    state.counters["flip_us"] = perFrame(flip);
+    state.counters["threads"] = frameThreads();
+}
+
 void partArguments(benchmark::internal::Benchmark* benchmark) {
     benchmark->ArgNames({"letters", "threads"})
         ->ArgsProduct({{25, 50, 100, 200, 400, 800, 1600}, {1, 2, 4, 8, 15}})
@@ -207,6 +265,14 @@ BENCHMARK(BM_SerialParts)
     ->Arg(2000)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_FrameSplit)
+    ->ArgNames({"letters", "threads"})
+    ->ArgsProduct({{2000, 10000}, {1, 8, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_WakeTeam)
     ->ArgNames({"threads"})

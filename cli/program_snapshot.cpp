@@ -55,14 +55,9 @@ TraceRecord snapshotOfTheProgram() {
                          std::all_of(appState.letters.begin(), appState.letters.end(),
                                      [](const Letter& letter) { return letter.tracedFrame == appState.framesRun; });
     if (written) {
-        std::size_t bytes = appState.letters.size();
-        for (const Letter& letter : appState.letters) bytes += letter.traced.size();
-        record.bodiesText.reserve(bytes);
-        for (std::size_t i = 0; i < appState.letters.size(); ++i) {
-            if (i > 0) record.bodiesText += ',';
-            record.bodiesText += appState.letters[i].traced;
-        }
         record.bodiesWritten = true;
+        record.writtenBodies = appState.letters.size();
+        record.writtenBody = [](std::size_t i) -> const std::string& { return appState.letters[i].traced; };
         return record;
     }
     // Summarizing walks every particle, so it is spread over the frame's threads; the flags are

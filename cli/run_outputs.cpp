@@ -110,9 +110,11 @@ void RunOutputs::frameShown(const platform::Frame& frame, platform::Millis shown
     if (traceOutput.file.isOpen() && !traceFailed) {
         TraceRecord record = takeSnapshot ? takeSnapshot() : TraceRecord{};
         record.frame = shownFrameCount;
-        record.ink = countInk(frame);
-        const std::string line = formatTraceLine(record);
-        if (std::fwrite(line.data(), 1, line.size(), traceOutput.file.file()) != line.size()) traceFailed = true;
+        record.ink = countInk(frame, record.threads);
+        formatTraceLine(record, traceLine);
+        if (std::fwrite(traceLine.data(), 1, traceLine.size(), traceOutput.file.file()) != traceLine.size()) {
+            traceFailed = true;
+        }
     }
     noteGoneReader(gifOutput);
     noteGoneReader(traceOutput);

@@ -88,6 +88,8 @@ private:
     const platform::Frame& paintCrispFrame();
     std::uint64_t shownFrameCount = 0;
     bool traceFailed = false;
+    // The trace's line, its room kept from frame to frame.
+    std::string traceLine;
 };
 
 }  // namespace quillmote

@@ -2,6 +2,7 @@
 #include "cli/trace_output.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -135,16 +136,16 @@ BodySummary summaryOf(const ParticleBounds& bounds) {
     return body;
 }
 
+namespace {
+
 // Eight pixels at a time: in x = word ^ background a pixel of ink is a byte other than 0, and
 // ((x & 0x7F..) + 0x7F..) | x sets the byte's top bit exactly then (the addition carries into the
 // top bit from any lower bit, and never across bytes). Shifted down, the top bits count into eight
 // byte lanes, emptied every 255 words before any can overflow.
-std::uint64_t countInk(const platform::Frame& frame) {
+std::uint64_t countInkIn(const BYTE* pixels, std::size_t size) {
     constexpr std::uint64_t lowBits = 0x7F7F7F7F7F7F7F7Full;
     constexpr std::uint64_t background = 0x0101010101010101ull * BACKGROUND_INDEX;
     constexpr int wordsPerLaneSum = 255;
-    const BYTE* pixels = frame.pixels.data();
-    const std::size_t size = frame.pixels.size();
     std::uint64_t ink = 0;
     std::size_t at = 0;
     while (at + 8 <= size) {
@@ -160,6 +161,33 @@ std::uint64_t countInk(const platform::Frame& frame) {
     }
     for (; at < size; ++at) ink += pixels[at] != BACKGROUND_INDEX ? 1 : 0;
     return ink;
+}
+
+// The pixels are counted in runs of this many bytes, dealt to threads as the frame deals its
+// letters, one thread for every INK_BYTES_PER_THREAD: a 640 by 480 frame takes about 35 us on one
+// thread, and a thread's share of less costs more to wake and wait for than it saves.
+constexpr std::size_t INK_BYTES_PER_RUN = 8192;
+constexpr std::size_t INK_BYTES_PER_THREAD = 65536;
+
+}  // namespace
+
+std::uint64_t countInk(const platform::Frame& frame, int threads) {
+    const BYTE* pixels = frame.pixels.data();
+    const std::size_t size = frame.pixels.size();
+    const std::size_t paid = size / INK_BYTES_PER_THREAD;
+    const int inkThreads =
+        static_cast<int>(std::clamp<std::size_t>(paid, 1, static_cast<std::size_t>(std::max(threads, 1))));
+    if (inkThreads <= 1) return countInkIn(pixels, size);
+    // Each run adds its count once; integer sums do not depend on the order.
+    std::atomic<std::uint64_t> ink{0};
+    auto countRun = [pixels, size, &ink](std::ptrdiff_t run, std::ptrdiff_t) {
+        const std::size_t begin = static_cast<std::size_t>(run) * INK_BYTES_PER_RUN;
+        ink.fetch_add(countInkIn(pixels + begin, std::min(INK_BYTES_PER_RUN, size - begin)),
+                      std::memory_order_relaxed);
+    };
+    const auto runs = static_cast<std::ptrdiff_t>((size + INK_BYTES_PER_RUN - 1) / INK_BYTES_PER_RUN);
+    forEachLetter(runs, inkThreads, countRun);
+    return ink.load();
 }
 
 namespace {
@@ -192,8 +220,54 @@ void appendBodies(std::string& out, const std::vector<BodySummary>& bodies, int 
 
 }  // namespace
 
+namespace {
+
+// The bodies' objects that the frame wrote, comma-separated, appended to `out`: their places in
+// the line are summed on this thread, and then each run of bodies is copied into its place on
+// the frame's threads.
+void appendWrittenBodies(std::string& out, const TraceRecord& record, int threads) {
+    const std::size_t count = record.writtenBodies;
+    if (count == 0) return;
+    // Where each run's bytes start; kept from line to line, so that a steady run allocates nothing.
+    thread_local std::vector<std::size_t> runStarts;
+    runStarts.resize((count + TRACE_BODIES_PER_RUN - 1) / TRACE_BODIES_PER_RUN);
+    std::size_t at = out.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i % TRACE_BODIES_PER_RUN == 0) runStarts[i / TRACE_BODIES_PER_RUN] = at;
+        at += record.writtenBody(i).size() + (i > 0 ? 1 : 0);
+    }
+    out.resize(at);
+    // The calling thread's starts, which the runs read on whatever thread takes them.
+    struct Context {
+        char* line;
+        const std::size_t* runStarts;
+        const TraceRecord& record;
+    } context{out.data(), runStarts.data(), record};
+    forEachTraceRun(
+        count, threads,
+        [](void* opaque, std::size_t begin, std::size_t end) {
+            Context& copy = *static_cast<Context*>(opaque);
+            char* to = copy.line + copy.runStarts[begin / TRACE_BODIES_PER_RUN];
+            for (std::size_t i = begin; i < end; ++i) {
+                if (i > 0) *to++ = ',';
+                const std::string& body = copy.record.writtenBody(i);
+                std::memcpy(to, body.data(), body.size());
+                to += body.size();
+            }
+        },
+        &context);
+}
+
+}  // namespace
+
 std::string formatTraceLine(const TraceRecord& record) {
-    std::string out;
+    std::string line;
+    formatTraceLine(record, line);
+    return line;
+}
+
+void formatTraceLine(const TraceRecord& record, std::string& out) {
+    out.clear();
     {
         ObjectWriter line(out);
         line.integer("frame", record.frame);
@@ -216,14 +290,13 @@ std::string formatTraceLine(const TraceRecord& record) {
         line.integer("ink", record.ink);
         line.member("bodies") += '[';
         if (record.bodiesWritten) {
-            out += record.bodiesText;
+            appendWrittenBodies(out, record, record.threads);
         } else {
             appendBodies(out, record.bodies, record.threads);
         }
         out += ']';
     }
     out += '\n';
-    return out;
 }
 
 }  // namespace quillmote

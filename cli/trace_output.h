@@ -42,11 +42,14 @@ struct TraceRecord {
     bool play = false;
     std::uint64_t ink = 0;
     std::vector<BodySummary> bodies;  // oldest letter first
-    // When bodiesWritten, the bodies' objects already written (writeBody), comma-separated, oldest
-    // first, in place of `bodies`.
+    // When bodiesWritten, the bodies' objects are already written (writeBody), in place of
+    // `bodies`: writtenBody(i) is body i's, oldest first, for each i below writtenBodies. They are
+    // copied into the line where they lie, with no join of their own.
     bool bodiesWritten = false;
-    std::string bodiesText;
-    // The most threads that summarizing and formatting the bodies may use; not written.
+    std::size_t writtenBodies = 0;
+    const std::string& (*writtenBody)(std::size_t i) = nullptr;
+    // The most threads that summarizing and formatting the bodies, and counting the ink, may use;
+    // not written.
     int threads = 1;
 };
 
@@ -92,8 +95,9 @@ void summarizeBodies(std::vector<BodySummary>& bodies, int threads, const Partic
         &context);
 }
 
-// Pixels of `frame` that are not the background.
-std::uint64_t countInk(const platform::Frame& frame);
+// Pixels of `frame` that are not the background, counted in runs of rows on up to `threads` of
+// the frame's threads; the count is the same for every thread count.
+std::uint64_t countInk(const platform::Frame& frame, int threads = 1);
 
 // The record as one line of JSON, ending in a newline, keys in the order of TraceRecord. Numbers
 // are written the same way on every machine and in every locale: integers in decimal, doubles in
@@ -104,5 +108,9 @@ std::uint64_t countInk(const platform::Frame& frame);
 // and missing contacts as 0. The bodies are formatted on up to record.threads threads, run by run,
 // and joined in order: every thread count gives the same bytes.
 std::string formatTraceLine(const TraceRecord& record);
+
+// The same line into `line`, replacing what it held and reusing its room, so that a steady run
+// of frames formats its lines without allocating.
+void formatTraceLine(const TraceRecord& record, std::string& line);
 
 }  // namespace quillmote

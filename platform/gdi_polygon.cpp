@@ -325,15 +325,68 @@ void forEachIndex(int n, const Body& body) {
     tbb::parallel_for(0, n, body, tbb::simple_partitioner());
 }
 
-// Draws `count` triangles, `triangleAt(i)` the i-th, in bands of rows on `threads` threads: one
-// band per thread, cut where the estimated work (a row of every triangle crossing it, a set-up for
-// every triangle starting on it, and one for the row itself) reaches the next equal share. The
-// triangles are cut into one contiguous chunk per band; a task sums each chunk's rows into the
-// estimate and then one sorts the chunk's triangles into the bands they cross, and each band draws
-// the chunks' triangles chunk after chunk, so in the order drawn, clipped to its rows. Where the
-// cuts fall changes only who writes a pixel, never what is written. A colour fill of the whole
-// surface still pending is done first, each band filling its own rows before it draws on them.
-// Indices are 32 bits: a batch holds fewer than 2^32 triangles.
+// Adds the triangles `triangleAt(i)` for i in [begin, end) into one chunk's slices of the rows'
+// estimate: a triangle's rows begin at a row (+1 in coverSteps) and end at one (-1), and it is
+// set up on its first (+1 in starts).
+template <typename TriangleAt>
+void estimateRows(const TriangleAt& triangleAt, std::size_t begin, std::size_t end, std::int64_t height,
+                  std::int32_t* chunkCoverSteps, std::int32_t* chunkStarts) {
+    for (std::size_t i = begin; i < end; ++i) {
+        const RowSpan rows = rowsOf(triangleAt(i), height);
+        if (rows.first >= rows.end) continue;
+        ++chunkCoverSteps[rows.first];
+        --chunkCoverSteps[rows.end];
+        ++chunkStarts[rows.first];
+    }
+}
+
+// Sums the chunks' slices of the estimate into the first and cuts `height` rows into `bands`
+// bands where the estimated work (a row of every triangle crossing it, a set-up for every
+// triangle starting on it, and one for the row itself) reaches the next equal share: band b is
+// rows [bandRows[b], bandRows[b + 1]), and bandOfRow gives every row's band.
+void cutBands(std::int32_t* coverSteps, std::int32_t* starts, int chunks, std::size_t slice, std::int64_t height,
+              int bands, std::int32_t* bandRows, std::int32_t* bandOfRow) {
+    for (int chunk = 1; chunk < chunks; ++chunk) {
+        const std::int32_t* chunkCoverSteps = coverSteps + slice * static_cast<std::size_t>(chunk);
+        const std::int32_t* chunkStarts = starts + slice * static_cast<std::size_t>(chunk);
+        for (std::size_t y = 0; y < slice; ++y) {
+            coverSteps[y] += chunkCoverSteps[y];
+            starts[y] += chunkStarts[y];
+        }
+    }
+    std::int64_t totalWork = 0;
+    std::int64_t cover = 0;
+    for (std::int64_t y = 0; y < height; ++y) {
+        cover += coverSteps[y];
+        totalWork += cover + TRIANGLE_SET_UP_ROWS * starts[y] + 1;
+    }
+    bandRows[0] = 0;
+    int band = 1;
+    std::int64_t work = 0;
+    cover = 0;
+    for (std::int64_t y = 0; y < height && band < bands; ++y) {
+        cover += coverSteps[y];
+        work += cover + TRIANGLE_SET_UP_ROWS * starts[y] + 1;
+        while (band < bands && work * bands >= totalWork * band) {
+            bandRows[band++] = static_cast<std::int32_t>(y + 1);
+        }
+    }
+    for (; band <= bands; ++band) bandRows[band] = static_cast<std::int32_t>(height);
+    for (int b = 0; b < bands; ++b) std::fill(bandOfRow + bandRows[b], bandOfRow + bandRows[b + 1], b);
+}
+
+// Draws `count` triangles, `triangleAt(i)` the i-th, in bands of rows on `threads` threads, one
+// band a thread, the bands' rows cut by the estimate of the triangles drawn last on this surface
+// (letters move little from frame to frame; the first drawing, or one with another band count or
+// height, estimates its own triangles first). More bands than threads, taken by whichever thread
+// is free, drew more in all (each band sets up again every triangle crossing into it) and no
+// sooner. The triangles are cut into one contiguous chunk per band; a task sorts each chunk's
+// triangles into the bands they cross and adds them to the estimate for the next drawing, and
+// then each band draws the chunks' triangles chunk after chunk, so in the order drawn, clipped to
+// its rows, while one more task cuts the next drawing's bands. Where the cuts fall changes only
+// who writes a pixel, never what is written. A colour fill of the whole surface still pending is
+// done first, each band filling its own rows before it draws on them. Indices are 32 bits: a
+// batch holds fewer than 2^32 triangles.
 template <typename TriangleAt>
 void drawInBands(SurfaceObject& surface, int threads, std::size_t count, TriangleAt triangleAt) {
     DrawingBatch& batch = surface.drawingBatch;
@@ -343,68 +396,47 @@ void drawInBands(SurfaceObject& surface, int threads, std::size_t count, Triangl
     const std::int64_t height = surface.height;
     if (height <= 0) return;
     const int bands = static_cast<int>(std::clamp<std::int64_t>(threads, 1, height));
+    const int chunks = bands;
     const std::size_t slice = static_cast<std::size_t>(height) + 1;
-    batch.coverSteps.resize(slice * static_cast<std::size_t>(bands));
-    batch.starts.resize(slice * static_cast<std::size_t>(bands));
+    batch.coverSteps.resize(slice * static_cast<std::size_t>(chunks));
+    batch.starts.resize(slice * static_cast<std::size_t>(chunks));
     batch.bandRows.resize(static_cast<std::size_t>(bands) + 1);
+    batch.nextBandRows.resize(static_cast<std::size_t>(bands) + 1);
     batch.bandOfRow.resize(static_cast<std::size_t>(height));
-    batch.binned.resize(static_cast<std::size_t>(bands) * static_cast<std::size_t>(bands));
+    batch.nextBandOfRow.resize(static_cast<std::size_t>(height));
+    batch.binned.resize(static_cast<std::size_t>(chunks) * static_cast<std::size_t>(bands));
     std::int32_t* coverSteps = batch.coverSteps.data();
     std::int32_t* starts = batch.starts.data();
-    std::int32_t* bandRows = batch.bandRows.data();
-    std::int32_t* bandOfRow = batch.bandOfRow.data();
+    const std::int32_t* bandRows = batch.bandRows.data();
+    const std::int32_t* bandOfRow = batch.bandOfRow.data();
     std::vector<std::uint32_t>* binned = batch.binned.data();
-    const auto chunkBegin = [count, bands](int chunk) {
-        return count * static_cast<std::size_t>(chunk) / static_cast<std::size_t>(bands);
+    const auto chunkBegin = [count, chunks](int chunk) {
+        return count * static_cast<std::size_t>(chunk) / static_cast<std::size_t>(chunks);
     };
-    platform::taskArena(bands).execute([&] {
-        // Each chunk's rows into its own slice of the estimate.
-        forEachIndex(bands, [&](int chunk) {
-            std::int32_t* chunkCoverSteps = coverSteps + slice * static_cast<std::size_t>(chunk);
-            std::int32_t* chunkStarts = starts + slice * static_cast<std::size_t>(chunk);
-            std::fill(chunkCoverSteps, chunkCoverSteps + slice, 0);
-            std::fill(chunkStarts, chunkStarts + slice, 0);
-            const std::size_t end = chunkBegin(chunk + 1);
-            for (std::size_t i = chunkBegin(chunk); i < end; ++i) {
-                const RowSpan rows = rowsOf(triangleAt(i), height);
-                if (rows.first >= rows.end) continue;
-                ++chunkCoverSteps[rows.first];
-                --chunkCoverSteps[rows.end];
-                ++chunkStarts[rows.first];
-            }
-        });
-        // The slices summed into the first (a few thousand additions), then the cuts.
-        for (int chunk = 1; chunk < bands; ++chunk) {
-            const std::int32_t* chunkCoverSteps = coverSteps + slice * static_cast<std::size_t>(chunk);
-            const std::int32_t* chunkStarts = starts + slice * static_cast<std::size_t>(chunk);
-            for (std::size_t y = 0; y < slice; ++y) {
-                coverSteps[y] += chunkCoverSteps[y];
-                starts[y] += chunkStarts[y];
-            }
+    const auto clearSlices = [&](int chunk) {
+        std::int32_t* chunkCoverSteps = coverSteps + slice * static_cast<std::size_t>(chunk);
+        std::int32_t* chunkStarts = starts + slice * static_cast<std::size_t>(chunk);
+        std::fill(chunkCoverSteps, chunkCoverSteps + slice, 0);
+        std::fill(chunkStarts, chunkStarts + slice, 0);
+    };
+    const bool cut = batch.cutBands == bands && batch.cutHeight == height;
+    platform::taskArena(chunks).execute([&] {
+        if (!cut) {
+            forEachIndex(chunks, [&](int chunk) {
+                clearSlices(chunk);
+                estimateRows(triangleAt, chunkBegin(chunk), chunkBegin(chunk + 1), height,
+                             coverSteps + slice * static_cast<std::size_t>(chunk),
+                             starts + slice * static_cast<std::size_t>(chunk));
+            });
+            cutBands(coverSteps, starts, chunks, slice, height, bands, batch.bandRows.data(), batch.bandOfRow.data());
         }
-        std::int64_t totalWork = 0;
-        std::int64_t cover = 0;
-        for (std::int64_t y = 0; y < height; ++y) {
-            cover += coverSteps[y];
-            totalWork += cover + TRIANGLE_SET_UP_ROWS * starts[y] + 1;
-        }
-        bandRows[0] = 0;
-        int band = 1;
-        std::int64_t work = 0;
-        cover = 0;
-        for (std::int64_t y = 0; y < height && band < bands; ++y) {
-            cover += coverSteps[y];
-            work += cover + TRIANGLE_SET_UP_ROWS * starts[y] + 1;
-            while (band < bands && work * bands >= totalWork * band) {
-                bandRows[band++] = static_cast<std::int32_t>(y + 1);
-            }
-        }
-        for (; band <= bands; ++band) bandRows[band] = static_cast<std::int32_t>(height);
-        for (int b = 0; b < bands; ++b) std::fill(bandOfRow + bandRows[b], bandOfRow + bandRows[b + 1], b);
-        // Each chunk's triangles into the bands they cross.
-        forEachIndex(bands, [&](int chunk) {
+        // Each chunk's triangles into the bands they cross, and into the next drawing's estimate.
+        forEachIndex(chunks, [&](int chunk) {
             const std::size_t begin = chunkBegin(chunk);
             const std::size_t end = chunkBegin(chunk + 1);
+            std::int32_t* chunkCoverSteps = coverSteps + slice * static_cast<std::size_t>(chunk);
+            std::int32_t* chunkStarts = starts + slice * static_cast<std::size_t>(chunk);
+            clearSlices(chunk);
             std::vector<std::uint32_t>* lists = binned + static_cast<std::size_t>(chunk) * bands;
             for (int b = 0; b < bands; ++b) {
                 lists[b].clear();
@@ -413,12 +445,21 @@ void drawInBands(SurfaceObject& surface, int threads, std::size_t count, Triangl
             for (std::size_t i = begin; i < end; ++i) {
                 const RowSpan rows = rowsOf(triangleAt(i), height);
                 if (rows.first >= rows.end) continue;
+                ++chunkCoverSteps[rows.first];
+                --chunkCoverSteps[rows.end];
+                ++chunkStarts[rows.first];
                 for (int b = bandOfRow[rows.first]; b < bands && bandRows[b] < rows.end; ++b) {
                     lists[b].push_back(static_cast<std::uint32_t>(i));
                 }
             }
         });
-        forEachIndex(bands, [&](int b) {
+        // The bands, and one task more for the next drawing's cuts.
+        forEachIndex(bands + 1, [&](int b) {
+            if (b == bands) {
+                cutBands(coverSteps, starts, chunks, slice, height, bands, batch.nextBandRows.data(),
+                         batch.nextBandOfRow.data());
+                return;
+            }
             const std::int64_t rowBegin = bandRows[b];
             const std::int64_t rowEnd = bandRows[b + 1];
             if (rowBegin >= rowEnd) return;
@@ -426,13 +467,17 @@ void drawInBands(SurfaceObject& surface, int threads, std::size_t count, Triangl
                 std::memset(surface.pixels.data() + rowBegin * surface.width, fillIndex,
                             static_cast<std::size_t>((rowEnd - rowBegin) * surface.width));
             }
-            for (int chunk = 0; chunk < bands; ++chunk) {
+            for (int chunk = 0; chunk < chunks; ++chunk) {
                 for (const std::uint32_t i : binned[static_cast<std::size_t>(chunk) * bands + b]) {
                     drawTriangle(surface, triangleAt(i), rowBegin, rowEnd);
                 }
             }
         });
     });
+    batch.bandRows.swap(batch.nextBandRows);
+    batch.bandOfRow.swap(batch.nextBandOfRow);
+    batch.cutBands = bands;
+    batch.cutHeight = height;
 }
 
 // Keeps the triangle for later; one that draws nothing is dropped.

@@ -47,14 +47,22 @@ struct RecordedTriangle {
 // the same room is reused.
 struct DrawingBatch {
     std::vector<RecordedTriangle> triangles;
-    // One slice of height + 1 entries per chunk of the triangles (one chunk per band): the
-    // chunk's triangles whose rows begin at a row minus those whose rows end there, and those that
-    // begin there (each costs a set-up besides its rows). The first slice then holds the sums.
+    // One slice of height + 1 entries per chunk of the triangles (one chunk per band):
+    // the chunk's triangles whose rows begin at a row minus those whose rows end there, and those
+    // that begin there (each costs a set-up besides its rows). Summed into the first slice, they
+    // are the estimate that the bands are cut by.
     std::vector<std::int32_t> coverSteps;
     std::vector<std::int32_t> starts;
+    // Band b is rows [bandRows[b], bandRows[b + 1]); bandOfRow gives each row's band. They hold
+    // cutBands bands of a surface cutHeight rows high (0 before the first drawing in bands), cut
+    // by the estimate of the triangles drawn last; the next ones are cut into nextBandRows and
+    // nextBandOfRow while the bands draw.
     std::vector<std::int32_t> bandRows;
-    // For every row, the band it lies in.
     std::vector<std::int32_t> bandOfRow;
+    std::vector<std::int32_t> nextBandRows;
+    std::vector<std::int32_t> nextBandOfRow;
+    int cutBands = 0;
+    std::int64_t cutHeight = 0;
     // For chunk c and band b, at c * bands + b, the indices of the chunk's triangles that cross the
     // band, in the order drawn; each holds room for its whole chunk, so filling it never allocates.
     std::vector<std::vector<std::uint32_t>> binned;

@@ -144,8 +144,30 @@ TEST(ManyBodiesTest, EveryThreadCountGivesTheSameSummariesAndBytes) {
         oneByOne += (i > 0 ? "," : "") + line.substr(begin, line.size() - 3 - begin);
     }
     oneByOne += "]}\n";
+    // The same bodies as the frame writes them, one object a letter, copied into the line in place.
+    static std::vector<std::string> written;
+    written.assign(LETTERS, std::string());
+    for (std::size_t i = 0; i < LETTERS; ++i) {
+        BodySummary body = quillmote::summarizeBody(letters[i]);
+        body.firm = i % 5 == 0;
+        body.grabbed = i == 1500;
+        quillmote::writeBody(written[i], body);
+    }
+    auto writtenLine = [&](int threads) {
+        TraceRecord record;
+        record.letters = LETTERS;
+        record.threads = threads;
+        record.bodiesWritten = true;
+        record.writtenBodies = LETTERS;
+        record.writtenBody = [](std::size_t i) -> const std::string& { return written[i]; };
+        // Into a line that held a longer one before: the room is reused, the old bytes go.
+        std::string line(oneByOne.size() + 100, 'x');
+        quillmote::formatTraceLine(record, line);
+        return line;
+    };
     for (int threads : {1, 2, 3, 8, 15}) {
         EXPECT_TRUE(traceLine(threads) == oneByOne) << threads << " threads";
+        EXPECT_TRUE(writtenLine(threads) == oneByOne) << threads << " threads, bodies written by the frame";
     }
 }
 
@@ -158,7 +180,8 @@ TEST(InkTest, CountsEveryPixelThatIsNotTheBackground) {
 }
 
 // Whole screens, counted eight pixels at a time: every value of a pixel (0x7F and 0xFE beside the
-// background among them), all ink or none, and a size that leaves pixels past the last whole word.
+// background among them), all ink or none, and a size that leaves pixels past the last whole word,
+// on one thread and in runs on several.
 TEST(InkTest, CountsWholeScreensOfEveryPixelValue) {
     std::mt19937 random(20261219);
     for (const std::size_t size : {std::size_t{640 * 480}, std::size_t{640 * 480 + 5}}) {
@@ -171,7 +194,10 @@ TEST(InkTest, CountsWholeScreensOfEveryPixelValue) {
             }
             const auto expected = static_cast<std::uint64_t>(
                 std::count_if(frame.pixels.begin(), frame.pixels.end(), [](BYTE pixel) { return pixel != 0xFF; }));
-            EXPECT_EQ(quillmote::countInk(frame), expected) << size << " pixels, " << inkShare << "% ink";
+            for (const int threads : {1, 2, 8, 15}) {
+                EXPECT_EQ(quillmote::countInk(frame, threads), expected)
+                    << size << " pixels, " << inkShare << "% ink, " << threads << " threads";
+            }
         }
     }
 }
