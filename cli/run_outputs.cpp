@@ -110,7 +110,7 @@ void RunOutputs::frameShown(const platform::Frame& frame, platform::Millis shown
     if (traceOutput.file.isOpen() && !traceFailed) {
         TraceRecord record = takeSnapshot ? takeSnapshot() : TraceRecord{};
         record.frame = shownFrameCount;
-        record.ink = countInk(frame, record.threads);
+        record.ink = countInk(frame, traceThreadsOf(record));
         formatTraceLine(record, traceLine);
         if (std::fwrite(traceLine.data(), 1, traceLine.size(), traceOutput.file.file()) != traceLine.size()) {
             traceFailed = true;

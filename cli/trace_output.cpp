@@ -171,6 +171,10 @@ constexpr std::size_t INK_BYTES_PER_THREAD = 65536;
 
 }  // namespace
 
+int traceThreadsOf(const TraceRecord& record) {
+    return traceThreads(record.bodiesWritten ? record.writtenBodies : record.bodies.size(), record.threads);
+}
+
 std::uint64_t countInk(const platform::Frame& frame, int threads) {
     const BYTE* pixels = frame.pixels.data();
     const std::size_t size = frame.pixels.size();

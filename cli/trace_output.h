@@ -95,6 +95,10 @@ void summarizeBodies(std::vector<BodySummary>& bodies, int threads, const Partic
         &context);
 }
 
+// The threads a trace line of `record` pays for: one for every so many bodies, at most
+// record.threads, so that a frame of few letters wakes no thread to count its ink.
+int traceThreadsOf(const TraceRecord& record);
+
 // Pixels of `frame` that are not the background, counted in runs of rows on up to `threads` of
 // the frame's threads; the count is the same for every thread count.
 std::uint64_t countInk(const platform::Frame& frame, int threads = 1);

@@ -171,6 +171,36 @@ TEST(ManyBodiesTest, EveryThreadCountGivesTheSameSummariesAndBytes) {
     }
 }
 
+// A trace line takes the threads its bodies pay for, summarized or already written, and never
+// more than the record allows: a frame of a few letters counts its ink on its own thread.
+TEST(TraceThreadsTest, FollowTheBodiesOfTheLine) {
+    struct Case {
+        std::size_t bodies;
+        bool written;
+        int allowed;
+        int expected;
+    };
+    const Case cases[] = {
+        {0, false, 15, 1},
+        {quillmote::TRACE_BODIES_PER_THREAD - 1, false, 15, 1},
+        {3 * quillmote::TRACE_BODIES_PER_THREAD, false, 15, 3},
+        {3 * quillmote::TRACE_BODIES_PER_THREAD, true, 15, 3},
+        {100 * quillmote::TRACE_BODIES_PER_THREAD, true, 8, 8},
+        {100 * quillmote::TRACE_BODIES_PER_THREAD, false, 1, 1},
+    };
+    for (const Case& c : cases) {
+        quillmote::TraceRecord record;
+        record.threads = c.allowed;
+        if (c.written) {
+            record.bodiesWritten = true;
+            record.writtenBodies = c.bodies;
+        } else {
+            record.bodies.resize(c.bodies);
+        }
+        EXPECT_EQ(quillmote::traceThreadsOf(record), c.expected) << c.bodies << " bodies, written " << c.written;
+    }
+}
+
 TEST(InkTest, CountsEveryPixelThatIsNotTheBackground) {
     platform::Frame frame;
     frame.width = 4;
