@@ -142,6 +142,19 @@ protected:
     std::vector<InputEvent> received;
 };
 
+// A whole screen of the palette index `index`, which shows `colour`.
+Frame solidFrame(BYTE index, PALETTEENTRY colour) {
+    Frame frame;
+    frame.width = SCREEN_WIDTH;
+    frame.height = SCREEN_HEIGHT;
+    frame.pixels.assign(SCREEN_WIDTH * SCREEN_HEIGHT, index);
+    frame.palette[index] = colour;
+    return frame;
+}
+
+// A white frame, the program's empty screen.
+Frame whiteFrame() { return solidFrame(255, PALETTEENTRY{0xFF, 0xFF, 0xFF, 0}); }
+
 TEST_F(SdlHostTest, KeyPressAndItsTextBecomeOneKeyDownThatTypesTheCharacter) {
     ASSERT_NO_FATAL_FAILURE(open(false));
     pushKey(SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT);
@@ -203,10 +216,7 @@ TEST_F(SdlHostTest, ScreenshotKeysHandOverTheFrameOnScreen) {
     pushKey(SDLK_F9, SDL_SCANCODE_F9, KMOD_NONE);
     pump();
     EXPECT_TRUE(taken.empty()) << "no frame shown yet";
-    Frame frame;
-    frame.width = SCREEN_WIDTH;
-    frame.height = SCREEN_HEIGHT;
-    frame.pixels.assign(SCREEN_WIDTH * SCREEN_HEIGHT, 5);
+    Frame frame = solidFrame(5, PALETTEENTRY{});
     frame.pixels[SCREEN_WIDTH * 10 + 20] = 6;
     frame.palette[6] = PALETTEENTRY{1, 2, 3, 0};
     host->present(frame);
@@ -253,17 +263,9 @@ TEST_F(SdlHostTest, F8SwitchesBetweenTheCrispViewAndTheFrameAndF9SavesEither) {
     scene.shapes = {SceneShape{SceneShape::Kind::triangles, false, 0, 3, 0, 0}};
     host->showScene(scene);
     EXPECT_FALSE(host->wantsFrame());
-    Frame undrawn;
-    undrawn.width = SCREEN_WIDTH;
-    undrawn.height = SCREEN_HEIGHT;
-    undrawn.pixels.assign(SCREEN_WIDTH * SCREEN_HEIGHT, 7);
-    undrawn.palette[7] = PALETTEENTRY{255, 0, 0, 0};
+    Frame undrawn = solidFrame(7, PALETTEENTRY{255, 0, 0, 0});
     host->present(undrawn);
-    Frame frame;
-    frame.width = SCREEN_WIDTH;
-    frame.height = SCREEN_HEIGHT;
-    frame.pixels.assign(SCREEN_WIDTH * SCREEN_HEIGHT, 255);
-    frame.palette[255] = PALETTEENTRY{255, 255, 255, 0};
+    Frame frame = whiteFrame();
     int outputWidth = 0, outputHeight = 0;
     SDL_GetWindowSize(sdlWindow, &outputWidth, &outputHeight);
 
@@ -342,11 +344,7 @@ TEST_F(SdlHostTest, TwoF8sBetweenFramesKeepTheCrispPicture) {
     scene.points = {{100, 100}, {300, 100}, {200, 300}};
     scene.shapes = {SceneShape{SceneShape::Kind::triangles, false, 0, 3, 0, 0}};
     host->showScene(scene);
-    Frame undrawn;
-    undrawn.width = SCREEN_WIDTH;
-    undrawn.height = SCREEN_HEIGHT;
-    undrawn.pixels.assign(SCREEN_WIDTH * SCREEN_HEIGHT, 7);
-    undrawn.palette[7] = PALETTEENTRY{255, 0, 0, 0};
+    Frame undrawn = solidFrame(7, PALETTEENTRY{255, 0, 0, 0});
     host->present(undrawn);
     ASSERT_EQ(shownColour(sdlWindow, 200, 200), 0x000000u);
     ASSERT_EQ(shownColour(sdlWindow, 500, 400), 0xFFFFFFu);
@@ -372,11 +370,7 @@ TEST_F(SdlHostTest, TheCrispViewShowsEachSceneWholeBetweenBlackBars) {
     // 800 by 480 shows the picture at 640 by 480 between bars 80 wide.
     SDL_SetWindowSize(sdlWindow, 800, SCREEN_HEIGHT);
     pump();
-    Frame frame;
-    frame.width = SCREEN_WIDTH;
-    frame.height = SCREEN_HEIGHT;
-    frame.pixels.assign(SCREEN_WIDTH * SCREEN_HEIGHT, 255);
-    frame.palette[255] = PALETTEENTRY{255, 255, 255, 0};
+    Frame frame = whiteFrame();
     host->present(frame);
     ASSERT_EQ(shownColour(sdlWindow, 400, 240), 0xFFFFFFu) << "the frame shows until the first scene";
 
@@ -420,16 +414,6 @@ TEST_F(SdlHostTest, WithoutAScreenshotHandlerF9IsAKeyOfTheProgram) {
     pushKey(SDLK_F9, SDL_SCANCODE_F9, KMOD_NONE);
     pump();
     EXPECT_EQ(received, std::vector<InputEvent>{InputEvent::keyDown(VK_F1 + 8, NO_TYPED_CHARACTER)});
-}
-
-// A white frame, the program's empty screen.
-Frame whiteFrame() {
-    Frame frame;
-    frame.width = SCREEN_WIDTH;
-    frame.height = SCREEN_HEIGHT;
-    frame.pixels.assign(SCREEN_WIDTH * SCREEN_HEIGHT, 255);
-    frame.palette[255] = PALETTEENTRY{0xFF, 0xFF, 0xFF, 0};
-    return frame;
 }
 
 // Pixels of the window, in a box of its own pixels, that are grey (the overlay's small text) and
@@ -655,11 +639,7 @@ TEST_F(SdlHostTest, WaitEndsAtTheDeadlineWithoutInput) {
 
 TEST_F(SdlHostTest, PresentConvertsThroughThePaletteAndGrantsOnlyTheScreensMode) {
     ASSERT_NO_FATAL_FAILURE(open(true));
-    Frame frame;
-    frame.width = SCREEN_WIDTH;
-    frame.height = SCREEN_HEIGHT;
-    frame.pixels.assign(SCREEN_WIDTH * SCREEN_HEIGHT, 3);
-    frame.palette[3] = PALETTEENTRY{0x12, 0x34, 0x56, 0};
+    Frame frame = solidFrame(3, PALETTEENTRY{0x12, 0x34, 0x56, 0});
     host->present(frame);
     // The dummy driver's window is drawn by SDL's software renderer straight into its surface.
     SDL_Surface* shown = SDL_GetWindowSurface(sdlWindow);
