@@ -325,18 +325,24 @@ void forEachIndex(int n, const Body& body) {
     tbb::parallel_for(0, n, body, tbb::simple_partitioner());
 }
 
+// Adds a triangle's rows into one chunk's slices of the rows' estimate: its rows begin at a row
+// (+1 in coverSteps) and end at one (-1), and it is set up on its first (+1 in starts).
+[[gnu::always_inline]] inline void addToEstimate(const RowSpan& rows, std::int32_t* chunkCoverSteps,
+                                                 std::int32_t* chunkStarts) {
+    ++chunkCoverSteps[rows.first];
+    --chunkCoverSteps[rows.end];
+    ++chunkStarts[rows.first];
+}
+
 // Adds the triangles `triangleAt(i)` for i in [begin, end) into one chunk's slices of the rows'
-// estimate: a triangle's rows begin at a row (+1 in coverSteps) and end at one (-1), and it is
-// set up on its first (+1 in starts).
+// estimate.
 template <typename TriangleAt>
 void estimateRows(const TriangleAt& triangleAt, std::size_t begin, std::size_t end, std::int64_t height,
                   std::int32_t* chunkCoverSteps, std::int32_t* chunkStarts) {
     for (std::size_t i = begin; i < end; ++i) {
         const RowSpan rows = rowsOf(triangleAt(i), height);
         if (rows.first >= rows.end) continue;
-        ++chunkCoverSteps[rows.first];
-        --chunkCoverSteps[rows.end];
-        ++chunkStarts[rows.first];
+        addToEstimate(rows, chunkCoverSteps, chunkStarts);
     }
 }
 
@@ -445,9 +451,7 @@ void drawInBands(SurfaceObject& surface, int threads, std::size_t count, Triangl
             for (std::size_t i = begin; i < end; ++i) {
                 const RowSpan rows = rowsOf(triangleAt(i), height);
                 if (rows.first >= rows.end) continue;
-                ++chunkCoverSteps[rows.first];
-                --chunkCoverSteps[rows.end];
-                ++chunkStarts[rows.first];
+                addToEstimate(rows, chunkCoverSteps, chunkStarts);
                 for (int b = bandOfRow[rows.first]; b < bands && bandRows[b] < rows.end; ++b) {
                     lists[b].push_back(static_cast<std::uint32_t>(i));
                 }
