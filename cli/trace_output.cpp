@@ -164,8 +164,8 @@ std::uint64_t countInkIn(const BYTE* pixels, std::size_t size) {
 }
 
 // The pixels are counted in runs of this many bytes, dealt to threads as the frame deals its
-// letters, one thread for every INK_BYTES_PER_THREAD: a 640 by 480 frame takes about 35 us on one
-// thread, and a thread's share of less costs more to wake and wait for than it saves.
+// letters, one thread for every INK_BYTES_PER_THREAD: a thread's share of less costs more to wake
+// and wait for than it saves (the README's Performance section has the figures).
 constexpr std::size_t INK_BYTES_PER_RUN = 8192;
 constexpr std::size_t INK_BYTES_PER_THREAD = 65536;
 
@@ -221,10 +221,6 @@ void appendBodies(std::string& out, const std::vector<BodySummary>& bodies, int 
     out.reserve(bytes + 3);  // and "]}\n", the ends of the list and of the line
     for (const std::string& run : context.runs) out += run;
 }
-
-}  // namespace
-
-namespace {
 
 // The bodies' objects that the frame wrote, comma-separated, appended to `out`: their places in
 // the line are summed on this thread, and then each run of bodies is copied into its place on
