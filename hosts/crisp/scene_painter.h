@@ -53,9 +53,9 @@ public:
     static constexpr int MAX_SIDE = 16384;
 
     // The fewest rows of edges (each edge counted once for every pixel row it crosses) a thread
-    // paints: about 2 ms of one thread's painting. A thread more than the work pays for costs the
-    // machine the time the pool's workers spend looking for more before they sleep, and shows the
-    // picture no sooner, so a small scene (100 letters in a window) is painted on one thread.
+    // paints. A thread more than the work pays for costs the machine the time the pool's workers
+    // spend looking for more before they sleep, and shows the picture no sooner, so a small scene
+    // (100 letters in a window) is painted on one thread.
     static constexpr double EDGE_ROWS_PER_THREAD = 60000.0;
 
     // A painter that gives a thread at least `fewestEdgeRowsPerThread` rows of edges; 0: every

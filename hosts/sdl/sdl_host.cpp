@@ -32,8 +32,8 @@ namespace {
 
 // The fewest rows of the crisp picture a task converts into the texture.
 constexpr int CONVERTED_ROWS_PER_TASK = 32;
-// The fewest pixels a thread converts, about 0.4 ms of one thread's work: the pool's workers that a
-// smaller share would wake look for more work before they sleep, at more cost than they save.
+// The fewest pixels a thread converts: the pool's workers that a smaller share would wake look for
+// more work before they sleep, at more cost than they save.
 constexpr std::size_t CONVERTED_PIXELS_PER_THREAD = 500000;
 
 // Whether `renderer` draws through an OpenGL that rasterises on the processor (Mesa's llvmpipe or
